@@ -337,7 +337,7 @@ Object& Reader::use(const Value& value, const char* what) {
         fail(std::string("reference to ") + what + " points nowhere");
     }
     if (++found->second.uses > 1) {
-        fail(std::string(what) + " is referred to more than once");
+        fail(std::string(what) + " refers to an object already in use (shared or a cycle)");
     }
     return found->second;
 }
