@@ -46,6 +46,28 @@ void Canvas::cut(int x, int y, float amount) {
     }
 }
 
+void Canvas::draw(const RgbaImage& image, int x, int y, Color tint) {
+    for (int iy = 0; iy < image.height; ++iy) {
+        const int cy = y + iy;
+        if (cy < 0 || cy >= height_) {
+            continue;
+        }
+        for (int ix = 0; ix < image.width; ++ix) {
+            const int cx = x + ix;
+            if (cx < 0 || cx >= width_) {
+                continue;
+            }
+            const RgbaImage::Pixel p = image.at(ix, iy);
+            if (p.a == 0) {
+                continue;
+            }
+            const Color c{p.r / 255.f * tint.r, p.g / 255.f * tint.g, p.b / 255.f * tint.b,
+                          p.a / 255.f * tint.a};
+            blend(cx, cy, c, 1.f);
+        }
+    }
+}
+
 RgbaImage Canvas::toImage() const {
     RgbaImage img;
     img.width = width_;

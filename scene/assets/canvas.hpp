@@ -28,6 +28,9 @@ class Canvas {
     template <class Distance>
     void erase(Box bounds, Distance&& distance, float softness = 0.f);
 
+    // Draws a picture with its top left corner at (x, y), its colours multiplied by `tint`.
+    void draw(const RgbaImage& image, int x, int y, Color tint = {1.f, 1.f, 1.f, 1.f});
+
     // Straight 8-bit RGBA, rounded to nearest.
     RgbaImage toImage() const;
 

@@ -39,6 +39,21 @@ inline Vec2 rotate(Vec2 v, float radians) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// A rotation worked out once, for shapes evaluated at every pixel.
+struct Rotation {
+    float c = 1.f;
+    float s = 0.f;
+
+    explicit Rotation(float radians) : c(std::cos(radians)), s(std::sin(radians)) {}
+    Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+    Rotation inverse() const {
+        Rotation r(0.f);
+        r.c = c;
+        r.s = -s;
+        return r;
+    }
+};
+
 // An axis-aligned box in pixels, used to limit the pixels a shape can touch.
 struct Box {
     float x0 = 0.f;

@@ -25,6 +25,31 @@ float polygon(Vec2 p, std::span<const Vec2> v) {
     return s * std::sqrt(d);
 }
 
+Arc::Arc(Vec2 centre, float radius, float halfThickness, float from, float to)
+    : centre_(centre),
+      radius_(radius),
+      halfThickness_(halfThickness),
+      start_{std::cos(from), std::sin(from)},
+      end_{std::cos(to), std::sin(to)} {
+    const float span = std::fmod(std::fmod(to - from, 2.f * kPi) + 2.f * kPi, 2.f * kPi);
+    wide_ = span > kPi;
+}
+
+float Arc::operator()(Vec2 p) const {
+    const Vec2 d = p - centre_;
+    // Inside the sector swept clockwise from start to end (clockwise is a positive cross
+    // product with y pointing down).
+    const bool afterStart = cross(start_, d) >= 0.f;
+    const bool beforeEnd = cross(d, end_) >= 0.f;
+    const bool inside = wide_ ? (afterStart || beforeEnd) : (afterStart && beforeEnd);
+    if (inside) {
+        return std::abs(length(d) - radius_) - halfThickness_;
+    }
+    const Vec2 e0 = centre_ + start_ * radius_;
+    const Vec2 e1 = centre_ + end_ * radius_;
+    return std::min(length(p - e0), length(p - e1)) - halfThickness_;
+}
+
 std::vector<Vec2> regularPolygon(Vec2 centre, float radius, int sides, float turn) {
     std::vector<Vec2> out;
     out.reserve(static_cast<std::size_t>(sides));

@@ -52,6 +52,27 @@ inline float halfPlane(Vec2 p, Vec2 point, Vec2 normal) {
     return dot(p - point, normal) / length(normal);
 }
 
+// Part of a circle outline with round ends, from angle `from` to angle `to` in radians
+// (0 points right; with y down, angles grow clockwise), going clockwise.
+class Arc {
+  public:
+    Arc(Vec2 centre, float radius, float halfThickness, float from, float to);
+    float operator()(Vec2 p) const;
+
+  private:
+    Vec2 centre_;
+    float radius_;
+    float halfThickness_;
+    Vec2 start_;  // unit directions of the two ends
+    Vec2 end_;
+    bool wide_;  // the arc spans more than half a circle
+};
+
+// An ellipse turned by `turn` about its centre.
+inline float rotatedEllipse(Vec2 p, Vec2 centre, Vec2 radii, const Rotation& turn) {
+    return ellipse(centre + turn.inverse()(p - centre), centre, radii);
+}
+
 // Any simple polygon (convex or not), exact distance.
 float polygon(Vec2 p, std::span<const Vec2> vertices);
 
