@@ -5,7 +5,9 @@
 #include "scene/assets/badges.hpp"
 #include "scene/assets/balls.hpp"
 #include "scene/assets/icons.hpp"
+#include "scene/assets/music.hpp"
 #include "scene/assets/palette.hpp"
+#include "scene/assets/sounds.hpp"
 #include "scene/assets/surfaces.hpp"
 
 namespace assets {
@@ -77,9 +79,23 @@ void generatePictures(AssetSet& set) {
                                     palette::kBackgroundBottom);
 }
 
-void generateEffectSounds(AssetSet&) {}
+void generateEffectSounds(AssetSet& set) {
+    set.colorSounds.clear();
+    for (int i = 0; i < kBallColorCount; ++i) {
+        set.colorSounds.push_back(makeColorSound(i));
+    }
+    set.uiSounds.clear();
+    for (int i = 0; i < kUiSoundCount; ++i) {
+        set.uiSounds.push_back(makeUiSound(i));
+    }
+}
 
-void generateMusic(AssetSet&) {}
+void generateMusic(AssetSet& set) {
+    set.music.clear();
+    for (int i = 0; i < kMusicTrackCount; ++i) {
+        set.music.push_back(makeMusic(i));
+    }
+}
 
 AssetSet generateAssets(GenerationTimes* times) {
     AssetSet set;
