@@ -313,6 +313,8 @@ Signal renderMusic(int track, std::uint32_t seed) {
         const double bar = b * 4.0;
         padChord(base, at(bar), chord.pad, barSeconds, s.padGain);
         const float bassHz = synth::noteHz(static_cast<float>(chord.bass));
+        // The bass plays the root on the first beat and, on the third, the root again or (every
+        // other bar) its fifth.
         bassNote(base, at(bar), bassHz, barSeconds * 0.5f, s.bassGain);
         bassNote(base, at(bar + 2.0), bassHz * (b % 2 == 0 ? 1.f : 1.4983f), barSeconds * 0.5f,
                  s.bassGain * 0.85f);

@@ -36,20 +36,21 @@ inline constexpr Color kScore = rgb(0xFFFFFF);
 inline constexpr Color kBestScore = rgb(0xFFC93C);
 // The countdown label, and its colour while little time is left.
 inline constexpr Color kTime = rgb(0xFFFFFF);
-inline constexpr Color kTimeWarning = rgb(0xFF5E6C);
+inline constexpr Color kTimeWarning = rgb(0xFF6B78);
 
-// Buttons (pictures are white and tinted with these).
-inline constexpr Color kButtonPrimary = rgb(0x4C7DFF);
+// Buttons (pictures are white and tinted with these). White labels stay readable on all but
+// the secondary button, which takes dark labels.
+inline constexpr Color kButtonPrimary = rgb(0x3D6BF0);
 inline constexpr Color kButtonSecondary = rgb(0xE6E8F5);
-inline constexpr Color kButtonConfirm = rgb(0x2EC27E);
-inline constexpr Color kButtonDanger = rgb(0xFF5E6C);
-inline constexpr Color kButtonDisabled = rgb(0xA9ADC8);
+inline constexpr Color kButtonConfirm = rgb(0x1E9E63);
+inline constexpr Color kButtonDanger = rgb(0xE5484D);
+inline constexpr Color kButtonDisabled = rgb(0x8A8FB0);
 // Round icon buttons on the background (pause, sound, music).
 inline constexpr Color kIconButton = rgba(0xFFFFFF, 0.14f);
 inline constexpr Color kIcon = rgb(0xFFFFFF);
 inline constexpr Color kIconOnPanel = rgb(0x4A4F80);
 // Switches in the settings panel.
-inline constexpr Color kToggleOn = rgb(0x2EC27E);
+inline constexpr Color kToggleOn = rgb(0x1E9E63);
 inline constexpr Color kToggleOff = rgb(0xC4C7DD);
 // Gold for the trophy, the crown and best-score marks.
 inline constexpr Color kGold = rgb(0xFFC93C);
@@ -59,9 +60,10 @@ constexpr Color pressed(Color c) {
     return shade(c, -0.16f);
 }
 
-// One colour per mode, in `GameMode` order: Easy, Normal, Hard, Time.
-inline constexpr std::array<Color, 4> kModeColors = {rgb(0x2EC27E), rgb(0x4C7DFF), rgb(0xFF5E6C),
-                                                     rgb(0xFF9F1C)};
+// One colour per mode, in `GameMode` order: Easy, Normal, Hard, Time; white labels and marks
+// read on each.
+inline constexpr std::array<Color, 4> kModeColors = {rgb(0x1E9E63), rgb(0x3D6BF0), rgb(0xE5484D),
+                                                     rgb(0xD97500)};
 
 // The six ball colours, by colour number. They stay apart for the common kinds of colour
 // blindness too; each ball also carries its own mark.

@@ -52,7 +52,7 @@ inline float halfPlane(Vec2 p, Vec2 point, Vec2 normal) {
     return dot(p - point, normal) / length(normal);
 }
 
-// Part of a circle outline with round ends, from angle `from` to angle `to` in radians
+// An arc of a circle outline with round ends, from angle `from` to angle `to` in radians
 // (0 points right; with y down, angles grow clockwise), going clockwise.
 class Arc {
   public:

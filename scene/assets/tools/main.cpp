@@ -1,5 +1,6 @@
-// colorballs-assets --out DIR: writes every generated picture as PNG and every sound as WAV into
-// DIR, and prints how long each group took to make.
+// colorballs-assets --out DIR [--preview]: writes every generated picture as PNG and every sound
+// as WAV into DIR, with a contact sheet of all pictures, and prints how long each group took to
+// make. --preview adds stills of a game screen with four and six colours.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -11,6 +12,7 @@
 
 #include "scene/assets/catalog.hpp"
 #include "scene/assets/tools/contact_sheet.hpp"
+#include "scene/assets/tools/preview.hpp"
 #include "scene/assets/tools/wav_file.hpp"
 
 namespace {
@@ -28,7 +30,7 @@ bool writePng(const std::string& path, const assets::RgbaImage& img) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: colorballs-assets --out DIR\n");
+    std::fprintf(stderr, "usage: colorballs-assets --out DIR [--preview]\n");
     return 2;
 }
 
@@ -36,10 +38,13 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string out;
+    bool preview = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (arg == "--preview") {
+            preview = true;
         } else {
             return usage();
         }
@@ -71,6 +76,14 @@ int main(int argc, char** argv) {
     if (!writePng(sheet, assets::tools::contactSheet(set.namedPictures(), 1080))) {
         std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), SDL_GetError());
         ++failures;
+    }
+    for (const int colors :
+         preview ? std::initializer_list<int>{4, 6} : std::initializer_list<int>{}) {
+        const std::string path = out + "/preview_" + std::to_string(colors) + "_colours.png";
+        if (!writePng(path, assets::tools::gamePreview(colors))) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
+            ++failures;
+        }
     }
     for (const assets::PcmClip* clip : set.allClips()) {
         const std::string path = out + "/" + clip->name + ".wav";
