@@ -156,11 +156,11 @@ void Scene::awakeSubtree(GameObject& root) {
 }
 
 void Scene::refreshSubtree(GameObject& root) {
-    std::vector<GameObject*> objects;
-    collectObjects(root, objects);
     if (!updateActiveFlags(root)) {
         return;
     }
+    std::vector<GameObject*> objects;
+    collectObjects(root, objects);
     // Tasks end when their object is switched off, before anyone hears of it.
     TaskScheduler& tasks = runtime_.tasks();
     for (GameObject* object : objects) {
@@ -405,9 +405,9 @@ void Scene::teardown() {
     tornDown_ = true;
     // Objects made by callbacks during the teardown are torn down as well.
     while (!roots_.empty()) {
-        GameObject& root = *roots_.back();
+        GameObject& root = *roots_.front();
         if (root.destroying_) {
-            roots_.pop_back();
+            roots_.erase(roots_.begin());
             continue;
         }
         destroyNow(root);
