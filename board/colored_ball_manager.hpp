@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "board/board_types.hpp"
+#include "engine/component.hpp"
+#include "engine/handle.hpp"
+#include "engine/task.hpp"
+
+namespace engine {
+class LayoutRect;
+}
+
+// The board controller: the grid, the tap's chain search and removal, the falls, the column
+// push and generation, the items' effect on the board and the stack of earlier grids. One per
+// scene; it registers itself in its start step.
+class ColoredBallManager : public engine::Component {
+  public:
+    static constexpr std::int32_t STACK_SIZE = 20;
+
+    // The registered board controller; UnassignedInstanceError when none is live.
+    static ColoredBallManager& Instance();
+
+    // The touch counter: taps on balls are accepted only while it is exactly zero.
+    std::int32_t Touchable() const { return touchable; }
+    void addTouch() { touchable = touchable + 1; }
+    void decTouch() { touchable = touchable - 1; }
+    bool BallFalling() const { return ball_falling_; }
+    std::int32_t BallColorCount() const { return ball_color_count_; }
+
+    // The grid; nullptr before the first InitBalls.
+    BallGrid* CurrentBalls() { return currentBalls.get(); }
+    const BallGrid* CurrentBalls() const { return currentBalls.get(); }
+    void CurrentBalls(std::unique_ptr<BallGrid> grid) { currentBalls = std::move(grid); }
+    // The stack of earlier grids, oldest first.
+    std::vector<std::unique_ptr<BallGrid>>& PreviousBall() { return previousBalls; }
+
+    // Reads the colour count (4, 5 or 6) from the stored mode.
+    void InitBallColorCount();
+
+    // Chain search and removal.
+    CellList findNeighbors(std::int32_t x, std::int32_t y, std::int32_t color) const;
+    void findColoredChain(std::int32_t x, std::int32_t y, bool isMainThread);
+    void resetStreams();
+    void destroyBalls(const BallList& balls);
+    static std::int32_t CalculationScore(std::int32_t destroy_balls, std::int32_t colorCount);
+    std::int32_t CalculationScore(std::int32_t destroy_balls) const;
+    static std::int32_t CalculationTime(std::int32_t destroy_balls);
+    engine::Task deactivateColoredBallRoutine(engine::Handle<ColoredBall> coloredBall);
+    bool endDeterminization();
+
+    // Falls.
+    engine::Task byBallDrop(BallList coloredList);
+    engine::Task dropSingleBall(engine::Handle<engine::LayoutRect> ball);
+
+    // Generation and push.
+    void InitBalls();
+    void clearScreen();
+    BallList generateColumn(std::int32_t column, const BallInfoColumn& ballInfos);
+    BallList generateColumn(std::int32_t column, std::int32_t heightOffset);
+    void generateAdditionalBalls(std::int32_t color);
+    static bool isCheckBall(const BallList& balls) { return !balls.empty(); }
+    void backToRawBalls(ColoredBall& ball);
+    engine::Task delayedPushColumns(std::int32_t r);
+    void pushColumns(std::int32_t rightMostColumn);
+    engine::Task pushColumn(BallList column);
+    void compensateColumns(std::int32_t count);
+
+    // Items.
+    void UseItemBomb(std::int32_t x, std::int32_t y, std::int32_t size);
+    void UseItemHorizontal(std::int32_t x, std::int32_t y);
+    void ScoreEventHorizontal();
+    CellList FindBombNeighbors(std::int32_t x, std::int32_t y, std::int32_t size) const;
+    void GetBallsBomb(CellList& list, std::int32_t x, std::int32_t y, std::int32_t n) const;
+
+    // Previous-board stack.
+    void addPreviousBalls();
+    void pushStackPrevious(std::unique_ptr<BallGrid> coloredBalls);
+    std::unique_ptr<BallGrid> popStackPrevious();
+    bool isStackPreviousEmpty() const { return previousBalls.empty(); }
+
+    // Read access for the game's other parts and for tests.
+    const BallList& DeactivatedBalls() const { return deactivatedBalls; }
+    std::int32_t DestroyedBallsStreams() const { return destroyedBallsStreams; }
+    const std::vector<std::int32_t>& DeactivatedBallsCount() const { return deactivatedBallsCount; }
+    const std::vector<BallList>& AddedBalls() const { return addedBalls; }
+    ColoredBall* LastTouchedBall() const { return lastTouchedBall.get(); }
+    // The spare lists by colour; nullptr before the first InitBalls.
+    const std::map<std::int32_t, BallList>* RawBalls() const {
+        return raw_balls_ ? &*raw_balls_ : nullptr;
+    }
+
+  protected:
+    void start() override;
+
+  private:
+    friend class ColoredBall;
+
+    // The ball at (x, y), or nullptr for an empty cell.
+    ColoredBall* ballAt(std::int32_t x, std::int32_t y) const;
+    bool inRemovalList(const ColoredBall* ball) const;
+    // Uses the removal list filled by an item: removes it when it holds two or more balls.
+    void removeCollected();
+    // Takes a ball of that colour from its spare list, asking the pool when the list is empty.
+    ColoredBall* takeSpareBall(std::int32_t color);
+    // Hands every ball of the spare lists back to the pool (see InitBalls).
+    void releaseSpareBalls();
+
+    std::int32_t ball_color_count_ = 4;
+    std::unique_ptr<BallGrid> currentBalls;
+    BallList deactivatedBalls;
+    BallList cachedDeactivatedBalls;
+    std::vector<std::unique_ptr<BallGrid>> previousBalls;
+    std::vector<std::int32_t> deactivatedBallsCount;
+    std::vector<BallList> addedBalls;
+    std::int32_t destroyedBallsStreams = -1;
+    engine::Handle<ColoredBall> lastTouchedBall;
+    // Only ever touched on the main thread, so a plain integer serves.
+    std::int32_t touchable = 0;
+    bool ball_falling_ = false;
+    std::optional<std::map<std::int32_t, BallList>> raw_balls_;
+
+    static engine::Handle<ColoredBallManager> instance;
+};

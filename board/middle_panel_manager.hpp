@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/board_types.hpp"
+#include "engine/component.hpp"
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+#include "engine/task.hpp"
+
+namespace engine {
+class LayoutRect;
+}
+
+// The board panel: the rectangle of the game screen in which the balls are drawn. When it is
+// created it sizes the board to the screen and sets up the geometry; it places the balls of every
+// generated column above the board and drops them into their cells, spawns new and saved boards
+// and shakes the board on request.
+class MiddlePanelManager : public engine::Component {
+  public:
+    // The registered board panel; UnassignedInstanceError when none is live.
+    static MiddlePanelManager& Instance();
+
+    engine::Vec2 RectSize() const { return rectSize; }
+    engine::LayoutRect* PanelRect() const { return panelRect.get(); }
+
+    // Rebuilds a saved board (after InitBalls).
+    void RudeSpawn(const BallInfoGrid& ballInfos);
+    BallList SpawnColumn(std::int32_t x, const BallInfoColumn& ballInfos);
+    // A fresh random board: InitBalls, then all eleven columns.
+    void RudeSpawn();
+    // Column x with random colours from row y upwards, placed and dropping.
+    BallList spawnColumn(std::int32_t x, std::int32_t y);
+    // Places the balls of a generated column from the cursor upwards and starts their drop.
+    void doPlaceColumn(const BallList& bufferedList, engine::Vec2 columnCursor);
+    engine::Task dropColumn(std::vector<engine::Handle<engine::LayoutRect>> balls);
+    void DoShake(float duration, float strength);
+
+    // Board height for a panel rectangle whose vertical anchors span `anchorSpan` of a screen
+    // 1080 units wide with aspect `aspect` (width / height).
+    static float boardHeight(float aspect, float anchorSpan);
+
+  protected:
+    void awake() override;
+
+  private:
+    engine::Handle<engine::LayoutRect> panelRect;
+    engine::Vec2 rectSize{};
+
+    static engine::Handle<MiddlePanelManager> instance;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/game_enums.hpp"
+#include "engine/component.hpp"
+#include "engine/handle.hpp"
+#include "engine/particle_effect.hpp"
+
+// The key of a pooled object.
+class IPoolData {
+  public:
+    virtual ~IPoolData() = default;
+    virtual void SetPoolKey() = 0;
+    virtual std::int32_t GetPoolKey() const = 0;
+};
+
+// Added by the pool to every effect it makes: what the effect is, and its particle effect.
+class EffectPoolData : public engine::Component, public IPoolData {
+  public:
+    PoolType type_ = PoolType::effect;
+    std::int32_t sub_type_ = 0;
+    std::int32_t key_ = 0;
+    engine::Handle<engine::ParticleEffect> ps_;
+
+    // Gives the object the next pool key (1, 2, 3, ...) unless it has one.
+    void SetPoolKey() override;
+    std::int32_t GetPoolKey() const override { return key_; }
+
+    // The class-wide key counter.
+    static std::int32_t PoolKeyCounter();
+    // Tests only: the key counter back to 0.
+    static void resetForTests();
+
+  protected:
+    // Looks up the particle effect and makes it switch its object off when it has finished, so
+    // the effect is free again.
+    void start() override;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/template.hpp"
+
+// The effect played where a ball is removed: a short burst of soft sparks.
+engine::Template makeDestroyEffectTemplate();

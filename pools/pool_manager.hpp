@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/game_enums.hpp"
+#include "engine/component.hpp"
+#include "engine/game_object.hpp"
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/template.hpp"
+
+class ColoredBall;
+
+// The pools of ball objects and removal effects. Everything is made in advance in the start step
+// (165 balls, two effects per template) and handed out again and again; an object is free while
+// its own active flag is off. A request that finds nothing free makes one more object. The scene
+// owns the objects; the lists only refer to them.
+class PoolManager : public engine::Component {
+  public:
+    // The registered pool (written in the creation step, read by callers without a test).
+    static engine::Handle<PoolManager> Instance;
+
+    // Set in the scene.
+    std::vector<engine::Template> effect_templates_;   // by EffectType
+    engine::Template color_;                           // the ball template
+    engine::Handle<engine::GameObject> color_parent_;  // where the balls are made
+
+    // A free ball, switched on with its colour image enabled; nullptr when none can be made.
+    ColoredBall* GetBall();
+    // A free effect of that kind under `parent`, at `position` (canvas), playing; nullptr when
+    // the kind has no effect at all or none can be made.
+    engine::ParticleEffect* GetEffect(EffectType sub_type, engine::GameObject* parent,
+                                      engine::Vec2 position);
+
+    void CreatePoolObject();
+    void DestroyPoolObject();
+    void CreateEffectObject();
+    void CreateColorObject();
+    engine::ParticleEffect* IncreaseEfffect(EffectType effect_type);
+    ColoredBall* IncreaseColor();
+
+    const std::vector<engine::Handle<engine::ParticleEffect>>& Effects() const { return effects_; }
+    const std::vector<engine::Handle<ColoredBall>>& Colors() const { return colors_; }
+
+    static constexpr int kInitialBalls = 165;
+    static constexpr int kEffectsPerTemplate = 2;
+
+  protected:
+    void awake() override;
+    void start() override;
+
+  private:
+    std::vector<engine::Handle<engine::ParticleEffect>> effects_;
+    std::vector<engine::Handle<ColoredBall>> colors_;
+};
