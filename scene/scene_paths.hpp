@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Paths of the objects of the game scene that players (and tests, and input scripts) tap or
+// read. Every path starts at a root of the scene.
+namespace game_scene::paths {
+
+inline constexpr std::string_view kCamera = "Main Camera";
+inline constexpr std::string_view kManagers = "Managers";
+inline constexpr std::string_view kCanvas = "Canvas";
+
+// The main menu.
+inline constexpr std::string_view kMenu = "Canvas/Menu";
+inline constexpr std::string_view kModeList = "Canvas/Menu/Frame/Modes/Content";
+// Mode buttons by GameMode value: Easy, Normal, Hard, Time.
+inline constexpr std::array<std::string_view, 4> kModeButtons = {
+    "Canvas/Menu/Frame/Modes/Content/Easy", "Canvas/Menu/Frame/Modes/Content/Normal",
+    "Canvas/Menu/Frame/Modes/Content/Hard", "Canvas/Menu/Frame/Modes/Content/Time"};
+// Best-score labels by GameMode value.
+inline constexpr std::array<std::string_view, 4> kBestScoreLabels = {
+    "Canvas/Menu/Frame/Modes/Content/Easy/Best", "Canvas/Menu/Frame/Modes/Content/Normal/Best",
+    "Canvas/Menu/Frame/Modes/Content/Hard/Best", "Canvas/Menu/Frame/Modes/Content/Time/Best"};
+inline constexpr std::string_view kContinuePanel = "Canvas/Menu/Frame/Continue";
+inline constexpr std::string_view kContinueButton = "Canvas/Menu/Frame/Continue/Button";
+inline constexpr std::string_view kContinuePicture = "Canvas/Menu/Frame/Continue/Picture";
+inline constexpr std::string_view kSettingsButton = "Canvas/Menu/Frame/Bottom/Settings";
+inline constexpr std::string_view kCreditsButton = "Canvas/Menu/Frame/Bottom/Credits";
+inline constexpr std::string_view kQuitButton = "Canvas/Menu/Frame/Bottom/Quit";
+
+// The game panel.
+inline constexpr std::string_view kGame = "Canvas/Game";
+inline constexpr std::string_view kBoard = "Canvas/Game/Board";
+inline constexpr std::string_view kScoreLabel = "Canvas/Game/Top/Frame/Score";
+inline constexpr std::string_view kTimeLabel = "Canvas/Game/Top/Frame/Time";
+inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";
+inline constexpr std::string_view kPauseButton = "Canvas/Game/Top/Frame/Pause";
+
+// The settings panel.
+inline constexpr std::string_view kSettings = "Canvas/Settings";
+inline constexpr std::string_view kSoundToggle = "Canvas/Settings/Card/Sound/Toggle";
+inline constexpr std::string_view kMusicToggle = "Canvas/Settings/Card/Music/Toggle";
+inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
+
+// The credits panel.
+inline constexpr std::string_view kCredits = "Canvas/Credits";
+inline constexpr std::string_view kCreditsClose = "Canvas/Credits/Card/Close";
+
+// The pause panel.
+inline constexpr std::string_view kPause = "Canvas/Pause";
+inline constexpr std::string_view kPauseResume = "Canvas/Pause/Card/Resume";
+inline constexpr std::string_view kPauseRestart = "Canvas/Pause/Card/Restart";
+inline constexpr std::string_view kPauseGiveUp = "Canvas/Pause/Card/GiveUp";
+inline constexpr std::string_view kPauseLeave = "Canvas/Pause/Card/Leave";
+
+// The game-over panel.
+inline constexpr std::string_view kGameOver = "Canvas/GameOver";
+inline constexpr std::string_view kGameOverScore = "Canvas/GameOver/Card/Score";
+inline constexpr std::string_view kGameOverHighscore = "Canvas/GameOver/Card/Highscore";
+inline constexpr std::string_view kGameOverRestart = "Canvas/GameOver/Card/Restart";
+inline constexpr std::string_view kGameOverMenu = "Canvas/GameOver/Card/Menu";
+inline constexpr std::string_view kGameOverContinue = "Canvas/GameOver/Card/AdContinue";
+
+// The dialog host (parent of every dialog window) and its dimming image.
+inline constexpr std::string_view kDialogs = "Canvas/Dialogs";
+inline constexpr std::string_view kDialogDim = "Canvas/Dialogs/Dim";
+
+}  // namespace game_scene::paths
