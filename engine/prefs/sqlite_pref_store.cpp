@@ -347,7 +347,14 @@ bool SqlitePrefStore::Database::write(
 }
 
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path dataDir, Options options)
-    : path_(dataDir / kFileName), options_(options) {
+    : options_(options) {
+    // An absolute path never reads as an SQLite URI ("file:...") with options of its own.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(dataDir, ec);
+    if (!ec) {
+        dataDir = absolute;
+    }
+    path_ = dataDir / kFileName;
     std::string error;
     if (!ensureDirectory(dataDir, error)) {
         logError("Preference store: cannot create " + dataDir.string() + " (" + error +
