@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace persistence {
@@ -53,48 +54,49 @@ std::string md5Hex(std::string_view text) {
 }
 
 std::string base64Encode(std::span<const std::uint8_t> bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
     // EVP_EncodeBlock writes one line without newlines, "=" padded, plus a terminating zero.
-    std::vector<unsigned char> out(text.size() + 1);
-    int written = EVP_EncodeBlock(out.data(), bytes.data(), static_cast<int>(bytes.size()));
-    text.assign(reinterpret_cast<const char*>(out.data()), static_cast<std::size_t>(written));
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                                  static_cast<int>(bytes.size()));
+    text.resize(static_cast<std::size_t>(written));
     return text;
 }
 
 std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text, std::size_t maxBytes) {
+    const std::size_t maxChars = maxBytes / 3 * 4 + 4;
     std::string compact;
-    compact.reserve(std::min(text.size(), maxBytes / 3 * 4 + 4));
-    for (char c : text) {
-        if (isSpace(c)) {
-            continue;
+    if (std::any_of(text.begin(), text.end(), isSpace)) {
+        for (char c : text) {
+            if (isSpace(c)) {
+                continue;
+            }
+            if (compact.size() >= maxChars) {
+                return std::nullopt;
+            }
+            compact.push_back(c);
         }
-        if (compact.size() >= maxBytes / 3 * 4 + 4) {
-            return std::nullopt;
-        }
-        compact.push_back(c);
+        text = compact;
     }
-    if (compact.size() % 4 != 0) {
+    if (text.size() % 4 != 0 || text.size() > maxChars) {
         return std::nullopt;
     }
     std::size_t padding = 0;
-    while (padding < 2 && padding < compact.size() &&
-           compact[compact.size() - 1 - padding] == '=') {
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
         ++padding;
     }
-    for (std::size_t i = 0; i + padding < compact.size(); ++i) {
-        if (!isBase64Char(compact[i])) {
-            return std::nullopt;
-        }
+    if (!std::all_of(text.begin(), text.end() - static_cast<std::ptrdiff_t>(padding),
+                     isBase64Char)) {
+        return std::nullopt;
     }
-    std::size_t size = compact.size() / 4 * 3 - padding;
+    std::size_t size = text.size() / 4 * 3 - padding;
     if (size > maxBytes) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(compact.size() / 4 * 3);
-    if (!compact.empty()) {
+    std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
+    if (!text.empty()) {
         int decoded =
-            EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(compact.data()),
-                            static_cast<int>(compact.size()));
+            EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
         if (decoded < 0 || static_cast<std::size_t>(decoded) != bytes.size()) {
             return std::nullopt;
         }

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "persistence/nrbf_cursor.hpp"
 #include "persistence/nrbf_records.hpp"
 #include "persistence/save_stream.hpp"
 
@@ -14,68 +13,10 @@ namespace {
 
 using namespace nrbf;
 
-// Why a stream is not a saved game; caught at the top of readSaveStream.
-struct StreamError {
-    std::string what;
-};
-
-[[noreturn]] void fail(std::string what) {
-    throw StreamError{std::move(what)};
-}
-
 constexpr int kCellCount = kSavedBoardColumns * kSavedBoardRows;
 // The root, the board array and one object per cell.
 constexpr std::size_t kMaxObjects = 2 + kCellCount;
 constexpr std::size_t kMaxLibraries = 16;
-
-class Cursor {
-  public:
-    explicit Cursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    std::size_t remaining() const { return bytes_.size() - pos_; }
-    std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
-
-    std::uint8_t byte() {
-        need(1);
-        return bytes_[pos_++];
-    }
-    std::int32_t int32() {
-        need(4);
-        std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) {
-            bits |= static_cast<std::uint32_t>(bytes_[pos_++]) << (8 * i);
-        }
-        return static_cast<std::int32_t>(bits);
-    }
-    // A length-prefixed string: its length as a 7-bit encoded number of at most five bytes.
-    std::string string() {
-        std::uint32_t length = 0;
-        for (int i = 0;; ++i) {
-            std::uint8_t part = byte();
-            if (i == 4 && part > 0x07) {
-                fail("string length out of range");
-            }
-            length |= static_cast<std::uint32_t>(part & 0x7f) << (7 * i);
-            if ((part & 0x80) == 0) {
-                break;
-            }
-        }
-        need(length);
-        std::string text(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        return text;
-    }
-
-  private:
-    void need(std::size_t count) const {
-        if (remaining() < count) {
-            fail("stream ends too early");
-        }
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-};
 
 enum class ClassKind { SaveInfo, BallInfo };
 
@@ -83,8 +24,11 @@ enum class ClassKind { SaveInfo, BallInfo };
 // stream lists them, the member it is.
 struct ClassLayout {
     ClassKind kind = ClassKind::BallInfo;
-    std::vector<int> slots;
+    std::array<std::uint8_t, 3> slots{};
+    std::uint8_t count = 0;
     bool typed = false;
+
+    std::span<const std::uint8_t> members() const { return {slots.data(), count}; }
 };
 
 struct Value {
@@ -93,10 +37,10 @@ struct Value {
 };
 
 struct Object {
+    std::int32_t id = 0;
     bool isArray = false;
     ClassKind kind = ClassKind::BallInfo;
     std::array<Value, 3> members{};
-    std::vector<Value> elements;
     int uses = 0;
 };
 
@@ -117,13 +61,18 @@ class Reader {
     Value readIntMember(bool typed);
     Value readArrayMember();
     Object& addObject(std::int32_t id);
+    Object* findObject(std::int32_t id);
     Object& use(const Value& value, const char* what);
     SaveInfo resolve(std::int32_t rootId);
 
     Cursor in_;
-    std::set<std::int32_t> libraries_;
-    std::map<std::int32_t, ClassLayout> layouts_;
-    std::map<std::int32_t, Object> objects_;
+    std::vector<std::int32_t> libraries_;
+    // By the id of the object whose record described the class.
+    std::vector<std::pair<std::int32_t, ClassLayout>> layouts_;
+    // Sorted by id.
+    std::vector<Object> objects_;
+    // The cells of the one board array.
+    std::vector<Value> cells_;
 };
 
 void Reader::readLibrary() {
@@ -132,9 +81,10 @@ void Reader::readLibrary() {
     if (libraries_.size() >= kMaxLibraries) {
         fail("too many libraries");
     }
-    if (!libraries_.insert(id).second) {
+    if (std::find(libraries_.begin(), libraries_.end(), id) != libraries_.end()) {
         fail("library id used twice");
     }
+    libraries_.push_back(id);
 }
 
 // The next record type, after any library records (which may come before any object).
@@ -148,7 +98,7 @@ std::uint8_t Reader::nextRecord() {
 }
 
 void Reader::requireLibrary(std::int32_t id) const {
-    if (!libraries_.contains(id)) {
+    if (std::find(libraries_.begin(), libraries_.end(), id) == libraries_.end()) {
         fail("unknown library");
     }
 }
@@ -157,11 +107,24 @@ Object& Reader::addObject(std::int32_t id) {
     if (objects_.size() >= kMaxObjects) {
         fail("too many objects");
     }
-    auto [it, added] = objects_.try_emplace(id);
-    if (!added) {
+    if (objects_.empty()) {
+        // Reserved before searching: an insertion must not reallocate under `at`.
+        objects_.reserve(kMaxObjects);
+    }
+    auto at =
+        std::lower_bound(objects_.begin(), objects_.end(), id,
+                         [](const Object& object, std::int32_t key) { return object.id < key; });
+    if (at != objects_.end() && at->id == id) {
         fail("object id used twice");
     }
-    return it->second;
+    return *objects_.insert(at, Object{.id = id});
+}
+
+Object* Reader::findObject(std::int32_t id) {
+    auto at =
+        std::lower_bound(objects_.begin(), objects_.end(), id,
+                         [](const Object& object, std::int32_t key) { return object.id < key; });
+    return at != objects_.end() && at->id == id ? &*at : nullptr;
 }
 
 ClassLayout Reader::readClassInfo(std::int32_t& id) {
@@ -185,23 +148,23 @@ ClassLayout Reader::readClassInfo(std::int32_t& id) {
     for (std::int32_t i = 0; i < count; ++i) {
         std::string member = in_.string();
         auto found = std::find(members.begin(), members.end(), member);
-        int slot = static_cast<int>(found - members.begin());
-        if (found == members.end() ||
-            std::find(layout.slots.begin(), layout.slots.end(), slot) != layout.slots.end()) {
+        auto slot = static_cast<std::uint8_t>(found - members.begin());
+        auto taken = layout.members();
+        if (found == members.end() || std::find(taken.begin(), taken.end(), slot) != taken.end()) {
             fail("unknown or repeated member");
         }
-        layout.slots.push_back(slot);
+        layout.slots[layout.count++] = slot;
     }
     return layout;
 }
 
 // Member types: integers must be primitive Int32, the board a class "BallInfo[,]".
 void Reader::readMemberTypes(const ClassLayout& layout) {
-    std::vector<std::uint8_t> types;
-    for (std::size_t i = 0; i < layout.slots.size(); ++i) {
-        types.push_back(in_.byte());
+    std::array<std::uint8_t, 3> types{};
+    for (std::size_t i = 0; i < layout.count; ++i) {
+        types[i] = in_.byte();
     }
-    for (std::size_t i = 0; i < layout.slots.size(); ++i) {
+    for (std::size_t i = 0; i < layout.count; ++i) {
         bool isBoard = layout.kind == ClassKind::SaveInfo && layout.slots[i] == 2;
         if (isBoard) {
             if (types[i] != kTypeClass || in_.string() != kBallGridType) {
@@ -240,7 +203,9 @@ std::int32_t Reader::readClassObject(std::uint8_t record, std::optional<ClassKin
     ClassLayout layout;
     if (record == kClassWithId) {
         id = in_.int32();
-        auto found = layouts_.find(in_.int32());
+        std::int32_t classId = in_.int32();
+        auto found = std::find_if(layouts_.begin(), layouts_.end(),
+                                  [classId](const auto& entry) { return entry.first == classId; });
         if (found == layouts_.end()) {
             fail("class id refers to no class");
         }
@@ -252,18 +217,21 @@ std::int32_t Reader::readClassObject(std::uint8_t record, std::optional<ClassKin
             readMemberTypes(layout);
         }
         requireLibrary(in_.int32());
+        // Only a record that describes the class can be referred to by later ones.
+        layouts_.emplace_back(id, layout);
     }
     if (expected && layout.kind != *expected) {
         fail("object of the wrong class");
     }
+    std::array<Value, 3> members{};
+    for (std::uint8_t slot : layout.members()) {
+        bool isBoard = layout.kind == ClassKind::SaveInfo && slot == 2;
+        members[slot] = isBoard ? readArrayMember() : readIntMember(layout.typed);
+    }
+    // Added after its members, which may add objects of their own (the vector may move).
     Object& object = addObject(id);
     object.kind = layout.kind;
-    layouts_.try_emplace(id, layout);
-    for (int slot : layout.slots) {
-        bool isBoard = layout.kind == ClassKind::SaveInfo && slot == 2;
-        object.members[static_cast<std::size_t>(slot)] =
-            isBoard ? readArrayMember() : readIntMember(layout.typed);
-    }
+    object.members = members;
     return id;
 }
 
@@ -288,12 +256,13 @@ std::int32_t Reader::readArray() {
         fail("board array of another element type");
     }
     requireLibrary(in_.int32());
-    Object& array = addObject(id);
-    array.isArray = true;
-    std::vector<Value> elements;
-    elements.reserve(kCellCount);
-    while (elements.size() < kCellCount) {
-        std::size_t left = kCellCount - elements.size();
+    if (!cells_.empty()) {
+        fail("more than one board array");
+    }
+    addObject(id).isArray = true;
+    cells_.reserve(kCellCount);
+    while (cells_.size() < kCellCount) {
+        std::size_t left = kCellCount - cells_.size();
         std::uint8_t record = nextRecord();
         std::int64_t nulls = 0;
         switch (record) {
@@ -307,24 +276,23 @@ std::int32_t Reader::readArray() {
                 nulls = in_.int32();
                 break;
             case kMemberReference:
-                elements.push_back(Value{Value::Kind::Ref, in_.int32()});
+                cells_.push_back(Value{Value::Kind::Ref, in_.int32()});
                 continue;
             case kClassWithId:
             case kClassWithMembers:
-            case kClassWithMembersAndTypes:
-                elements.push_back(
-                    Value{Value::Kind::Ref, readClassObject(record, ClassKind::BallInfo)});
+            case kClassWithMembersAndTypes: {
+                std::int32_t ball = readClassObject(record, ClassKind::BallInfo);
+                cells_.push_back(Value{Value::Kind::Ref, ball});
                 continue;
+            }
             default:
                 fail("unexpected record in the board array");
         }
         if (nulls < 1 || static_cast<std::uint64_t>(nulls) > left) {
             fail("run of nulls does not fit the board array");
         }
-        elements.insert(elements.end(), static_cast<std::size_t>(nulls), Value{});
+        cells_.insert(cells_.end(), static_cast<std::size_t>(nulls), Value{});
     }
-    // Map nodes stay put while the inline objects above are added.
-    array.elements = std::move(elements);
     return id;
 }
 
@@ -332,14 +300,14 @@ Object& Reader::use(const Value& value, const char* what) {
     if (value.kind != Value::Kind::Ref) {
         fail(std::string(what) + " is missing");
     }
-    auto found = objects_.find(value.number);
-    if (found == objects_.end()) {
+    Object* found = findObject(value.number);
+    if (!found) {
         fail(std::string("reference to ") + what + " points nowhere");
     }
-    if (++found->second.uses > 1) {
+    if (++found->uses > 1) {
         fail(std::string(what) + " refers to an object already in use (shared or a cycle)");
     }
-    return found->second;
+    return *found;
 }
 
 SaveInfo Reader::resolve(std::int32_t rootId) {
@@ -360,7 +328,7 @@ SaveInfo Reader::resolve(std::int32_t rootId) {
     // Easy, Normal and Hard play with 4, 5 and 6 colours.
     const std::int32_t colours = 4 + info.current_level_;
     for (int i = 0; i < kCellCount; ++i) {
-        const Value& element = board.elements[static_cast<std::size_t>(i)];
+        const Value& element = cells_[static_cast<std::size_t>(i)];
         if (element.kind == Value::Kind::Null) {
             continue;
         }
@@ -375,8 +343,8 @@ SaveInfo Reader::resolve(std::int32_t rootId) {
         info.current_balls_[static_cast<std::size_t>(i / kSavedBoardRows)]
                            [static_cast<std::size_t>(i % kSavedBoardRows)] = BallInfo{color};
     }
-    for (const auto& entry : objects_) {
-        if (entry.second.uses == 0) {
+    for (const auto& object : objects_) {
+        if (object.uses == 0) {
             fail("object not part of the saved game");
         }
     }

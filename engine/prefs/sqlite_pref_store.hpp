@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/prefs/pref_database.hpp"
 #include "engine/prefs/pref_store.hpp"
 #include "engine/prefs/pref_table.hpp"
 
@@ -61,16 +62,13 @@ class SqlitePrefStore final : public PrefStore {
     const std::filesystem::path& databasePath() const { return path_; }
 
   private:
-    class Database;
-
     void change(std::string_view key, std::optional<PrefValue> value);
 
     std::filesystem::path path_;
     Options options_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<PrefDatabase> db_;
     PrefTable values_;
-    // Key -> new value, or no value for a deletion.
-    std::map<std::string, std::optional<PrefValue>, std::less<>> pending_;
+    PrefChanges pending_;
     bool failing_ = false;
 };
 

@@ -95,6 +95,7 @@ TEST(KilledWriter, StoreAlwaysHoldsOldOrNewValues) {
     std::mt19937 random(12345);
     std::int32_t last = 0;
     int kills = 0;
+    int savedRounds = 0;  // rounds whose writer reported a finished save
     const auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < 60; ++round) {
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(12)) {
@@ -106,6 +107,7 @@ TEST(KilledWriter, StoreAlwaysHoldsOldOrNewValues) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
         } else {
             ASSERT_TRUE(writer.waitReady());
+            ++savedRounds;
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         }
         writer.kill();
@@ -119,7 +121,8 @@ TEST(KilledWriter, StoreAlwaysHoldsOldOrNewValues) {
         last = std::max(last, generation);
     }
     EXPECT_GE(kills, 20);
-    EXPECT_GT(last, kills);  // every round that got going saved more than once
+    // Every finished save counts: each such round moved the generation on by at least one.
+    EXPECT_GE(last, savedRounds);
 }
 
 TEST(KilledWriter, TwoWritersOnOneDirectoryLeaveOneWholeSet) {

@@ -217,6 +217,33 @@ TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryIsNotWritable) {
     chmod(data.c_str(), 0700);
 }
 
+TEST(SqlitePrefStore, AReadOnlyFileIsReadAndChangesStayInMemory) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    test::TempDir dir;
+    {
+        SqlitePrefStore store(dir.path());
+        store.setInt("Easy", 700);
+        ASSERT_TRUE(store.save());
+    }
+    auto file = dir.path() / SqlitePrefStore::kFileName;
+    chmod(file.c_str(), 0400);
+    test::LogCapture log;
+    {
+        SqlitePrefStore store(dir.path());
+        EXPECT_EQ(store.getInt("Easy"), 700);
+        store.setInt("Easy", 800);
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.getInt("Easy"), 800);
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    chmod(file.c_str(), 0600);
+    SqlitePrefStore store(dir.path());
+    EXPECT_EQ(store.getInt("Easy"), 700);
+}
+
 TEST(SqlitePrefStore, AFullDiskKeepsValuesInMemoryAndLogsOnce) {
     test::TempDir dir;
     {
