@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/game_enums.hpp"
+#include "engine/component.hpp"
+#include "engine/handle.hpp"
+
+namespace engine {
+class GameObject;
+class LayoutRect;
+class TextLabel;
+}  // namespace engine
+
+class BoostItem;
+class ScreenStackController;
+
+// The game-flow controller: starts a game of a mode from scratch, continues a saved game or a
+// lost one after a rewarded advertisement, restarts, pauses, leaves a game for the menu (saving
+// it), watches the back key and the L key every frame and holds the boost item selected for the
+// next tap. It owns no board rules; it calls the board, the score and time keepers, the saved
+// game, the panels and the screen stack in a fixed order. Registers itself in its creation step.
+class GameModeManager : public engine::Component {
+  public:
+    GameModeManager();
+
+    // The registered controller; UnassignedInstanceError when none is live.
+    static GameModeManager& Instance();
+
+    // Set in the scene.
+    engine::Handle<engine::GameObject> continueGamePanel;   // the menu's continue panel
+    engine::Handle<engine::TextLabel> modeText;             // names the mode being played
+    engine::Handle<engine::LayoutRect> scrollRectContent;  // content of the menu's mode list
+    std::vector<engine::Handle<BoostItem>> items_;         // the item buttons of the game screen
+
+    // Bound to the controls of the menu, pause and game-over screens.
+    void StartPushColumnEasy();
+    void StartPushColumnNormal();
+    void StartPushColumnHard();
+    void StartPushColumnTime();
+    void continueGame();
+    void restartGame();
+    void PauseGame();
+    void SaveToExitGame();
+    void doBackMenuButton();
+    void endGame();
+
+    // Continues a lost game with its score and a fresh board (a watched rewarded advertisement).
+    void AdContinueGame();
+
+    // Selects, deselects or (with nullptr, after the board used it) consumes the selected item.
+    void ActiveBoostItem(BoostItem* item);
+    // The item selected for the next tap, or nullptr.
+    BoostItem* GetActiveBoostItem() const;
+    GameModeType GetCurrentGameModeType() const { return current_game_mode_type_; }
+    bool isContinuePanelVisible() const;
+
+    // Shows the game screen, stores and names the mode and sets its type. `mode` must be 0 to 3;
+    // another value is stored all the same and then refused with std::out_of_range.
+    void InitGameLevel(std::int32_t mode);
+    // A new game of `mode`, in the fixed order of steps.
+    void InitGameModeFromScratch(std::int32_t mode);
+    // Empties the screen stack and fades back to the menu.
+    void backToMenu();
+
+    // The names shown for the four modes, indexed by GameMode.
+    const std::array<std::string, 4>& GameModeNames() const { return game_mode_names_; }
+
+  protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+
+  private:
+    // The screen stack. It is taken (and so created) when the controller is constructed; it is
+    // asked for again at each use, so a test that starts the stack afresh leaves nothing stale.
+    static ScreenStackController& mScreenStack();
+
+    engine::Handle<BoostItem> active_item_;
+    GameModeType current_game_mode_type_ = GameModeType::GameModeType_None;
+    std::array<std::string, 4> game_mode_names_;
+
+    static engine::Handle<GameModeManager> instance;
+};
