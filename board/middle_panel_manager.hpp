@@ -8,6 +8,7 @@
 #include "engine/handle.hpp"
 #include "engine/math.hpp"
 #include "engine/task.hpp"
+#include "engine/tween.hpp"
 
 namespace engine {
 class LayoutRect;
@@ -47,6 +48,8 @@ class MiddlePanelManager : public engine::Component {
   private:
     engine::Handle<engine::LayoutRect> panelRect;
     engine::Vec2 rectSize{};
+    engine::Tween shake_;
+    engine::Vec2 shakeOrigin_{};
 
     static engine::Handle<MiddlePanelManager> instance;
 };

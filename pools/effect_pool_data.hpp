@@ -23,14 +23,9 @@ class EffectPoolData : public engine::Component, public IPoolData {
     std::int32_t key_ = 0;
     engine::Handle<engine::ParticleEffect> ps_;
 
-    // Gives the object the next pool key (1, 2, 3, ...) unless it has one.
+    // Gives the object the next pool key (PoolManager::poolkey_ 1, 2, 3, ...) unless it has one.
     void SetPoolKey() override;
     std::int32_t GetPoolKey() const override { return key_; }
-
-    // The class-wide key counter.
-    static std::int32_t PoolKeyCounter();
-    // Tests only: the key counter back to 0.
-    static void resetForTests();
 
   protected:
     // Looks up the particle effect and makes it switch its object off when it has finished, so

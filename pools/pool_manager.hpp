@@ -21,6 +21,8 @@ class PoolManager : public engine::Component {
   public:
     // The registered pool (written in the creation step, read by callers without a test).
     static engine::Handle<PoolManager> Instance;
+    // The class-wide counter of pool keys (EffectPoolData::SetPoolKey); 0 at process start.
+    static std::int32_t poolkey_;
 
     // Set in the scene.
     std::vector<engine::Template> effect_templates_;   // by EffectType

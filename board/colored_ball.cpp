@@ -1,0 +1,81 @@
+#include "board/colored_ball.hpp"
+
+#include "board/colored_ball_manager.hpp"
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
+#include "flow/boost_item.hpp"
+#include "flow/game_mode_manager.hpp"
+
+void ColoredBall::init(std::int32_t color, std::int32_t x, std::int32_t y) {
+    if (engine::Image* image = image_color_.get()) {
+        if (color >= 0 && static_cast<std::size_t>(color) < color_sprite_.size()) {
+            image->setPicture(color_sprite_[static_cast<std::size_t>(color)]);
+        }
+    }
+    colorNumber = color;
+    currentX = x;
+    currentY = y;
+    if (engine::LayoutRect* r = rect()) {
+        r->setLocalScale({1.0f, 1.0f});
+    }
+}
+
+void ColoredBall::setArrayPosition(std::int32_t x, std::int32_t y) {
+    currentX = x;
+    currentY = y;
+}
+
+void ColoredBall::saveArrayPosition() {
+    oldX = currentX;
+    oldY = currentY;
+}
+
+void ColoredBall::changeArrayPosition(std::int32_t x, std::int32_t y) {
+    oldX = currentX;
+    oldY = currentY;
+    currentX = x;
+    currentY = y;
+}
+
+engine::Button* ColoredBall::button() const {
+    return getComponent<engine::Button>();
+}
+
+engine::LayoutRect* ColoredBall::rect() const {
+    return gameObject() != nullptr ? gameObject()->rect() : nullptr;
+}
+
+void ColoredBall::ballClicked() {
+    if (!touchable_) {
+        return;
+    }
+    ColoredBallManager& board = ColoredBallManager::Instance();
+    if (board.Touchable() != 0) {
+        return;
+    }
+    if (board.BallFalling()) {
+        return;
+    }
+    board.resetStreams();
+    board.lastTouchedBall = engine::Handle<ColoredBall>(this);
+
+    GameModeManager& flow = GameModeManager::Instance();
+    BoostItem* item = flow.GetActiveBoostItem();
+    if (item == nullptr) {
+        board.findColoredChain(currentX, currentY, true);
+        return;
+    }
+    switch (item->GetBoostItemType()) {
+        case ItemType::Horizontal:
+            board.UseItemHorizontal(currentX, currentY);
+            break;
+        case ItemType::Bomb:
+            board.UseItemBomb(currentX, currentY, 3);
+            break;
+        default:
+            // An item of no known kind: the tap removes nothing and the item stays armed.
+            return;
+    }
+    flow.ActiveBoostItem(nullptr);
+}

@@ -1,0 +1,265 @@
+#include <algorithm>
+#include <cmath>
+
+#include "board/colored_ball.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "board/field_manager.hpp"
+#include "board/middle_panel_manager.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/log.hpp"
+#include "engine/random.hpp"
+#include "engine/tween.hpp"
+#include "pools/pool_manager.hpp"
+
+namespace {
+constexpr float kSlideSeconds = 0.2f;
+constexpr double kSlideHoldSeconds = 0.22;
+}  // namespace
+
+void ColoredBallManager::InitBalls() {
+    InitBallColorCount();
+    if (currentBalls) {
+        clearScreen();
+    } else {
+        currentBalls = std::make_unique<BallGrid>();
+    }
+    if (raw_balls_) {
+        releaseSpareBalls();
+        raw_balls_->clear();
+    } else {
+        raw_balls_.emplace();
+    }
+    for (std::int32_t c = 0; c < ball_color_count_; ++c) {
+        (*raw_balls_)[c] = BallList{};
+    }
+}
+
+void ColoredBallManager::releaseSpareBalls() {
+    // The balls filed here by clearScreen are hidden but still switched on. Switching them off
+    // hands them back to the pool, so a new game reuses them instead of making 165 more. A ball
+    // whose vanishing animation still runs is left to it: the animation switches it off.
+    for (auto& [color, list] : *raw_balls_) {
+        for (const engine::Handle<ColoredBall>& h : list) {
+            ColoredBall* ball = h.get();
+            if (ball != nullptr && ball->gameObject()->activeSelf() &&
+                !ball->vanishing_.running()) {
+                ball->gameObject()->setActive(false);
+            }
+        }
+    }
+}
+
+void ColoredBallManager::clearScreen() {
+    addedBalls.clear();
+    int w = 0;
+    int h = 0;
+    auto clearGrid = [this](BallGrid& grid, int columns, int rows) {
+        for (int x = 0; x < columns; ++x) {
+            for (int y = 0; y < rows; ++y) {
+                auto& cell = grid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                if (ColoredBall* ball = cell.get()) {
+                    backToRawBalls(*ball);
+                }
+                cell.reset();
+            }
+        }
+    };
+    if (currentBalls) {
+        w = kBoardColumns;
+        h = kBoardRows;
+        clearGrid(*currentBalls, w, h);
+    }
+    while (!isStackPreviousEmpty()) {
+        currentBalls = popStackPrevious();
+        if (w > 0) {
+            clearGrid(*currentBalls, w, h);
+        }
+    }
+}
+
+void ColoredBallManager::backToRawBalls(ColoredBall& ball) {
+    if (!raw_balls_) {
+        raw_balls_.emplace();
+    }
+    BallList& list = (*raw_balls_)[ball.colorNumber];
+    const bool filed =
+        std::any_of(list.begin(), list.end(),
+                    [&ball](const engine::Handle<ColoredBall>& h) { return h == &ball; });
+    if (!filed) {
+        list.emplace_back(&ball);
+    }
+    if (engine::Image* image = ball.gameObject()->getComponent<engine::Image>()) {
+        image->setEnabled(false);
+    }
+}
+
+void ColoredBallManager::generateAdditionalBalls(std::int32_t color) {
+    PoolManager* pool = PoolManager::Instance.get();
+    ColoredBall* ball = pool != nullptr ? pool->GetBall() : nullptr;
+    if (ball == nullptr) {
+        return;
+    }
+    if (!raw_balls_) {
+        raw_balls_.emplace();
+    }
+    (*raw_balls_)[color].emplace_back(ball);
+}
+
+ColoredBall* ColoredBallManager::takeSpareBall(std::int32_t color) {
+    if (!raw_balls_) {
+        raw_balls_.emplace();
+    }
+    BallList& list = (*raw_balls_)[color];
+    if (list.empty()) {
+        generateAdditionalBalls(color);
+    }
+    while (!list.empty()) {
+        engine::Handle<ColoredBall> first = list.front();
+        list.erase(list.begin());
+        if (ColoredBall* ball = first.get()) {
+            return ball;
+        }
+    }
+    return nullptr;
+}
+
+BallList ColoredBallManager::generateColumn(std::int32_t column, const BallInfoColumn& ballInfos) {
+    BallList generated;
+    if (column < 0 || column >= kBoardColumns) {
+        return generated;
+    }
+    if (!currentBalls) {
+        currentBalls = std::make_unique<BallGrid>();
+    }
+    for (std::int32_t i = 0; i < kBoardRows; ++i) {
+        const std::optional<BallInfo>& info = ballInfos[static_cast<std::size_t>(i)];
+        if (!info) {
+            continue;
+        }
+        const std::int32_t c = info->color_;
+        if (c < 0 || c >= 6) {
+            // No picture exists for that colour: the cell stays empty rather than showing a
+            // ball nobody can match.
+            engine::logWarning("generateColumn: saved colour " + std::to_string(c) +
+                               " out of range");
+            continue;
+        }
+        ColoredBall* ball = takeSpareBall(c);
+        if (ball == nullptr) {
+            continue;
+        }
+        generated.emplace_back(ball);
+        ball->init(c, column, i);
+        (*currentBalls)[static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = ball;
+    }
+    return generated;
+}
+
+BallList ColoredBallManager::generateColumn(std::int32_t column, std::int32_t heightOffset) {
+    BallList generated;
+    if (column < 0 || column >= kBoardColumns) {
+        return generated;
+    }
+    if (!currentBalls) {
+        currentBalls = std::make_unique<BallGrid>();
+    }
+    for (std::int32_t i = std::max(heightOffset, 0); i < kBoardRows; ++i) {
+        const std::int32_t c = engine::Random::range(0, ball_color_count_);
+        ColoredBall* ball = takeSpareBall(c);
+        if (ball == nullptr) {
+            continue;
+        }
+        generated.emplace_back(ball);
+        ball->init(c, column, i);
+        (*currentBalls)[static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = ball;
+    }
+    return generated;
+}
+
+engine::Task ColoredBallManager::delayedPushColumns(std::int32_t r) {
+    co_await engine::nextFrame();
+    co_await engine::nextFrame();
+    pushColumns(r);
+}
+
+void ColoredBallManager::pushColumns(std::int32_t rightMostColumn) {
+    if (!currentBalls) {
+        return;
+    }
+    BallGrid& grid = *currentBalls;
+    if (rightMostColumn <= 0) {
+        compensateColumns(1);
+    } else {
+        std::int32_t shift = 1;
+        for (std::int32_t j = std::min(rightMostColumn, kBoardColumns) - 1; j >= 0; --j) {
+            auto& column = grid[static_cast<std::size_t>(j)];
+            if (!column[0].get()) {
+                ++shift;
+                continue;
+            }
+            BallList moved;
+            auto& target = grid[static_cast<std::size_t>(j + shift)];
+            for (std::int32_t k = 0; k < kBoardRows; ++k) {
+                ColoredBall* ball = column[static_cast<std::size_t>(k)].get();
+                if (ball == nullptr) {
+                    continue;
+                }
+                moved.emplace_back(ball);
+                target[static_cast<std::size_t>(k)] =
+                    std::move(column[static_cast<std::size_t>(k)]);
+                column[static_cast<std::size_t>(k)].reset();
+                ball->currentX = j + shift;
+                ball->currentY = k;
+            }
+            startTask(pushColumn(std::move(moved)));
+        }
+        compensateColumns(shift);
+    }
+    endDeterminization();
+}
+
+void ColoredBallManager::compensateColumns(std::int32_t count) {
+    BallList added;
+    MiddlePanelManager& panel = MiddlePanelManager::Instance();
+    for (std::int32_t i = 0; i < count; ++i) {
+        BallList column = panel.spawnColumn(i, 0);
+        added.insert(added.end(), column.begin(), column.end());
+    }
+    addedBalls.push_back(std::move(added));
+}
+
+engine::Task ColoredBallManager::pushColumn(BallList column) {
+    if (column.empty()) {
+        co_return;
+    }
+    const ColoredBall* first = column.front().get();
+    if (first == nullptr) {
+        co_return;
+    }
+    const float target = std::floor(FieldManager::Instance()
+                                        .Positions()[static_cast<std::size_t>(first->currentX)]
+                                                    [static_cast<std::size_t>(first->currentY)]
+                                        .x);
+    ball_falling_ = true;
+    engine::Handle<ColoredBallManager> board(this);
+    for (const engine::Handle<ColoredBall>& h : column) {
+        ColoredBall* ball = h.get();
+        if (ball == nullptr || ball->rect() == nullptr) {
+            continue;
+        }
+        ball->beingColumnTranslated = true;
+        addTouch();
+        engine::moveAnchorX(*ball->rect(), target, kSlideSeconds).onComplete([h, board] {
+            if (ColoredBallManager* b = board.get()) {
+                b->decTouch();
+            }
+            if (ColoredBall* sliding = h.get()) {
+                sliding->beingColumnTranslated = false;
+            }
+        });
+    }
+    co_await engine::waitSeconds(kSlideHoldSeconds);
+    ball_falling_ = false;
+}

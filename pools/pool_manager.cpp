@@ -1,0 +1,172 @@
+#include "pools/pool_manager.hpp"
+
+#include "board/colored_ball.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/scene.hpp"
+#include "pools/effect_pool_data.hpp"
+
+engine::Handle<PoolManager> PoolManager::Instance;
+std::int32_t PoolManager::poolkey_ = 0;
+
+void PoolManager::awake() {
+    Instance = this;
+}
+
+void PoolManager::start() {
+    CreatePoolObject();
+}
+
+void PoolManager::CreatePoolObject() {
+    DestroyPoolObject();
+    CreateEffectObject();
+    CreateColorObject();
+}
+
+void PoolManager::DestroyPoolObject() {
+    for (const engine::Handle<engine::ParticleEffect>& effect : effects_) {
+        if (engine::ParticleEffect* e = effect.get()) {
+            e->gameObject()->destroy();
+        }
+    }
+    effects_.clear();
+    for (const engine::Handle<ColoredBall>& ball : colors_) {
+        if (ColoredBall* b = ball.get()) {
+            b->gameObject()->destroy();
+        }
+    }
+    colors_.clear();
+}
+
+void PoolManager::CreateEffectObject() {
+    for (std::size_t t = 0; t < effect_templates_.size(); ++t) {
+        for (int i = 0; i < kEffectsPerTemplate; ++i) {
+            IncreaseEfffect(static_cast<EffectType>(t));
+        }
+    }
+}
+
+void PoolManager::CreateColorObject() {
+    for (int i = 0; i < kInitialBalls; ++i) {
+        IncreaseColor();
+    }
+}
+
+engine::ParticleEffect* PoolManager::IncreaseEfffect(EffectType effect_type) {
+    const auto index = enumValue(effect_type);
+    engine::Scene* where = scene();
+    if (where == nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= effect_templates_.size()) {
+        return nullptr;
+    }
+    engine::GameObject* copy =
+        where->instantiate(effect_templates_[static_cast<std::size_t>(index)], nullptr);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    if (engine::LayoutRect* rect = copy->rect()) {
+        rect->setWorldPosition({0.0f, 0.0f});
+    }
+    EffectPoolData& data = copy->addComponent<EffectPoolData>();
+    engine::ParticleEffect* effect = copy->getComponent<engine::ParticleEffect>();
+    if (effect == nullptr) {
+        return nullptr;
+    }
+    data.type_ = PoolType::effect;
+    data.sub_type_ = index;
+    copy->setActive(false);
+    effects_.emplace_back(effect);
+    return effect;
+}
+
+ColoredBall* PoolManager::IncreaseColor() {
+    engine::Scene* where = scene();
+    if (where == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* copy = where->instantiate(color_, nullptr);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    if (engine::GameObject* parent = color_parent_.get()) {
+        copy->setParent(parent, true);
+    }
+    if (engine::LayoutRect* rect = copy->rect()) {
+        rect->setLocalPosition({0.0f, 0.0f});
+    }
+    ColoredBall* ball = copy->getComponent<ColoredBall>();
+    if (ball == nullptr) {
+        copy->destroy();
+        return nullptr;
+    }
+    copy->setActive(false);
+    colors_.emplace_back(ball);
+    return ball;
+}
+
+ColoredBall* PoolManager::GetBall() {
+    ColoredBall* found = nullptr;
+    for (const engine::Handle<ColoredBall>& h : colors_) {
+        ColoredBall* ball = h.get();
+        if (ball != nullptr && !ball->gameObject()->activeSelf()) {
+            found = ball;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        found = IncreaseColor();
+        if (found == nullptr) {
+            return nullptr;
+        }
+    }
+    if (engine::Image* image = found->image_color_.get()) {
+        image->setEnabled(true);
+    }
+    found->gameObject()->setActive(true);
+    return found;
+}
+
+engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::GameObject* parent,
+                                               engine::Vec2 position) {
+    const auto kind = enumValue(sub_type);
+    bool anyOfKind = false;
+    engine::ParticleEffect* free = nullptr;
+    for (const engine::Handle<engine::ParticleEffect>& h : effects_) {
+        engine::ParticleEffect* effect = h.get();
+        if (effect == nullptr) {
+            continue;
+        }
+        // An effect that lost its pool data is not one of the kind asked for.
+        const auto* data = effect->gameObject()->getComponent<EffectPoolData>();
+        if (data == nullptr || data->type_ != PoolType::effect || data->sub_type_ != kind) {
+            continue;
+        }
+        anyOfKind = true;
+        if (!effect->gameObject()->activeSelf()) {
+            free = effect;
+            break;
+        }
+    }
+    if (!anyOfKind) {
+        return nullptr;
+    }
+    if (free == nullptr) {
+        free = IncreaseEfffect(sub_type);
+        if (free == nullptr) {
+            return nullptr;
+        }
+    }
+    if (free->isPlaying()) {
+        free->stop();
+    }
+    engine::GameObject* object = free->gameObject();
+    object->setActive(true);
+    if (parent != nullptr) {
+        object->setParent(parent, true);
+    }
+    if (engine::LayoutRect* rect = object->rect()) {
+        rect->setWorldPosition(position);
+    }
+    free->play();
+    return free;
+}
