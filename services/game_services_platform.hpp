@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The platform's game-services interface: authenticates the local user and opens the
+// achievements screen. GooglePlayGameServices talks to whichever provider is selected.
+class GameServicesPlatform {
+  public:
+    using AuthCallback = std::function<void(bool)>;
+
+    virtual ~GameServicesPlatform() = default;
+    // Starts authenticating; `callback` receives the result when the attempt completes.
+    virtual void Authenticate(AuthCallback callback) = 0;
+    virtual std::string UserId() const = 0;
+    virtual std::string UserName() const = 0;
+    virtual void ShowAchievements() = 0;
+
+    // The selected provider (a LocalGameServices until another is selected).
+    static GameServicesPlatform& Current();
+    // Selects a provider; nullptr goes back to a fresh LocalGameServices.
+    static void Select(std::unique_ptr<GameServicesPlatform> platform);
+};
+
+// The desktop's provider: the player is the local user of the machine. Sign-in completes at once
+// with success, or with failure when told to fail; in Deferred mode each attempt waits until
+// CompletePending is called, as a real platform answers later.
+class LocalGameServices : public GameServicesPlatform {
+  public:
+    enum class Mode { Succeed, Fail, Deferred };
+
+    explicit LocalGameServices(Mode mode = Mode::Succeed);
+
+    void Authenticate(AuthCallback callback) override;
+    std::string UserId() const override;
+    std::string UserName() const override;
+    void ShowAchievements() override { ++achievementsShown; }
+
+    void SetMode(Mode mode) { mode_ = mode; }
+    // Deferred mode: answers the oldest waiting attempt; false when none waits.
+    bool CompletePending(bool success);
+    std::size_t PendingCount() const { return pending_.size(); }
+
+    int authenticateCalls = 0;
+    int achievementsShown = 0;
+
+    // The local user's name: $USER, then $LOGNAME, else "player"; kept to printable characters.
+    static std::string LocalUserName();
+
+  private:
+    Mode mode_;
+    std::vector<AuthCallback> pending_;
+};
