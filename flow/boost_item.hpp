@@ -7,6 +7,8 @@
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 
+enum class DialogValue : std::int32_t;
+
 namespace engine {
 class Image;
 class TextLabel;
@@ -22,12 +24,20 @@ class BoostItem : public engine::Component {
 
     // Set in the scene.
     ItemType type_ = ItemType::None;
-    engine::Handle<engine::Image> img_lock_;      // lock mark, visible while locked
+    engine::Handle<engine::Image> img_lock_;        // lock mark, visible while locked
     engine::Handle<engine::TextLabel> text_count_;  // number of items held
-    engine::Handle<engine::Image> image_buy_;     // shown instead of the number when none held
+    engine::Handle<engine::Image> image_buy_;       // shown instead of the number when none held
 
-    // The button's click: selects this item through GameModeManager while items are held.
+    // The button's click: while items are held, selects (or deselects) this item through
+    // GameModeManager; with none held, offers a rewarded advertisement for ten more, or refuses
+    // once the reward of this game was taken. Ignored while locked.
     void OnClick();
+    // The answer to the offer: yes or ok starts the rewarded advertisement.
+    void Advertise(DialogValue value);
+    // The end of the advertisement: ten items and the reward taken on success, the not-ready
+    // notice otherwise.
+    void GoogleAdWatchReward(bool success);
+    void AdWatchReward(bool success);
     // Refreshes the lock mark and the number from the store.
     void UpdateItem();
     void LockItem();
@@ -46,6 +56,13 @@ class BoostItem : public engine::Component {
     // The stored keys of a kind: "BoostItemCount_Bomb", "AdWatchReward_Bomb", ...
     static std::string CountKey(ItemType type);
     static std::string RewardKey(ItemType type);
+
+    // Texts of the offer and notice dialogs.
+    static constexpr const char* kAskText =
+        "광고를 시청하고 아이템을 보상을 받겠습니까?\n(스테이지 종료시 아이템은 모두 "
+        "초기화됩니다.)";
+    static constexpr const char* kNoMoreText = "더는 아이템을 보상받을 수 없습니다.";
+    static constexpr const char* kNotReadyText = "아직 광고가 준비되지 않아 시청할 수 없습니다.";
 
   protected:
     void start() override;

@@ -31,8 +31,8 @@ class GameModeManager : public engine::Component {
     static GameModeManager& Instance();
 
     // Set in the scene.
-    engine::Handle<engine::GameObject> continueGamePanel;   // the menu's continue panel
-    engine::Handle<engine::TextLabel> modeText;             // names the mode being played
+    engine::Handle<engine::GameObject> continueGamePanel;  // the menu's continue panel
+    engine::Handle<engine::TextLabel> modeText;            // names the mode being played
     engine::Handle<engine::LayoutRect> scrollRectContent;  // content of the menu's mode list
     std::vector<engine::Handle<BoostItem>> items_;         // the item buttons of the game screen
 

@@ -25,6 +25,8 @@ class LimitManager : public engine::Component {
 
     // The registered time keeper; UnassignedInstanceError when none is live.
     static LimitManager& Instance();
+    // The registered time keeper, or nullptr when none is live (never raises).
+    static LimitManager* Registered() { return instance.get(); }
 
     // Set in the scene; may stay unset.
     engine::Handle<engine::ParticleEffect> limit_particle_;  // the low-time warning

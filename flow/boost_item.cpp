@@ -1,0 +1,154 @@
+#include "flow/boost_item.hpp"
+
+#include <string>
+
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/text_label.hpp"
+#include "flow/game_mode_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "services/ad_rewarded_video.hpp"
+#include "ui/dialog_data.hpp"
+#include "ui/dialog_window_manager.hpp"
+
+namespace {
+
+void setObjectActive(engine::Component* component, bool active) {
+    if (component != nullptr) {
+        component->gameObject()->setActive(active);
+    }
+}
+
+void showDialog(const DialogData& data, std::function<void(DialogValue)> callback) {
+    if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {
+        dialogs->ShowDialog(data, std::move(callback));
+    } else {
+        callback(DialogValue::none);
+    }
+}
+
+DialogData dialogData(DialogType type, std::string notice) {
+    DialogData data;
+    data.type_ = type;
+    data.yes_ = "광고보기";
+    data.no_ = "닫기";
+    data.ok_ = "확인";
+    data.notice_ = std::move(notice);
+    return data;
+}
+
+}  // namespace
+
+std::string BoostItem::CountKey(ItemType type) {
+    return std::string("BoostItemCount_") + itemTypeName(type);
+}
+
+std::string BoostItem::RewardKey(ItemType type) {
+    return std::string("AdWatchReward_") + itemTypeName(type);
+}
+
+void BoostItem::start() {
+    UpdateItem();
+}
+
+void BoostItem::onEnable() {
+    UpdateItem();
+}
+
+void BoostItem::UpdateItem() {
+    if (engine::Image* lockMark = img_lock_.get()) {
+        lockMark->setEnabled(lock_);
+    }
+    have_count_ = GuardedPrefs::GetInt(CountKey(type_), 0);
+    if (have_count_ <= 0) {
+        setObjectActive(text_count_.get(), false);
+        setObjectActive(image_buy_.get(), true);
+    } else {
+        if (engine::TextLabel* count = text_count_.get()) {
+            count->gameObject()->setActive(true);
+            count->setText(std::to_string(have_count_));
+        }
+        setObjectActive(image_buy_.get(), false);
+    }
+}
+
+void BoostItem::LockItem() {
+    lock_ = true;
+    UpdateItem();
+}
+
+void BoostItem::UnlockItem() {
+    lock_ = false;
+    UpdateItem();
+}
+
+void BoostItem::IncItemCount(std::int32_t count) {
+    const std::int32_t held = GuardedPrefs::GetInt(CountKey(type_), 0);
+    const std::int64_t sum = static_cast<std::int64_t>(held) + count;
+    GuardedPrefs::SetInt(CountKey(type_),
+                         sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum));
+    UpdateItem();
+}
+
+void BoostItem::DecItemCount() {
+    const std::int32_t held = GuardedPrefs::GetInt(CountKey(type_), 0);
+    GuardedPrefs::SetInt(CountKey(type_), held == INT32_MIN ? held : held - 1);
+    UpdateItem();
+}
+
+void BoostItem::ResetItemCount() {
+    GuardedPrefs::SetInt(CountKey(type_), kItemsPerGame);
+    GuardedPrefs::DeleteKey(RewardKey(type_));
+    GuardedPrefs::Save();
+    UpdateItem();
+}
+
+void BoostItem::OnClick() {
+    if (lock_) {
+        return;
+    }
+    have_count_ = GuardedPrefs::GetInt(CountKey(type_), 0);
+    if (have_count_ > 0) {
+        GameModeManager::Instance().ActiveBoostItem(this);
+        return;
+    }
+
+    const engine::Handle<BoostItem> self(this);
+    if (GuardedPrefs::GetInt(RewardKey(type_), 0) != 0) {
+        showDialog(dialogData(DialogType::ok, kNoMoreText), [](DialogValue) {});
+    } else {
+        showDialog(dialogData(DialogType::yes_no, kAskText), [self](DialogValue value) {
+            if (BoostItem* item = self.get()) {
+                item->Advertise(value);
+            }
+        });
+    }
+}
+
+void BoostItem::Advertise(DialogValue value) {
+    if (value != DialogValue::yes && value != DialogValue::ok) {
+        return;
+    }
+    const engine::Handle<BoostItem> self(this);
+    ADRewardedVideo::Instance().Callback = [self](bool success) {
+        if (BoostItem* item = self.get()) {
+            item->GoogleAdWatchReward(success);
+        }
+    };
+    ADRewardedVideo::Instance().Show();
+}
+
+void BoostItem::GoogleAdWatchReward(bool success) {
+    AdWatchReward(success);
+}
+
+void BoostItem::AdWatchReward(bool success) {
+    // A later report of the same advertisement must grant nothing.
+    ADRewardedVideo::Instance().Callback = [](bool) {};
+    if (success) {
+        IncItemCount(kItemsPerReward);
+        GuardedPrefs::SetInt(RewardKey(type_), 1);
+        return;
+    }
+    showDialog(dialogData(DialogType::ok, kNotReadyText), [](DialogValue) {});
+}

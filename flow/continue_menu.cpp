@@ -1,0 +1,16 @@
+#include "flow/continue_menu.hpp"
+
+#include "engine/image.hpp"
+#include "persistence/guarded_prefs.hpp"
+
+void ContinueMenu::onEnable() {
+    SetContinueLevel(GuardedPrefs::GetInt("previous_level_mode", 0));
+}
+
+void ContinueMenu::SetContinueLevel(std::int32_t level) {
+    engine::Image* image = img_.get();
+    if (image == nullptr || level < 0 || static_cast<std::size_t>(level) >= level_sprites_.size()) {
+        return;
+    }
+    image->setPicture(level_sprites_[static_cast<std::size_t>(level)]);
+}

@@ -1,0 +1,268 @@
+#include "flow/game_mode_manager.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "board/colored_ball_manager.hpp"
+#include "board/middle_panel_manager.hpp"
+#include "common/instance_messages.hpp"
+#include "common/single_instance.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/log.hpp"
+#include "engine/text_label.hpp"
+#include "flow/boost_item.hpp"
+#include "flow/game_over_script.hpp"
+#include "flow/high_score_holder.hpp"
+#include "flow/limit_manager.hpp"
+#include "flow/score_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "persistence/save_controller.hpp"
+#include "services/ad_interstitial.hpp"
+#include "services/advertising_package.hpp"
+#include "ui/canvas_controller.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+engine::Handle<GameModeManager> GameModeManager::instance;
+
+namespace {
+constexpr const char* kCurrentMode = "current_level_mode";
+constexpr const char* kPreviousMode = "previous_level_mode";
+
+// Ends the countdown of the game being left or replaced, when there is a time keeper at all.
+void stopCountdown() {
+    if (LimitManager* limit = LimitManager::Registered()) {
+        limit->StopCountdown();
+    }
+}
+}  // namespace
+
+GameModeManager::GameModeManager()
+    : game_mode_names_{"쉬운 난이도", "보통 난이도", "어려운 난이도", "시간 모드"} {
+    mScreenStack();
+}
+
+GameModeManager& GameModeManager::Instance() {
+    return single_instance::requireLive(instance, instance_messages::GameModeManager);
+}
+
+ScreenStackController& GameModeManager::mScreenStack() {
+    return ScreenStackController::getInstance();
+}
+
+void GameModeManager::awake() {
+    instance = this;
+}
+
+void GameModeManager::start() {
+    SaveController& saved = SaveController::getInstance();
+    saved.loadGame();
+    if (saved.HaveContinueGame()) {
+        if (engine::GameObject* panel = continueGamePanel.get()) {
+            panel->setActive(true);
+        }
+        const std::int32_t mode = saved.SaveInfoClass()->current_level_;
+        GuardedPrefs::SetInt(kCurrentMode, mode);
+        GuardedPrefs::SetInt(kPreviousMode, mode);
+    }
+    // The consent stands revoked after every start.
+    AdvertisingPackage::GrantConsent();
+    AdvertisingPackage::RevokeConsent();
+}
+
+void GameModeManager::update() {
+    if (engine::Input::keyDown(engine::Key::Escape)) {
+        mScreenStack().doBackStackScreen();
+        return;
+    }
+    if (engine::Input::keyDown(engine::Key::L)) {
+        GameOverScript::Instance().gameOver();
+    }
+}
+
+void GameModeManager::StartPushColumnEasy() {
+    InitGameModeFromScratch(0);
+}
+
+void GameModeManager::StartPushColumnNormal() {
+    InitGameModeFromScratch(1);
+}
+
+void GameModeManager::StartPushColumnHard() {
+    InitGameModeFromScratch(2);
+}
+
+void GameModeManager::StartPushColumnTime() {
+    InitGameModeFromScratch(3);
+}
+
+void GameModeManager::InitGameLevel(std::int32_t mode) {
+    CanvasController::Instance().toGamePanel();
+    GuardedPrefs::SetInt(kCurrentMode, mode);
+    if (mode < 0 || mode > 3) {
+        throw std::out_of_range("InitGameLevel: no mode " + std::to_string(mode));
+    }
+    if (engine::TextLabel* label = modeText.get()) {
+        label->setText(game_mode_names_[static_cast<std::size_t>(mode)]);
+    }
+    current_game_mode_type_ =
+        mode == 3 ? GameModeType::GameModeType_TimeAttack : GameModeType::GameModeType_Normal;
+}
+
+void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
+    // A countdown left from the game before (paused, or ended by another way) must not run on.
+    stopCountdown();
+
+    CanvasController::Instance().fromGameOver();
+    for (const engine::Handle<BoostItem>& item : items_) {
+        if (BoostItem* button = item.get()) {
+            button->ResetItemCount();
+        }
+    }
+    InitGameLevel(mode);
+    ScoreManager::Instance().ResetScore();
+
+    LimitManager& limit = LimitManager::Instance();
+    limit.ResetLimitTime(false);
+    if (current_game_mode_type_ == GameModeType::GameModeType_TimeAttack) {
+        limit.ShowLimitTime();
+        limit.OnStartGame();
+    } else {
+        limit.HideLimitTime();
+    }
+
+    ColoredBallManager::Instance().clearScreen();
+    MiddlePanelManager::Instance().RudeSpawn();
+}
+
+void GameModeManager::continueGame() {
+    engine::logInfo("continueGame");
+    SaveController& saved = SaveController::getInstance();
+    if (saved.SaveInfoClass() == nullptr) {
+        engine::logInfo("saveInfo null");
+        return;
+    }
+    // A copy: the saved game is deleted below, after the board has been rebuilt from it.
+    const SaveInfo info = *saved.SaveInfoClass();
+
+    InitGameLevel(info.current_level_);
+    engine::logInfo("continueGame level " + std::to_string(info.current_level_));
+    engine::logInfo("continueGame ballinfos " + std::to_string(info.current_balls_.size()) + " / " +
+                    std::to_string(info.current_balls_[0].size()));
+    ScoreManager::Instance().SetValue(info.scores_);
+
+    // A saved game is never a Time game: no countdown and no time label, whatever the game
+    // before left behind.
+    LimitManager& limit = LimitManager::Instance();
+    limit.StopCountdown();
+    limit.HideLimitTime();
+
+    ColoredBallManager::Instance().InitBalls();
+    MiddlePanelManager::Instance().RudeSpawn(info.current_balls_);
+    saved.reset();
+    ADInterstitial::Instance().Show();
+}
+
+void GameModeManager::AdContinueGame() {
+    engine::logInfo("AdContinueGame");
+    CanvasController::Instance().fromGameOver();
+    InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, 0));
+    ScoreManager& score = ScoreManager::Instance();
+    score.SetValue(score.Score());
+    if (current_game_mode_type_ == GameModeType::GameModeType_TimeAttack) {
+        LimitManager& limit = LimitManager::Instance();
+        limit.ResetLimitTime(true);
+        limit.ShowLimitTime();
+        limit.OnStartGame();
+    }
+    ColoredBallManager::Instance().InitBalls();
+    MiddlePanelManager::Instance().RudeSpawn();
+}
+
+void GameModeManager::restartGame() {
+    CanvasController::Instance().HeadCanvasClose();
+    InitGameModeFromScratch(GuardedPrefs::GetInt(kCurrentMode, 0));
+}
+
+void GameModeManager::PauseGame() {
+    CanvasController::Instance().toGamePause();
+}
+
+void GameModeManager::SaveToExitGame() {
+    SaveController::getInstance().SaveGame();
+    HighScoreHolder::Instance().updateHighScore(ScoreManager::Instance().Score(),
+                                                GuardedPrefs::GetInt(kCurrentMode, 2));
+    doBackMenuButton();
+}
+
+void GameModeManager::doBackMenuButton() {
+    CanvasController::Instance().HeadCanvasClose();
+    backToMenu();
+}
+
+void GameModeManager::endGame() {
+    doBackMenuButton();
+}
+
+void GameModeManager::backToMenu() {
+    // Leaving the game screen ends its countdown at once, not only when the fade has switched
+    // the game panel off.
+    stopCountdown();
+
+    mScreenStack().clear();
+    if (engine::LayoutRect* content = scrollRectContent.get()) {
+        content->setAnchoredPosition({0.0f, content->anchoredPosition().y});
+    }
+    GuardedPrefs::SetInt(kPreviousMode, GuardedPrefs::GetInt(kCurrentMode, 0));
+    CanvasController::Instance().fromGamePanel();
+    if (engine::GameObject* panel = continueGamePanel.get()) {
+        panel->setActive(SaveController::getInstance().HaveContinueGame());
+    }
+}
+
+void GameModeManager::ActiveBoostItem(BoostItem* item) {
+    BoostItem* selected = active_item_.get();
+    if (item == nullptr) {
+        // The board has just used the selected item.
+        if (selected != nullptr) {
+            selected->DecItemCount();
+        }
+        for (const engine::Handle<BoostItem>& button : items_) {
+            if (BoostItem* b = button.get()) {
+                b->UnlockItem();
+            }
+        }
+        active_item_.reset();
+        return;
+    }
+    if (selected == nullptr) {
+        item->ActiveItem();
+        for (const engine::Handle<BoostItem>& button : items_) {
+            BoostItem* b = button.get();
+            if (b != nullptr && b != item) {
+                b->LockItem();
+            }
+        }
+        active_item_ = item;
+        return;
+    }
+    if (selected == item) {
+        for (const engine::Handle<BoostItem>& button : items_) {
+            if (BoostItem* b = button.get()) {
+                b->UnlockItem();
+            }
+        }
+        active_item_.reset();
+    }
+    // Another item while one is selected: nothing (the other buttons are locked).
+}
+
+BoostItem* GameModeManager::GetActiveBoostItem() const {
+    return active_item_.get();
+}
+
+bool GameModeManager::isContinuePanelVisible() const {
+    const engine::GameObject* panel = continueGamePanel.get();
+    return panel != nullptr && panel->activeSelf();
+}

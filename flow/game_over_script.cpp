@@ -1,0 +1,54 @@
+#include "flow/game_over_script.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "common/instance_messages.hpp"
+#include "common/single_instance.hpp"
+#include "engine/text_label.hpp"
+#include "flow/high_score_holder.hpp"
+#include "flow/limit_manager.hpp"
+#include "flow/score_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "services/google_play_game_services.hpp"
+#include "services/leaderboard_manager.hpp"
+#include "ui/canvas_controller.hpp"
+
+engine::Handle<GameOverScript> GameOverScript::instance;
+
+GameOverScript& GameOverScript::Instance() {
+    return single_instance::requireLive(instance, instance_messages::GameOverScript);
+}
+
+void GameOverScript::awake() {
+    instance = this;
+}
+
+void GameOverScript::gameOver() {
+    // One countdown per Time game, ending with it, whichever way the game ended.
+    if (LimitManager* limit = LimitManager::Registered()) {
+        limit->StopCountdown();
+    }
+
+    const std::int32_t score = ScoreManager::Instance().Score();
+    GooglePlayGameServices& services = GooglePlayGameServices::Instance();
+    LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(), score);
+
+    const std::int32_t mode = GuardedPrefs::GetInt("current_level_mode", 2);
+    HighScoreHolder& best = HighScoreHolder::Instance();
+    best.updateHighScore(score, mode);
+
+    if (engine::TextLabel* label = scoreText.get()) {
+        label->setText("Score: " + std::to_string(score));
+    }
+    if (engine::TextLabel* label = highscoreText.get()) {
+        label->setText("Highscore: " + std::to_string(best.HighScores()[mode]));
+    }
+
+    CanvasController::Instance().toGameOver();
+}
+
+void GameOverScript::GiveUpGame() {
+    CanvasController::Instance().HeadCanvasClose();
+    gameOver();
+}

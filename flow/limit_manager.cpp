@@ -1,0 +1,124 @@
+#include "flow/limit_manager.hpp"
+
+#include <algorithm>
+
+#include "common/game_enums.hpp"
+#include "common/instance_messages.hpp"
+#include "common/single_instance.hpp"
+#include "engine/game_object.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/text_label.hpp"
+#include "flow/game_over_script.hpp"
+#include "flow/saturating.hpp"
+#include "ui/dialog_window_manager.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+engine::Handle<LimitManager> LimitManager::instance;
+
+LimitManager& LimitManager::Instance() {
+    return single_instance::requireLive(instance, instance_messages::LimitManager);
+}
+
+void LimitManager::awake() {
+    instance = this;
+    time_text_ = getComponent<engine::TextLabel>();
+}
+
+void LimitManager::ResetLimitTime(bool /*continue_game*/) {
+    // A new game and a continue after an advertisement both start from the full start time.
+    remaining_time_ = kStartTime;
+    UpdateScoreText();
+}
+
+void LimitManager::ShowLimitTime() {
+    if (engine::TextLabel* label = time_text_.get()) {
+        label->gameObject()->setActive(true);
+    }
+}
+
+void LimitManager::HideLimitTime() {
+    if (engine::TextLabel* label = time_text_.get()) {
+        setWarning(false);
+        // The manager shares the label's object, so this also ends the countdown.
+        label->gameObject()->setActive(false);
+    }
+}
+
+void LimitManager::SetValue(std::int32_t value) {
+    remaining_time_ = value;
+    UpdateScoreText();
+}
+
+void LimitManager::IncreaseValue(std::int32_t value) {
+    remaining_time_ = std::min(saturatingAdd(remaining_time_, value), kMaxTime);
+    UpdateScoreText();
+}
+
+void LimitManager::DecreaseValue(std::int32_t value) {
+    remaining_time_ = saturatingSub(remaining_time_, value);
+    UpdateScoreText();
+}
+
+void LimitManager::UpdateScoreText() {
+    if (engine::TextLabel* label = time_text_.get()) {
+        label->setText(TimeLabelText(remaining_time_));
+    }
+}
+
+std::string LimitManager::TimeLabelText(std::int32_t seconds) {
+    return "Time : " + std::to_string(seconds);
+}
+
+void LimitManager::OnStartGame() {
+    StopCountdown();
+    countdown_ = startTask(PlayDecreseTime());
+}
+
+void LimitManager::StopCountdown() {
+    countdown_.stop();
+}
+
+bool LimitManager::IsCounting() const {
+    return countdown_.running();
+}
+
+void LimitManager::CheckGameOver() {
+    if (remaining_time_ > 0) {
+        return;
+    }
+    setWarning(false);
+    GameOverScript::Instance().gameOver();
+    stopAllTasks();
+}
+
+void LimitManager::setWarning(bool on) {
+    if (engine::ParticleEffect* effect = limit_particle_.get()) {
+        engine::GameObject* object = effect->gameObject();
+        if (object->activeSelf() != on) {
+            object->setActive(on);
+        }
+    }
+}
+
+engine::Task LimitManager::PlayDecreseTime() {
+    for (;;) {
+        // The pause screen and open dialogs hold the count; they are looked at only when a wait
+        // is chosen, so a pause that begins during a one-second wait still ends with its tick.
+        if (ScreenStackController::getInstance().getScreenHead() == EnumScreen::GAME_PAUSE) {
+            co_await engine::nextFrame();
+            continue;
+        }
+        const DialogWindowManager* dialogs = DialogWindowManager::Instance.get();
+        if (dialogs != nullptr && dialogs->IsShowDialog()) {
+            co_await engine::nextFrame();
+            continue;
+        }
+        co_await engine::waitSeconds(1.0);
+
+        // The warning follows the count as it was before this tick.
+        setWarning(remaining_time_ < kWarningTime);
+        remaining_time_ = saturatingSub(remaining_time_, 1);
+        UpdateScoreText();
+        CheckGameOver();
+    }
+}
