@@ -1,16 +1,23 @@
 #pragma once
 
+#include "scene/art.hpp"
+
 namespace engine {
 class Scene;
 }
 
 namespace game_scene {
 
+struct GameSceneOptions {
+    // The program uses Full; headless tests may take Quick (see ArtDetail).
+    ArtDetail art = ArtDetail::Full;
+};
+
 // Builds the whole game into an empty scene: the main camera with the music player, the root
 // canvas with every panel (menu, game, settings, credits, pause, game over, dialog host), the
 // managers with their fields set, the ball and effect templates, the pictures and the sounds.
 // The layout follows the scene's canvas size (1080 wide, the height from the aspect), so the
 // scene is built after the runtime knows its aspect and before Scene::load().
-void buildGameScene(engine::Scene& scene);
+void buildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
 
 }  // namespace game_scene

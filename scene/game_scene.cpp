@@ -1,0 +1,42 @@
+#include "scene/game_scene.hpp"
+
+#include "engine/canvas.hpp"
+#include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/scene.hpp"
+#include "scene/layout.hpp"
+#include "scene/screens.hpp"
+#include "scene/widgets.hpp"
+#include "scene/wiring.hpp"
+
+namespace game_scene {
+
+void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+    const SceneArt& art = sceneArt(options.art);
+    const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
+
+    engine::GameObject& camera = scene.createRoot("Main Camera");
+    scene.setMainCamera(&camera);
+
+    // The root canvas: every panel, drawn in this order (later ones on top).
+    engine::GameObject& canvas = scene.createRoot("Canvas");
+    auto& rect = canvas.addComponent<engine::LayoutRect>();
+    rect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.setSizeDelta({0.0f, 0.0f});
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::PointerHitTester>();
+    engine::GameObject& background = addNode(canvas, "Background", stretched());
+    addImage(background, art.background(), engine::Color::white());
+
+    buildMenu(ctx, canvas);
+    buildGamePanel(ctx, canvas);
+    buildSettingsPanel(ctx, canvas);
+    buildCreditsPanel(ctx, canvas);
+    buildPausePanel(ctx, canvas);
+    buildGameOverPanel(ctx, canvas);
+    buildDialogHost(ctx, canvas);
+
+    wireGame(scene, art);
+}
+
+}  // namespace game_scene

@@ -1,0 +1,129 @@
+#include <array>
+#include <string>
+
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
+#include "scene/assets/palette.hpp"
+#include "scene/screens.hpp"
+#include "scene/widgets.hpp"
+
+namespace game_scene {
+namespace {
+
+namespace palette = assets::palette;
+using engine::Vec2;
+
+constexpr std::array<const char*, 4> kModeObjects = {"Easy", "Normal", "Hard", "Time"};
+constexpr std::array<const char*, 4> kModeNames = {"쉬운 난이도", "보통 난이도", "어려운 난이도",
+                                                   "시간 모드"};
+constexpr std::array<const char*, 4> kModeHints = {"4가지 색", "5가지 색", "6가지 색",
+                                                   "30초 안에!"};
+
+ButtonStyle ghostButton() {
+    ButtonStyle style{palette::kIconButton, palette::kTextOnBackground};
+    style.textSize = 42.0f;
+    return style;
+}
+
+void buildTitle(const ScreenContext& ctx, engine::GameObject& frame, float shift) {
+    addLabel(frame, "Title", topCentered(100.0f + shift, {1000.0f, 190.0f}), "컬러볼",
+             {150.0f, palette::kTextOnBackground});
+    engine::GameObject& row =
+        addNode(frame, "Balls", topCentered(300.0f + shift, {6 * 80.0f, 68.0f}));
+    for (int c = 0; c < 6; ++c) {
+        engine::GameObject& ball = addNode(row, "Ball" + std::to_string(c),
+                                           Place{{0.0f, 0.5f},
+                                                 {0.0f, 0.5f},
+                                                 {0.5f, 0.5f},
+                                                 {40.0f + 80.0f * c, 0.0f},
+                                                 {68.0f, 68.0f}});
+        addImage(ball, ctx.art.balls()[static_cast<std::size_t>(c)], engine::Color::white());
+    }
+    addLabel(frame, "Subtitle", topCentered(392.0f + shift, {1000.0f, 60.0f}),
+             "같은 색 공을 이어 터뜨리고 최고 점수에 도전하세요",
+             {38.0f, palette::kTextMutedOnBackground});
+}
+
+void buildContinuePanel(const ScreenContext& ctx, engine::GameObject& frame, float shift) {
+    const Vec2 size{960.0f, 210.0f};
+    engine::GameObject& panel = addNode(frame, "Continue", topCentered(480.0f + shift, size));
+    addImage(panel, ctx.art.roundedRect(size, 44.0f), toEngine(palette::kPanel));
+    engine::GameObject& picture =
+        addNode(panel, "Picture",
+                Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {30.0f, 0.0f}, {150.0f, 150.0f}});
+    addImage(picture, ctx.art.modeBadges()[0], engine::Color::white());
+    addLabel(panel, "Heading",
+             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {205.0f, 32.0f}, {420.0f, 64.0f}},
+             "저장된 게임", {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
+    addLabel(panel, "Hint",
+             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {205.0f, -32.0f}, {420.0f, 54.0f}},
+             "하던 게임을 이어서 할까요?",
+             {34.0f, palette::kTextMutedOnPanel, engine::HAlign::Left});
+    ButtonStyle style = confirmButton();
+    style.icon = assets::Icon::Play;
+    addButton(ctx.art, panel, "Button",
+              Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 0.0f}, {290.0f, 116.0f}},
+              "이어하기", style);
+    panel.setActive(false);
+}
+
+void buildModeButtons(const ScreenContext& ctx, engine::GameObject& frame, float top) {
+    const Vec2 card{480.0f, 410.0f};
+    constexpr float kGap = 30.0f;
+    const Vec2 listSize{card.x * 2 + kGap, card.y * 2 + kGap};
+    engine::GameObject& modes = addNode(frame, "Modes", topCentered(top, listSize));
+    // The list's content, scrolled back to its start whenever the menu returns.
+    engine::GameObject& content =
+        addNode(modes, "Content", Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {}, {}});
+    for (int m = 0; m < 4; ++m) {
+        const float x = (m % 2 == 0 ? -1.0f : 1.0f) * (card.x + kGap) / 2.0f;
+        const float y = (m < 2 ? 1.0f : -1.0f) * (card.y + kGap) / 2.0f;
+        const auto index = static_cast<std::size_t>(m);
+        engine::GameObject& button = addNode(content, kModeObjects[index], centered({x, y}, card));
+        engine::Image& image = addImage(button, ctx.art.roundedRect(card, 52.0f),
+                                        toEngine(palette::kModeColors[index]));
+        button.addComponent<engine::Button>().setTargetImage(&image);
+
+        engine::GameObject& badge = addNode(button, "Badge", topCentered(28.0f, {150.0f, 150.0f}));
+        addImage(badge, ctx.art.modeBadges()[index], engine::Color::white());
+        addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}), kModeNames[index],
+                 {50.0f, palette::kTextOnButton});
+        addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}), kModeHints[index],
+                 {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
+        // Filled with the mode's best score whenever the menu shows it.
+        addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}), "최고 점수\n",
+                 {34.0f, palette::kTextOnButton});
+    }
+}
+
+void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
+    engine::GameObject& row = addNode(frame, "Bottom", bottomCentered(70.0f, {1000.0f, 116.0f}));
+    ButtonStyle settings = ghostButton();
+    settings.icon = assets::Icon::Settings;
+    addButton(ctx.art, row, "Settings", centered({-340.0f, 0.0f}, {300.0f, 110.0f}), "설정",
+              settings);
+    addButton(ctx.art, row, "Credits", centered({0.0f, 0.0f}, {330.0f, 110.0f}), "만든 사람들",
+              ghostButton());
+    ButtonStyle quit = ghostButton();
+    quit.icon = assets::Icon::Close;
+    addButton(ctx.art, row, "Quit", centered({340.0f, 0.0f}, {300.0f, 110.0f}), "종료", quit);
+}
+
+}  // namespace
+
+engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject& menu = addNode(canvas, "Menu", stretched());
+    // The design frame: 1080 wide, as tall as the canvas allows, scaled down on short canvases.
+    const float frameHeight = ctx.canvas.y / ctx.scale;
+    engine::GameObject& frame = addNode(menu, "Frame", centered({}, {1080.0f, frameHeight}));
+    frame.rect()->setLocalScale({ctx.scale, ctx.scale});
+    const float extra = frameHeight - 1920.0f;
+    buildTitle(ctx, frame, extra * 0.3f);
+    buildContinuePanel(ctx, frame, extra * 0.4f);
+    buildModeButtons(ctx, frame, 740.0f + extra * 0.5f);
+    buildBottomRow(ctx, frame);
+    return menu;
+}
+
+}  // namespace game_scene

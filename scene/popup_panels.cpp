@@ -1,0 +1,147 @@
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "scene/assets/palette.hpp"
+#include "scene/screens.hpp"
+#include "scene/widgets.hpp"
+
+namespace game_scene {
+namespace {
+
+namespace palette = assets::palette;
+using engine::Vec2;
+
+constexpr float kButtonWidth = 620.0f;
+constexpr float kButtonHeight = 118.0f;
+
+TextStyle titleStyle() {
+    return {64.0f, palette::kTextOnPanel};
+}
+
+ButtonStyle withIcon(ButtonStyle style, assets::Icon icon) {
+    style.icon = icon;
+    return style;
+}
+
+// A column of wide buttons from `top` down, 28 units apart.
+struct ButtonColumn {
+    const SceneArt& art;
+    engine::GameObject& card;
+    float top;
+
+    void add(const char* name, const char* caption, const ButtonStyle& style) {
+        addButton(art, card, name, topCentered(top, {kButtonWidth, kButtonHeight}), caption, style);
+        top += kButtonHeight + 28.0f;
+    }
+};
+
+// One row of the settings: an icon, a caption and a switch.
+void addSwitchRow(const ScreenContext& ctx, engine::GameObject& card, const char* name,
+                  float fromTop, assets::Icon icon, const char* caption) {
+    engine::GameObject& row = addNode(card, name, topCentered(fromTop, {660.0f, 120.0f}));
+    engine::GameObject& glyph = addNode(
+        row, "Icon", Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}});
+    addImage(glyph, ctx.art.icon(icon), toEngine(palette::kIconOnPanel));
+    addLabel(row, "Label",
+             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {360.0f, 80.0f}},
+             caption, {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
+    addSwitch(ctx.art, row, "Toggle",
+              Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {176.0f, 88.0f}});
+    engine::GameObject& divider =
+        addNode(row, "Divider",
+                Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, -12.0f}, {0.0f, 3.0f}});
+    addImage(divider, nullptr, toEngine(palette::kPanelDivider));
+}
+
+}  // namespace
+
+engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject& canvas,
+                                    const char* name, Vec2 cardSize, engine::GameObject** card) {
+    engine::GameObject& root = addNode(canvas, name, stretched());
+    // The root dims what lies behind and keeps taps from reaching it.
+    addImage(root, nullptr, toEngine(palette::kDim)).setBlocksTaps(true);
+    // The first rectangle below the root is what slides in and out.
+    engine::GameObject& content = addCard(ctx.art, root, "Card", centered({}, cardSize));
+    content.rect()->setLocalScale({ctx.scale, ctx.scale});
+    *card = &content;
+    root.setActive(false);
+    return root;
+}
+
+engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject* card = nullptr;
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 700.0f}, &card);
+    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "설정", titleStyle());
+    addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn, "효과음");
+    addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, "배경 음악");
+    addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
+              primaryButton());
+    return panel;
+}
+
+engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject* card = nullptr;
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Credits", {840.0f, 980.0f}, &card);
+    addLabel(*card, "Title", topCentered(56.0f, {740.0f, 90.0f}), "만든 사람들", titleStyle());
+    engine::GameObject& balls = addNode(*card, "Balls", topCentered(170.0f, {6 * 70.0f, 56.0f}));
+    for (int c = 0; c < 6; ++c) {
+        engine::GameObject& ball = addNode(balls, "Ball" + std::to_string(c),
+                                           Place{{0.0f, 0.5f},
+                                                 {0.0f, 0.5f},
+                                                 {0.5f, 0.5f},
+                                                 {35.0f + 70.0f * c, 0.0f},
+                                                 {56.0f, 56.0f}});
+        addImage(ball, ctx.art.balls()[static_cast<std::size_t>(c)], engine::Color::white());
+    }
+    addLabel(*card, "Body", topCentered(260.0f, {740.0f, 460.0f}),
+             "컬러볼\n\n같은 색 공이 맞닿은 무리를 터뜨리는\n퍼즐 게임입니다.\n\n"
+             "기획 · 개발   컬러볼 팀\n그림 · 소리   모두 코드로 직접 만들었어요\n\n"
+             "즐겁게 플레이해 주셔서 고맙습니다!",
+             {36.0f, palette::kTextOnPanel});
+    addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
+              primaryButton());
+    return panel;
+}
+
+engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject* card = nullptr;
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 860.0f}, &card);
+    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "일시 정지", titleStyle());
+    ButtonColumn column{ctx.art, *card, 200.0f};
+    column.add("Resume", "계속하기", withIcon(primaryButton(), assets::Icon::Play));
+    column.add("Restart", "다시 시작", withIcon(secondaryButton(), assets::Icon::Restart));
+    column.add("GiveUp", "포기하기", withIcon(dangerButton(), assets::Icon::Close));
+    column.add("Leave", "저장하고 나가기", withIcon(secondaryButton(), assets::Icon::Home));
+    return panel;
+}
+
+engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject* card = nullptr;
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1040.0f}, &card);
+    addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
+    engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
+    addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
+    // Filled by the game-over handler.
+    addLabel(*card, "Score", topCentered(310.0f, {720.0f, 90.0f}), "Score: 0",
+             {62.0f, palette::kTextOnPanel});
+    addLabel(*card, "Highscore", topCentered(400.0f, {720.0f, 70.0f}), "Highscore: 0",
+             {44.0f, palette::kButtonPrimary});
+    ButtonColumn column{ctx.art, *card, 520.0f};
+    column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));
+    column.add("AdContinue", "광고 보고 이어하기", withIcon(confirmButton(), assets::Icon::Video));
+    column.add("Menu", "메뉴로", withIcon(secondaryButton(), assets::Icon::Home));
+    return panel;
+}
+
+engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas) {
+    (void)ctx;
+    engine::GameObject& host = addNode(canvas, "Dialogs", stretched());
+    engine::GameObject& dim = addNode(host, "Dim", stretched());
+    auto& image = addImage(dim, nullptr, toEngine(palette::kDim));
+    image.setBlocksTaps(true);
+    image.setEnabled(false);
+    return host;
+}
+
+}  // namespace game_scene

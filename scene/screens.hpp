@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "scene/art.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+// The screens of the game as object trees under the root canvas. They hold widgets only; the
+// managers and the button handlers are added afterwards (scene/wiring.hpp), by path.
+namespace game_scene {
+
+struct ScreenContext {
+    const SceneArt& art;
+    engine::Vec2 canvas;  // canvas size
+    float scale;          // designScale(canvas)
+};
+
+// The main menu ("Menu"): title, continue panel, four mode buttons with best scores, settings,
+// credits and quit.
+engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas);
+// The game panel ("Game"): top bar (pause, mode, score, time), the board panel, bottom strip.
+// It carries its own group opacity, nested canvas and hit-tester, all off at load.
+engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The panels that slide over the others ("Settings", "Credits", "Pause", "GameOver"): a
+// dimming root whose first child is the card that slides. Inactive at load.
+engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas);
+engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The dialog host ("Dialogs") with its dimming image ("Dim", off).
+engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
+
+// A dimming panel root over the whole canvas, inactive, holding the card that slides in.
+engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject& canvas,
+                                    const char* name, engine::Vec2 cardSize,
+                                    engine::GameObject** card);
+
+}  // namespace game_scene

@@ -1,0 +1,141 @@
+#include "scene/widgets.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/toggle.hpp"
+#include "scene/assets/palette.hpp"
+
+namespace game_scene {
+
+namespace palette = assets::palette;
+using engine::Vec2;
+
+Place centered(Vec2 offset, Vec2 size) {
+    return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size};
+}
+
+Place topCentered(float fromTop, Vec2 size) {
+    return Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -fromTop}, size};
+}
+
+Place bottomCentered(float fromBottom, Vec2 size) {
+    return Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, fromBottom}, size};
+}
+
+Place stretched(float inset) {
+    return Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {-2.0f * inset, -2.0f * inset}};
+}
+
+engine::GameObject& addNode(engine::GameObject& parent, std::string name, const Place& place) {
+    engine::GameObject& object = parent.createChild(std::move(name));
+    auto& rect = object.addComponent<engine::LayoutRect>();
+    rect.setAnchors(place.anchorMin, place.anchorMax);
+    rect.setPivot(place.pivot);
+    rect.setSizeDelta(place.size);
+    rect.setAnchoredPosition(place.position);
+    return object;
+}
+
+engine::Image& addImage(engine::GameObject& object, engine::PicturePtr picture,
+                        engine::Color tint) {
+    auto& image = object.addComponent<engine::Image>();
+    image.setPicture(std::move(picture));
+    image.setColor(tint);
+    return image;
+}
+
+engine::TextLabel& addText(engine::GameObject& object, std::string text, const TextStyle& style) {
+    auto& label = object.addComponent<engine::TextLabel>();
+    label.setText(std::move(text));
+    label.setFontSize(style.size);
+    label.setColor(toEngine(style.color));
+    label.setAlignment(style.align, engine::VAlign::Middle);
+    return label;
+}
+
+engine::GameObject& addLabel(engine::GameObject& parent, std::string name, const Place& place,
+                             std::string text, const TextStyle& style) {
+    engine::GameObject& object = addNode(parent, std::move(name), place);
+    addText(object, std::move(text), style);
+    return object;
+}
+
+ButtonStyle primaryButton() {
+    return {palette::kButtonPrimary, palette::kTextOnButton};
+}
+ButtonStyle secondaryButton() {
+    return {palette::kButtonSecondary, palette::kTextOnLightButton};
+}
+ButtonStyle confirmButton() {
+    return {palette::kButtonConfirm, palette::kTextOnButton};
+}
+ButtonStyle dangerButton() {
+    return {palette::kButtonDanger, palette::kTextOnButton};
+}
+
+engine::Button& addButton(const SceneArt& art, engine::GameObject& parent, std::string name,
+                          const Place& place, std::string caption, const ButtonStyle& style) {
+    engine::GameObject& object = addNode(parent, std::move(name), place);
+    engine::Image& image =
+        addImage(object, art.roundedRect(place.size, place.size.y / 2.0f), toEngine(style.fill));
+    auto& button = object.addComponent<engine::Button>();
+    button.setTargetImage(&image);
+
+    const bool withIcon = style.icon != assets::Icon::Count;
+    const float iconSize = std::min(place.size.y * 0.5f, 64.0f);
+    const float shift = withIcon ? (iconSize + 16.0f) / 2.0f : 0.0f;
+    if (withIcon) {
+        const float textWidth = static_cast<float>(caption.size()) * style.textSize * 0.32f;
+        engine::GameObject& icon = addNode(
+            object, "Icon", centered({-textWidth / 2.0f - 8.0f, 0.0f}, {iconSize, iconSize}));
+        addImage(icon, art.icon(style.icon), toEngine(style.text));
+    }
+    addLabel(object, "Label", centered({shift, 0.0f}, {place.size.x - 40.0f, place.size.y}),
+             std::move(caption), {style.textSize, style.text});
+    return button;
+}
+
+engine::Button& addIconButton(const SceneArt& art, engine::GameObject& parent, std::string name,
+                              const Place& place, assets::Icon icon, assets::Color fill,
+                              assets::Color iconColor) {
+    engine::GameObject& object = addNode(parent, std::move(name), place);
+    engine::Image& image = addImage(object, art.disc(), toEngine(fill));
+    auto& button = object.addComponent<engine::Button>();
+    button.setTargetImage(&image);
+    const float side = std::min(place.size.x, place.size.y) * 0.5f;
+    engine::GameObject& glyph = addNode(object, "Icon", centered({}, {side, side}));
+    addImage(glyph, art.icon(icon), toEngine(iconColor));
+    return button;
+}
+
+engine::Toggle& addSwitch(const SceneArt& art, engine::GameObject& parent, std::string name,
+                          const Place& place) {
+    engine::GameObject& object = addNode(parent, std::move(name), place);
+    engine::Image& track = addImage(object, art.switchOff(), engine::Color::white());
+    auto& toggle = object.addComponent<engine::Toggle>();
+    toggle.setTargetImage(&track);
+    engine::GameObject& on = addNode(object, "On", stretched());
+    toggle.setGraphic(&addImage(on, art.switchOn(), engine::Color::white()));
+    return toggle;
+}
+
+engine::GameObject& addCard(const SceneArt& art, engine::GameObject& parent, std::string name,
+                            const Place& place) {
+    constexpr float kRadius = 48.0f;
+    constexpr float kBlur = 36.0f;
+    engine::GameObject& card = addNode(parent, std::move(name), place);
+    Place shadowPlace = stretched(-kBlur);
+    shadowPlace.position = {0.0f, -14.0f};
+    engine::GameObject& shadow = addNode(card, "Shadow", shadowPlace);
+    addImage(shadow, art.shadow(place.size, kRadius, kBlur), toEngine(palette::kPanelShadow));
+    engine::GameObject& surface = addNode(card, "Surface", stretched());
+    addImage(surface, art.roundedRect(place.size, kRadius), toEngine(palette::kPanel));
+    return card;
+}
+
+}  // namespace game_scene

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "scene/art.hpp"
+
+namespace engine {
+class Scene;
+}
+
+namespace game_scene {
+
+// Puts the managers into the laid-out scene, sets their fields to the scene's objects, pictures
+// and sounds, and connects the buttons to the operations they call.
+void wireGame(engine::Scene& scene, const SceneArt& art);
+
+}  // namespace game_scene
