@@ -42,6 +42,16 @@ assets::RgbaImage makeSwitch(int width, assets::Color track, bool knobRight) {
     return canvas.toImage();
 }
 
+// A dark disc with a white padlock in the middle.
+assets::RgbaImage makeLockMark(int size) {
+    assets::Canvas canvas(size, size);
+    canvas.draw(assets::makeDisc(size), 0, 0, assets::rgba(0x0B0D2A, 0.62f));
+    const int glyph = std::max(1, size / 2);
+    canvas.draw(assets::makeIcon(assets::Icon::Lock, glyph), (size - glyph) / 2,
+                (size - glyph) / 2);
+    return canvas.toImage();
+}
+
 }  // namespace
 
 engine::Color toEngine(assets::Color color) {
@@ -77,6 +87,8 @@ SceneArt::SceneArt(ArtDetail detail)
     sparkle_ = toPicture(assets::makeSparkle(sized(assets::kParticleSize)), "particle_sparkle");
     switchOff_ = toPicture(makeSwitch(sized(160), palette::kToggleOff, false), "switch_off");
     switchOn_ = toPicture(makeSwitch(sized(160), palette::kToggleOn, true), "switch_on");
+
+    lockMark_ = toPicture(makeLockMark(sized(assets::kDiscSize)), "lock_mark");
 
     for (int c = 0; c < assets::kBallColorCount; ++c) {
         colorSounds_.push_back(toClip(assets::makeColorSound(c)));

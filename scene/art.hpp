@@ -36,6 +36,8 @@ class SceneArt {
     // Switch tracks with their knob: off (knob left) and on (knob right), 2:1 pictures.
     const engine::PicturePtr& switchOff() const { return switchOff_; }
     const engine::PicturePtr& switchOn() const { return switchOn_; }
+    // A dark disc with a white padlock: the mark over a locked item button.
+    const engine::PicturePtr& lockMark() const { return lockMark_; }
 
     // A white rounded rectangle for a widget of `size` canvas units with `radius` corners, made
     // on first use; the picture keeps the proportions so its corners stay round when stretched.
@@ -62,6 +64,7 @@ class SceneArt {
     engine::PicturePtr sparkle_;
     engine::PicturePtr switchOff_;
     engine::PicturePtr switchOn_;
+    engine::PicturePtr lockMark_;
     std::vector<engine::AudioClipPtr> colorSounds_;
     std::vector<engine::AudioClipPtr> uiSounds_;
     std::vector<engine::AudioClipPtr> music_;

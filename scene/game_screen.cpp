@@ -91,6 +91,30 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
     time.setActive(false);
 }
 
+// One item button: the item's picture on a round button, the count in a badge ("Count"), the
+// advertisement mark in its place when none is held ("Buy") and the lock mark ("Lock").
+void buildItemButton(const ScreenContext& ctx, engine::GameObject& frame, const char* name, float x,
+                     assets::Icon icon) {
+    const Vec2 size{136.0f, 136.0f};
+    engine::GameObject& item = addNode(frame, name, centered({x, 0.0f}, size));
+    engine::Image& disc = addImage(item, ctx.art.disc(), toEngine(palette::kIconButton));
+    item.addComponent<engine::Button>().setTargetImage(&disc);
+    engine::GameObject& picture = addNode(item, "Icon", centered({}, {104.0f, 104.0f}));
+    addImage(picture, ctx.art.icon(icon), engine::Color::white());
+
+    const Place badge{{1.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-14.0f, -14.0f}, {58.0f, 58.0f}};
+    engine::GameObject& count = addNode(item, "Count", badge);
+    addImage(count, ctx.art.disc(), toEngine(palette::kButtonPrimary));
+    addText(count, "3", {34.0f, palette::kTextOnButton});
+    engine::GameObject& buy = addNode(item, "Buy", badge);
+    addImage(buy, ctx.art.disc(), toEngine(palette::kButtonConfirm));
+    engine::GameObject& video = addNode(buy, "Icon", centered({}, {34.0f, 34.0f}));
+    addImage(video, ctx.art.icon(assets::Icon::Video), toEngine(palette::kIcon));
+    buy.setActive(false);
+    engine::GameObject& lock = addNode(item, "Lock", stretched());
+    addImage(lock, ctx.art.lockMark(), engine::Color::white()).setEnabled(false);
+}
+
 void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
     const float height = 150.0f;
     engine::GameObject& bottom =
@@ -98,9 +122,8 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
     frame.rect()->setLocalScale({ctx.scale, ctx.scale});
-    addLabel(frame, "Hint", centered({}, {1000.0f, 80.0f}),
-             "같은 색 공이 두 개 이상 붙어 있으면 눌러서 터뜨릴 수 있어요",
-             {34.0f, palette::kTextMutedOnBackground});
+    buildItemButton(ctx, frame, "Bomb", -110.0f, assets::Icon::Bomb);
+    buildItemButton(ctx, frame, "Horizontal", 110.0f, assets::Icon::Horizontal);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1040.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 900.0f}, &card);
     addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
@@ -129,7 +129,6 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
              {44.0f, palette::kButtonPrimary});
     ButtonColumn column{ctx.art, *card, 520.0f};
     column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));
-    column.add("AdContinue", "광고 보고 이어하기", withIcon(confirmButton(), assets::Icon::Video));
     column.add("Menu", "메뉴로", withIcon(secondaryButton(), assets::Icon::Home));
     return panel;
 }

@@ -36,6 +36,10 @@ inline constexpr std::string_view kScoreLabel = "Canvas/Game/Top/Frame/Score";
 inline constexpr std::string_view kTimeLabel = "Canvas/Game/Top/Frame/Time";
 inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";
 inline constexpr std::string_view kPauseButton = "Canvas/Game/Top/Frame/Pause";
+inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/Warning";
+// The item buttons; each holds "Count", "Buy" and "Lock".
+inline constexpr std::string_view kBombItem = "Canvas/Game/Bottom/Frame/Bomb";
+inline constexpr std::string_view kHorizontalItem = "Canvas/Game/Bottom/Frame/Horizontal";
 
 // The settings panel.
 inline constexpr std::string_view kSettings = "Canvas/Settings";
@@ -60,7 +64,6 @@ inline constexpr std::string_view kGameOverScore = "Canvas/GameOver/Card/Score";
 inline constexpr std::string_view kGameOverHighscore = "Canvas/GameOver/Card/Highscore";
 inline constexpr std::string_view kGameOverRestart = "Canvas/GameOver/Card/Restart";
 inline constexpr std::string_view kGameOverMenu = "Canvas/GameOver/Card/Menu";
-inline constexpr std::string_view kGameOverContinue = "Canvas/GameOver/Card/AdContinue";
 
 // The dialog host (parent of every dialog window) and its dimming image.
 inline constexpr std::string_view kDialogs = "Canvas/Dialogs";

@@ -1,12 +1,246 @@
 #include "scene/wiring.hpp"
 
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "audio/audio_manager.hpp"
+#include "audio/button_sound.hpp"
+#include "audio/music_base.hpp"
+#include "audio/toggle_sound.hpp"
+#include "board/ball_template.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "board/middle_panel_manager.hpp"
+#include "engine/audio_source.hpp"
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/particle_effect.hpp"
 #include "engine/scene.hpp"
+#include "engine/text_label.hpp"
+#include "engine/toggle.hpp"
+#include "flow/boost_item.hpp"
+#include "flow/continue_menu.hpp"
+#include "flow/game_mode_manager.hpp"
+#include "flow/game_over_script.hpp"
+#include "flow/limit_manager.hpp"
+#include "flow/score_manager.hpp"
+#include "flow/score_text.hpp"
+#include "persistence/settings_manager.hpp"
+#include "pools/effect_template.hpp"
+#include "pools/pool_manager.hpp"
+#include "scene/layout.hpp"
+#include "scene/scene_paths.hpp"
+#include "services/ad_interstitial.hpp"
+#include "services/ad_rewarded_video.hpp"
+#include "services/google_play_game_services.hpp"
+#include "services/leaderboard_manager.hpp"
+#include "services/video_ads.hpp"
+#include "ui/buttons_controller.hpp"
+#include "ui/canvas_controller.hpp"
+#include "ui/dialog_window_manager.hpp"
+#include "ui/dialog_window_template.hpp"
 
 namespace game_scene {
+namespace {
+
+namespace paths = game_scene::paths;
+
+// The scene's objects by path; a missing one is a fault of the layout, found when the scene is
+// built rather than when a player taps.
+engine::GameObject& at(engine::Scene& scene, std::string_view path) {
+    engine::GameObject* object = scene.find(path);
+    if (object == nullptr) {
+        throw std::logic_error("game scene: no object at " + std::string(path));
+    }
+    return *object;
+}
+
+template <class T>
+T& component(engine::Scene& scene, std::string_view path) {
+    T* found = at(scene, path).getComponent<T>();
+    if (found == nullptr) {
+        throw std::logic_error("game scene: the object at " + std::string(path) +
+                               " lacks a component it needs");
+    }
+    return *found;
+}
+
+// Connects a button to an operation. The operation finds its manager when the button is
+// clicked, as every manager is reached through its single instance.
+void onClick(engine::Scene& scene, std::string_view path, std::function<void()> action) {
+    component<engine::Button>(scene, path).onClick().add(std::move(action));
+}
+
+void placeManagers(engine::Scene& scene, const SceneArt& art) {
+    engine::GameObject& managers = scene.createRoot(std::string(paths::kManagers));
+    // Creation-step registrations first, then the ones that register in their start steps.
+    managers.addComponent<ButtonsController>();
+    auto& gameMode = managers.addComponent<GameModeManager>();
+    managers.addComponent<SettingsManager>();
+    auto& pool = managers.addComponent<PoolManager>();
+    managers.addComponent<ColoredBallManager>();
+    managers.addComponent<ADInterstitial>();
+    managers.addComponent<ADRewardedVideo>();
+    managers.addComponent<VideoAds>();
+    managers.addComponent<LeaderboardManager>();
+    managers.addComponent<GooglePlayGameServices>();
+
+    // Settings: the switches sit on the settings panel; the manager stays on so the stored
+    // switches apply from the first frame, before the panel was ever opened.
+    auto& settings = *managers.getComponent<SettingsManager>();
+    settings.toggle_sound_ = &component<engine::Toggle>(scene, paths::kSoundToggle);
+    settings.toggle_bgm_ = &component<engine::Toggle>(scene, paths::kMusicToggle);
+
+    // Effects play on the audio source of the audio manager's own object.
+    engine::GameObject& audio = managers.createChild("Audio");
+    audio.addComponent<engine::AudioSource>();
+    auto& audioManager = audio.addComponent<AudioManager>();
+    audioManager.soundsByColor = art.colorSounds();
+    for (std::size_t i = 0; i < audioManager.sound_by_ui.size() && i < art.uiSounds().size(); ++i) {
+        audioManager.sound_by_ui[i] = art.uiSounds()[i];
+    }
+
+    // The board's balls and removal effects.
+    pool.color_ = makeBallTemplate(art.balls());
+    pool.effect_templates_ = {makeDestroyEffectTemplate()};
+    pool.color_parent_ = &at(scene, paths::kBoard);
+
+    gameMode.continueGamePanel = &at(scene, paths::kContinuePanel);
+    gameMode.modeText = &component<engine::TextLabel>(scene, paths::kModeLabel);
+    gameMode.scrollRectContent = at(scene, paths::kModeList).rect();
+    for (std::string_view path : {paths::kBombItem, paths::kHorizontalItem}) {
+        gameMode.items_.push_back(&component<BoostItem>(scene, path));
+    }
+}
+
+// The item buttons of the game screen: the count in a badge, the advertisement mark when none
+// is held, the lock mark while the other item is selected.
+void placeItems(engine::Scene& scene) {
+    const std::array<std::pair<std::string_view, ItemType>, 2> items = {
+        std::pair{paths::kBombItem, ItemType::Bomb},
+        std::pair{paths::kHorizontalItem, ItemType::Horizontal}};
+    for (const auto& [path, type] : items) {
+        engine::GameObject& object = at(scene, path);
+        auto& item = object.addComponent<BoostItem>();
+        item.type_ = type;
+        item.text_count_ = &component<engine::TextLabel>(scene, std::string(path) + "/Count");
+        item.image_buy_ = &component<engine::Image>(scene, std::string(path) + "/Buy");
+        item.img_lock_ = &component<engine::Image>(scene, std::string(path) + "/Lock");
+        onClick(scene, path, [handle = engine::Handle<BoostItem>(&item)] {
+            if (BoostItem* button = handle.get()) {
+                button->OnClick();
+            }
+        });
+    }
+}
+
+void placeMusic(engine::Scene& scene, const SceneArt& art) {
+    // Made as a root; the player moves itself under the main camera when it is created.
+    engine::GameObject& music = scene.createRoot("Music");
+    auto& source = music.addComponent<engine::AudioSource>();
+    auto& player = music.addComponent<MusicBase>();
+    player.audio_source_ = &source;
+    player.music = art.music();
+}
+
+void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
+    engine::GameObject& canvas = at(scene, paths::kCanvas);
+    auto& panels = canvas.addComponent<CanvasController>();
+    panels.mainmenu_ = at(scene, paths::kMenu).rect();
+    panels.gamepanel_ = at(scene, paths::kGame).rect();
+    panels.settingsPanel = at(scene, paths::kSettings).rect();
+    panels.creditsPanel = at(scene, paths::kCredits).rect();
+    panels.game_pause_menu_ = at(scene, paths::kPause).rect();
+    panels.gameovermenu_ = at(scene, paths::kGameOver).rect();
+
+    auto& dialogs = at(scene, paths::kDialogs).addComponent<DialogWindowManager>();
+    dialogs.panel_img_ = &component<engine::Image>(scene, paths::kDialogDim);
+    DialogWindowLook look;
+    look.card = art.roundedRect({kDialogCardWidth, kDialogCardHeight}, kDialogCardCorner);
+    look.shadow =
+        art.shadow({kDialogCardWidth, kDialogCardHeight}, kDialogCardCorner, kDialogShadowBlur);
+    look.button =
+        art.roundedRect({kDialogButtonWidth, kDialogButtonHeight}, kDialogButtonHeight / 2.0f);
+    look.scale = designScale(scene.canvasSize());
+    dialogs.default_dialog_template_ = makeDialogWindowTemplate(look);
+
+    at(scene, paths::kBoard).addComponent<MiddlePanelManager>();
+    // The score and time keepers take the first text label of their own objects.
+    at(scene, paths::kScoreLabel).addComponent<ScoreManager>();
+    auto& limit = at(scene, paths::kTimeLabel).addComponent<LimitManager>();
+    limit.limit_particle_ = &component<engine::ParticleEffect>(scene, paths::kTimeWarning);
+
+    auto& gameOver = at(scene, paths::kGameOver).addComponent<GameOverScript>();
+    gameOver.scoreText = &component<engine::TextLabel>(scene, paths::kGameOverScore);
+    gameOver.highscoreText = &component<engine::TextLabel>(scene, paths::kGameOverHighscore);
+
+    for (int m = 0; m < 4; ++m) {
+        const auto index = static_cast<std::size_t>(m);
+        auto& best = at(scene, paths::kBestScoreLabels[index]).addComponent<ScoreText>();
+        best.text_score_ = &component<engine::TextLabel>(scene, paths::kBestScoreLabels[index]);
+        best.level = m;
+    }
+    auto& continueMenu = at(scene, paths::kContinuePanel).addComponent<ContinueMenu>();
+    continueMenu.level_sprites_ = art.modeBadges();
+    continueMenu.img_ = &component<engine::Image>(scene, paths::kContinuePicture);
+}
+
+void connectButtons(engine::Scene& scene) {
+    using GM = GameModeManager;
+    const std::array<void (GM::*)(), 4> starts = {
+        &GM::StartPushColumnEasy, &GM::StartPushColumnNormal, &GM::StartPushColumnHard,
+        &GM::StartPushColumnTime};
+    for (std::size_t m = 0; m < starts.size(); ++m) {
+        onClick(scene, paths::kModeButtons[m], [start = starts[m]] { (GM::Instance().*start)(); });
+    }
+    onClick(scene, paths::kContinueButton, [] { GM::Instance().continueGame(); });
+    onClick(scene, paths::kSettingsButton, [] { CanvasController::Instance().toSettings(); });
+    onClick(scene, paths::kCreditsButton, [] { CanvasController::Instance().toCredits(); });
+    onClick(scene, paths::kQuitButton, [] { ButtonsController::Instance().exitApplication(); });
+
+    onClick(scene, paths::kPauseButton, [] { GM::Instance().PauseGame(); });
+
+    onClick(scene, paths::kSettingsClose, [] { CanvasController::Instance().fromSettings(); });
+    component<engine::Toggle>(scene, paths::kSoundToggle).onValueChanged().add([](bool on) {
+        SettingsManager::Instance().SwitchSound(on);
+    });
+    component<engine::Toggle>(scene, paths::kMusicToggle).onValueChanged().add([](bool on) {
+        SettingsManager::Instance().SwitchBgm(on);
+    });
+    onClick(scene, paths::kCreditsClose, [] { CanvasController::Instance().fromCredits(); });
+
+    onClick(scene, paths::kPauseResume, [] { CanvasController::Instance().fromGamePause(); });
+    onClick(scene, paths::kPauseRestart, [] { GM::Instance().restartGame(); });
+    onClick(scene, paths::kPauseGiveUp, [] { GameOverScript::Instance().GiveUpGame(); });
+    onClick(scene, paths::kPauseLeave, [] { GM::Instance().SaveToExitGame(); });
+
+    onClick(scene, paths::kGameOverRestart, [] { GM::Instance().restartGame(); });
+    onClick(scene, paths::kGameOverMenu, [] { GM::Instance().endGame(); });
+}
+
+// Every button and switch of the interface clicks.
+void addClickSounds(engine::Scene& scene) {
+    engine::GameObject& canvas = at(scene, paths::kCanvas);
+    for (engine::Button* button : canvas.getComponentsInChildren<engine::Button>()) {
+        button->gameObject()->addComponent<ButtonSound>();
+    }
+    for (engine::Toggle* toggle : canvas.getComponentsInChildren<engine::Toggle>()) {
+        toggle->gameObject()->addComponent<ToggleSound>();
+    }
+}
+
+}  // namespace
 
 void wireGame(engine::Scene& scene, const SceneArt& art) {
-    (void)scene;
-    (void)art;
+    placeScreenManagers(scene, art);
+    placeItems(scene);
+    placeManagers(scene, art);
+    placeMusic(scene, art);
+    connectButtons(scene);
+    addClickSounds(scene);
 }
 
 }  // namespace game_scene

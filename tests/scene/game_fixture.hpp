@@ -54,6 +54,9 @@ class GameFixture {
 
     // Loads the scene and runs frames until the start-up fade has ended on the menu.
     void start();
+    // Quits as the program does (every component is told, then the store is saved) and tears
+    // the scene down. The fixture runs no more frames afterwards.
+    void quit();
     // Loads the scene without running a frame (for tests of the first frames).
     void load();
     void step(int frames = 1);
@@ -101,6 +104,9 @@ class GameFixture {
 
     // Taps the menu's button of `mode` and waits until the new board has landed.
     void startMode(GameMode mode);
+
+    // Frames of the start-up fade to the menu.
+    static constexpr int kFadeFrames = 10;
 
   private:
     GameFixtureOptions options_;

@@ -1,0 +1,247 @@
+#include "tests/scene/game_fixture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "board/colored_ball.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "board/field_manager.hpp"
+#include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/prefs/memory_pref_store.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/text_label.hpp"
+#include "flow/high_score_holder.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "persistence/save_controller.hpp"
+#include "pools/pool_manager.hpp"
+#include "scene/game_scene.hpp"
+#include "scene/scene_paths.hpp"
+#include "services/ad_interstitial.hpp"
+#include "services/ad_rewarded_video.hpp"
+#include "services/advertising_package.hpp"
+#include "services/game_services_platform.hpp"
+#include "services/google_play_game_services.hpp"
+#include "services/leaderboard_manager.hpp"
+#include "services/video_ad_sdk.hpp"
+#include "services/video_ads.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+namespace game_test {
+namespace {
+
+// Hands every call to a store that outlives the fixture, so a second fixture can start on what
+// the first one left, as a restarted program does.
+class SharedStore final : public engine::PrefStore {
+  public:
+    explicit SharedStore(engine::PrefStore& target) : target_(target) {}
+    void setInt(std::string_view key, std::int32_t value) override { target_.setInt(key, value); }
+    void setFloat(std::string_view key, float value) override { target_.setFloat(key, value); }
+    void setString(std::string_view key, std::string_view value) override {
+        target_.setString(key, value);
+    }
+    std::int32_t getInt(std::string_view key) const override { return target_.getInt(key); }
+    float getFloat(std::string_view key) const override { return target_.getFloat(key); }
+    std::string getString(std::string_view key) const override { return target_.getString(key); }
+    bool hasKey(std::string_view key) const override { return target_.hasKey(key); }
+    void deleteKey(std::string_view key) override { target_.deleteKey(key); }
+    bool save() override { return target_.save(); }
+
+  private:
+    engine::PrefStore& target_;
+};
+
+// What a new process starts with: no single instances made, nobody signed in, a fresh
+// advertising package and game-services provider.
+void startProcessStateAfresh() {
+    FieldManager::resetForTests();
+    HighScoreHolder::resetForTests();
+    ScreenStackController::resetForTests();
+    SaveController::resetForTests();
+    GooglePlayGameServices::resetForTests();
+    ADInterstitial::resetForTests();
+    ADRewardedVideo::resetForTests();
+    VideoAds::resetForTests();
+    LeaderboardManager::resetForTests();
+    AdvertisingPackage::resetForTests();
+    VideoAdSdk::resetForTests();
+    GameServicesPlatform::Select(nullptr);
+    PoolManager::poolkey_ = 0;
+    GuardedPrefs::SetRandomSource({});
+}
+
+// Tappable and drawn on its own cell (animations end on the cell's position rounded down, so
+// within a unit of it).
+bool inPlace(const ColoredBall& ball) {
+    if (!ball.touchable_ || ball.beingTranslated || ball.beingColumnTranslated ||
+        ball.rect() == nullptr) {
+        return false;
+    }
+    const engine::Vec2 cell =
+        FieldManager::Instance().Positions()[static_cast<std::size_t>(ball.currentX)]
+                                            [static_cast<std::size_t>(ball.currentY)];
+    const engine::Vec2 at = ball.rect()->anchoredPosition();
+    return std::abs(at.x - cell.x) < 1.0f && std::abs(at.y - cell.y) < 1.0f;
+}
+
+}  // namespace
+
+GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
+    startProcessStateAfresh();
+    engine::Random::seed(options_.seed);
+    std::unique_ptr<engine::PrefStore> installed;
+    if (options_.store != nullptr) {
+        store_ = options_.store;
+        installed = std::make_unique<SharedStore>(*options_.store);
+    } else {
+        installed = std::make_unique<engine::MemoryPrefStore>();
+        store_ = installed.get();
+    }
+    scopedPrefs_ = std::make_unique<engine::ScopedPrefs>(std::move(installed));
+    runner_ = std::make_unique<engine::HeadlessRunner>(options_.aspect);
+    game_scene::buildGameScene(runner_->scene(), {game_scene::ArtDetail::Quick});
+}
+
+GameFixture::~GameFixture() {
+    runner_.reset();
+    scopedPrefs_.reset();
+}
+
+void GameFixture::load() {
+    if (!loaded_) {
+        runner_->load();
+        loaded_ = true;
+    }
+}
+
+void GameFixture::start() {
+    load();
+    // The fade runs in frames 0 to 9 and switches the menu on in frame 10.
+    runner_->runUntilFrame(kFadeFrames);
+}
+
+void GameFixture::quit() {
+    runner_->quit();
+    engine::prefs().save();
+}
+
+void GameFixture::step(int frames) {
+    load();
+    runner_->step(frames);
+}
+
+engine::GameObject* GameFixture::find(std::string_view path) const {
+    return runner_->scene().find(path);
+}
+
+engine::GameObject& GameFixture::get(std::string_view path) const {
+    engine::GameObject* object = find(path);
+    if (object == nullptr) {
+        throw std::runtime_error("no object at " + std::string(path));
+    }
+    return *object;
+}
+
+bool GameFixture::shown(std::string_view path) const {
+    const engine::GameObject* object = find(path);
+    return object != nullptr && object->activeInHierarchy();
+}
+
+std::string GameFixture::label(std::string_view path) const {
+    const auto* text = get(path).getComponentInChildren<engine::TextLabel>();
+    if (text == nullptr) {
+        throw std::runtime_error("no text label at " + std::string(path));
+    }
+    return text->text();
+}
+
+void GameFixture::tap(std::string_view path) {
+    if (!shown(path) || !runner_->tap(path)) {
+        throw std::runtime_error("cannot tap " + std::string(path) + ": not shown");
+    }
+    step();
+}
+
+void GameFixture::press(engine::Key key) {
+    runner_->key(key);
+    step();
+}
+
+ColoredBall* GameFixture::ballAt(int column, int row) const {
+    const BallGrid* grid = ColoredBallManager::Instance().CurrentBalls();
+    if (grid == nullptr || column < 0 || column >= kBoardColumns || row < 0 || row >= kBoardRows) {
+        return nullptr;
+    }
+    return (*grid)[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)].get();
+}
+
+bool GameFixture::tapBall(int column, int row) {
+    ColoredBall* ball = ballAt(column, row);
+    if (ball == nullptr || ball->rect() == nullptr) {
+        return false;
+    }
+    runner_->tap(ball->rect()->worldRect().center());
+    step();
+    return true;
+}
+
+bool GameFixture::waitUntilBoardIdle(int maxFrames) {
+    return stepUntil(
+        [this] {
+            const ColoredBallManager& board = ColoredBallManager::Instance();
+            if (board.Touchable() != 0 || board.BallFalling() || board.CurrentBalls() == nullptr) {
+                return false;
+            }
+            for (int x = 0; x < kBoardColumns; ++x) {
+                for (int y = 0; y < kBoardRows; ++y) {
+                    const ColoredBall* ball = ballAt(x, y);
+                    if (ball != nullptr && !inPlace(*ball)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        },
+        maxFrames);
+}
+
+std::vector<std::pair<int, int>> GameFixture::findGroup() const {
+    for (int x = 0; x < kBoardColumns; ++x) {
+        for (int y = 0; y < kBoardRows; ++y) {
+            const ColoredBall* start = ballAt(x, y);
+            if (start == nullptr) {
+                continue;
+            }
+            // Flood the same-coloured neighbours along the sides.
+            std::vector<std::pair<int, int>> group{{x, y}};
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                const auto [cx, cy] = group[i];
+                const std::pair<int, int> around[] = {
+                    {cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}};
+                for (const auto& cell : around) {
+                    const ColoredBall* next = ballAt(cell.first, cell.second);
+                    if (next != nullptr && next->colorNumber == start->colorNumber &&
+                        std::find(group.begin(), group.end(), cell) == group.end()) {
+                        group.push_back(cell);
+                    }
+                }
+            }
+            if (group.size() >= 2) {
+                return group;
+            }
+        }
+    }
+    return {};
+}
+
+void GameFixture::startMode(GameMode mode) {
+    tap(game_scene::paths::kModeButtons[static_cast<std::size_t>(mode)]);
+    if (!waitUntilBoardIdle()) {
+        throw std::runtime_error("the new board did not land");
+    }
+}
+
+}  // namespace game_test
