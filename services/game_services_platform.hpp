@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The platform's game-services interface: authenticates the local user and opens the
 // achievements screen. GooglePlayGameServices talks to whichever provider is selected.

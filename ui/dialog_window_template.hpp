@@ -4,14 +4,23 @@
 #include "engine/template.hpp"
 
 // Pictures of the dialog window; the colours come from the game's palette. Without pictures the
-// card and buttons are drawn as plain colour.
+// card and the buttons are drawn in plain colour.
 struct DialogWindowLook {
-    engine::PicturePtr card;    // white rounded card
+    engine::PicturePtr card;    // white rounded card, kDialogCardSize
+    engine::PicturePtr shadow;  // its soft shadow, kDialogShadowBlur wider on each side
     engine::PicturePtr button;  // white pill, tinted per button
+    // Scale of the whole window (the scene's scale for wide screens).
+    float scale = 1.0f;
 };
 
-// The dialog window template: a centred card ("Window", with ConfirmWindow) holding the notice
-// label ("Window/Card/Notice") and the no, yes and OK buttons ("Window/Card/No", ".../Yes",
-// ".../Ok"), each with its label ("Label"). Hidden buttons leave no gap: yes/no share the row
-// that OK fills alone.
+inline constexpr float kDialogCardWidth = 860.0f;
+inline constexpr float kDialogCardHeight = 540.0f;
+inline constexpr float kDialogCardCorner = 44.0f;
+inline constexpr float kDialogShadowBlur = 28.0f;
+inline constexpr float kDialogButtonWidth = 340.0f;
+inline constexpr float kDialogButtonHeight = 116.0f;
+
+// The dialog window template. The root "DialogWindow" (centred, with the ConfirmWindow) holds
+// "Shadow", "Card", the message "Notice" and the buttons "No", "Yes" and "Ok", each with its
+// caption in a child "Label". No and yes share the bottom row; OK sits alone in its middle.
 engine::Template makeDialogWindowTemplate(DialogWindowLook look = {});

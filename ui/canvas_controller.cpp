@@ -1,0 +1,303 @@
+#include "ui/canvas_controller.hpp"
+
+#include <vector>
+
+#include "audio/audio_manager.hpp"
+#include "audio/music_base.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "common/instance_messages.hpp"
+#include "common/single_instance.hpp"
+#include "engine/canvas.hpp"
+#include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/log.hpp"
+#include "persistence/save_controller.hpp"
+#include "persistence/settings_manager.hpp"
+#include "services/google_play_game_services.hpp"
+#include "ui/published_instance.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+engine::Handle<CanvasController> CanvasController::instance;
+
+namespace {
+
+constexpr float kPopOutStart = -1300.0f;
+constexpr float kPopOutStep = 100.0f;
+constexpr int kPopOutSteps = 14;
+constexpr float kPopInStep = 120.0f;
+constexpr int kPopInSteps = 12;
+constexpr float kFadeStep = 0.1f;
+constexpr int kFadeSteps = 10;
+
+// The panel behind a field, or nullptr (logged) when the scene left it unset.
+engine::LayoutRect* panelOf(const engine::Handle<engine::LayoutRect>& field, const char* name) {
+    engine::LayoutRect* panel = field.get();
+    if (panel == nullptr) {
+        engine::logError(std::string("CanvasController: panel ") + name + " is not set");
+    }
+    return panel;
+}
+
+template <class T>
+T* componentOf(const engine::Handle<engine::LayoutRect>& panel) {
+    engine::LayoutRect* rect = panel.get();
+    return rect != nullptr ? rect->gameObject()->getComponent<T>() : nullptr;
+}
+
+ScreenStackController& screens() {
+    return ScreenStackController::getInstance();
+}
+
+void playUi(UISoundType type) {
+    AudioManager::Instance().PlayUiSound(type);
+}
+
+void setActive(const engine::Handle<engine::LayoutRect>& panel, bool active) {
+    if (engine::LayoutRect* rect = panel.get()) {
+        rect->gameObject()->setActive(active);
+    }
+}
+
+template <class T>
+void enableIf(T* component, bool enabled) {
+    if (component != nullptr) {
+        component->setEnabled(enabled);
+    }
+}
+
+}  // namespace
+
+CanvasController& CanvasController::Instance() {
+    return single_instance::requireLive(instance, instance_messages::CanvasController);
+}
+
+void CanvasController::start() {
+    instance = this;
+    startFadeOut();
+}
+
+void CanvasController::toSettings() {
+    if (auto* panel = panelOf(settingsPanel, "settingsPanel")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::SETTINGS);
+}
+
+void CanvasController::fromSettings() {
+    if (auto* panel = panelOf(settingsPanel, "settingsPanel")) {
+        popInPanel(*panel);
+    }
+    SettingsManager::Instance().SaveSettings();
+    screens().removeEqualsPop(EnumScreen::SETTINGS);
+}
+
+void CanvasController::toCredits() {
+    if (auto* panel = panelOf(creditsPanel, "creditsPanel")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::CREDITS);
+}
+
+void CanvasController::fromCredits() {
+    if (auto* panel = panelOf(creditsPanel, "creditsPanel")) {
+        popInPanel(*panel);
+    }
+    screens().removeEqualsPop(EnumScreen::CREDITS);
+}
+
+void CanvasController::toGameOver() {
+    if (auto* panel = panelOf(gameovermenu_, "gameovermenu_")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::GAME_OVER);
+    playUi(UISoundType::show);
+}
+
+void CanvasController::fromGameOver() {
+    if (auto* panel = panelOf(gameovermenu_, "gameovermenu_")) {
+        switchPanelActivity(*panel, false);
+    }
+    screens().removeEqualsPop(EnumScreen::GAME_OVER);
+    playUi(UISoundType::hide);
+}
+
+void CanvasController::toGamePause() {
+    ColoredBallManager::Instance().addTouch();
+    if (auto* panel = panelOf(game_pause_menu_, "game_pause_menu_")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::GAME_PAUSE);
+    playUi(UISoundType::show);
+}
+
+void CanvasController::fromGamePause() {
+    ColoredBallManager::Instance().decTouch();
+    if (auto* panel = panelOf(game_pause_menu_, "game_pause_menu_")) {
+        switchPanelActivity(*panel, false);
+    }
+    screens().removeEqualsPop(EnumScreen::GAME_PAUSE);
+    playUi(UISoundType::hide);
+}
+
+void CanvasController::toGamePanel() {
+    setActive(mainmenu_, false);
+    setActive(gamepanel_, true);
+    enableIf(componentOf<engine::PointerHitTester>(gamepanel_), true);
+    enableIf(componentOf<engine::Canvas>(gamepanel_), true);
+    if (auto* group = componentOf<engine::GroupOpacity>(gamepanel_)) {
+        startTask(FadeInTask(group));
+    } else {
+        engine::logError("CanvasController: the game panel has no group opacity");
+    }
+    screens().addStack(EnumScreen::GAME);
+    published_instance::read(MusicBase::Instance, "MusicBase").PlayBgm(0);
+}
+
+void CanvasController::fromGamePanel() {
+    startFadeOut();
+}
+
+void CanvasController::init() {
+    startFadeOut();
+}
+
+void CanvasController::HeadCanvasClose() {
+    switch (screens().getScreenHead()) {
+        case EnumScreen::GAME:
+            startFadeOut();
+            break;
+        case EnumScreen::SETTINGS:
+            fromSettings();
+            break;
+        case EnumScreen::CREDITS:
+            fromCredits();
+            break;
+        case EnumScreen::GAME_OVER:
+            fromGameOver();
+            break;
+        case EnumScreen::GAME_PAUSE:
+            fromGamePause();
+            break;
+        case EnumScreen::MENU:
+        case EnumScreen::NONE:
+            break;
+    }
+}
+
+void CanvasController::popOutPanel(engine::LayoutRect& panel) {
+    switchPanelActivity(panel, true);
+    engine::LayoutRect* content = slidingContent(panel);
+    if (content == nullptr) {
+        engine::logError("CanvasController: panel " + panel.gameObject()->path() +
+                         " has no sliding content");
+        return;
+    }
+    startTask(PopOutTask(content));
+}
+
+void CanvasController::popInPanel(engine::LayoutRect& panel) {
+    engine::LayoutRect* content = slidingContent(panel);
+    if (content == nullptr) {
+        engine::logError("CanvasController: panel " + panel.gameObject()->path() +
+                         " has no sliding content");
+        return;
+    }
+    startTask(PopInTask(content));
+}
+
+void CanvasController::switchPanelActivity(engine::LayoutRect& toSwitch, bool toEnabled) {
+    engine::GameObject* object = toSwitch.gameObject();
+    if (object == nullptr || object->name() == "DarkeningFilter") {
+        return;
+    }
+    object->setActive(toEnabled);
+}
+
+engine::LayoutRect* CanvasController::slidingContent(engine::LayoutRect& panel) {
+    engine::GameObject* root = panel.gameObject();
+    if (root == nullptr) {
+        return nullptr;
+    }
+    const std::vector<engine::LayoutRect*> rects =
+        root->getComponentsInChildren<engine::LayoutRect>();
+    return rects.size() >= 2 ? rects[1] : nullptr;
+}
+
+engine::Task CanvasController::PopOutTask(engine::Handle<engine::LayoutRect> content) {
+    for (int step = 0; step < kPopOutSteps; ++step) {
+        if (!content) {
+            co_return;
+        }
+        content->setAnchoredPosition({0.0f, kPopOutStart + kPopOutStep * static_cast<float>(step)});
+        co_await engine::nextFrame();
+    }
+}
+
+engine::Task CanvasController::PopInTask(engine::Handle<engine::LayoutRect> content) {
+    for (int step = 0; step < kPopInSteps; ++step) {
+        if (!content) {
+            co_return;
+        }
+        content->setAnchoredPosition({0.0f, -kPopInStep * static_cast<float>(step)});
+        co_await engine::nextFrame();
+    }
+    if (!content) {
+        co_return;
+    }
+    // The panel root is the content's parent; without a parent rectangle nothing is switched off.
+    engine::GameObject* parent = content->gameObject()->parent();
+    if (parent != nullptr && parent->rect() != nullptr) {
+        switchPanelActivity(*parent->rect(), false);
+    }
+}
+
+engine::Task CanvasController::FadeInTask(engine::Handle<engine::GroupOpacity> group) {
+    for (int step = 0; step < kFadeSteps; ++step) {
+        if (!group) {
+            co_return;
+        }
+        group->setAlpha(group->alpha() + kFadeStep);
+        co_await engine::nextFrame();
+    }
+}
+
+engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> controller) {
+    if (!controller) {
+        co_return;
+    }
+    enableIf(controller->getComponent<engine::PointerHitTester>(), false);
+    const engine::Handle<engine::GroupOpacity> group =
+        componentOf<engine::GroupOpacity>(controller->gamepanel_);
+    for (int step = 0; step < kFadeSteps; ++step) {
+        if (group) {
+            group->setAlpha(group->alpha() - kFadeStep);
+        }
+        co_await engine::nextFrame();
+    }
+    if (!controller) {
+        co_return;
+    }
+    setActive(controller->mainmenu_, true);
+    setActive(controller->gamepanel_, false);
+    enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
+    enableIf(componentOf<engine::Canvas>(controller->gamepanel_), false);
+    enableIf(controller->getComponent<engine::PointerHitTester>(), true);
+    published_instance::read(MusicBase::Instance, "MusicBase").PlayBgm(1);
+    GooglePlayGameServices::Instance().Signin();
+}
+
+void CanvasController::startFadeOut() {
+    startTask(FadeOutTask(this));
+}
+
+void CanvasController::onApplicationQuit() {
+    SaveController& saves = SaveController::getInstance();
+    if (saves.SaveInfoClass() != nullptr) {
+        return;
+    }
+    const EnumScreen head = ScreenStackController::getInstance().getScreenHead();
+    if (head == EnumScreen::GAME || head == EnumScreen::GAME_PAUSE) {
+        saves.SaveGame();
+    }
+}

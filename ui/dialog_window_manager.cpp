@@ -1,0 +1,79 @@
+#include "ui/dialog_window_manager.hpp"
+
+#include <algorithm>
+
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/scene.hpp"
+#include "ui/confirm_window.hpp"
+
+engine::Handle<DialogWindowManager> DialogWindowManager::Instance;
+
+void DialogWindowManager::start() {
+    Instance = this;
+    UpdatePanel();
+}
+
+void DialogWindowManager::ShowDialog(const DialogData& data, AnswerCallback callback) {
+    if (!callback) {
+        callback = ConfirmWindow::NoAnswer();
+    }
+
+    // The window hidden longest ago, else a new one from the template.
+    engine::GameObject* object = nullptr;
+    if (!disable_windows_.empty()) {
+        object = disable_windows_.front().get();
+        disable_windows_.erase(disable_windows_.begin());
+    } else if (engine::Scene* host = scene()) {
+        object = host->instantiate(default_dialog_template_, gameObject());
+    }
+    ConfirmWindow* window = object != nullptr ? object->getComponent<ConfirmWindow>() : nullptr;
+    if (window == nullptr) {
+        callback(DialogValue::none);
+        return;
+    }
+
+    if (engine::LayoutRect* rect = object->rect()) {
+        rect->setLocalPosition({0.0f, 0.0f});
+    }
+    window->Reset();
+    window->Callback_ = std::move(callback);
+    window->data_ = data;
+    window->startTask(ConfirmWindow::WaitOpen(window));
+    window->OnHideAction.push_back(
+        [manager = engine::Handle<DialogWindowManager>(this)](engine::GameObject& dlg) {
+            if (DialogWindowManager* m = manager.get()) {
+                m->ClosedDialog(dlg);
+            }
+        });
+    active_windows_.emplace_back(object);
+    UpdatePanel();
+}
+
+void DialogWindowManager::UpdatePanel() {
+    for (auto it = active_windows_.end(); it != active_windows_.begin();) {
+        --it;
+        if (!it->live()) {
+            it = active_windows_.erase(it);
+        }
+    }
+    if (engine::Image* dim = panel_img_.get()) {
+        dim->setEnabled(!active_windows_.empty());
+    }
+}
+
+void DialogWindowManager::ClosedDialog(engine::GameObject& dlg) {
+    const auto found = std::find_if(
+        active_windows_.begin(), active_windows_.end(),
+        [&dlg](const engine::Handle<engine::GameObject>& window) { return window == &dlg; });
+    if (found != active_windows_.end()) {
+        disable_windows_.emplace_back(&dlg);
+        active_windows_.erase(found);
+        UpdatePanel();
+        return;
+    }
+    if (auto* dialog = dlg.getComponent<IDialogInterface>()) {
+        dialog->DestroyObject();
+    }
+}
