@@ -2,6 +2,7 @@
 
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
+#include "engine/game_object.hpp"
 #include "engine/text_label.hpp"
 #include "flow/saturating.hpp"
 
