@@ -1,0 +1,93 @@
+#include "tests/board/game_board.hpp"
+
+#include <stdexcept>
+
+#include "board/colored_ball.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "board/middle_panel_manager.hpp"
+#include "flow/score_manager.hpp"
+#include "tests/board/local_board.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+namespace board_test {
+
+GameBoard::GameBoard(GameMode mode, std::uint64_t seed)
+    : game_(game_test::GameFixtureOptions{.seed = seed}) {
+    game_.start();
+    game_.startMode(mode);
+}
+
+ColoredBallManager& GameBoard::board() {
+    return ColoredBallManager::Instance();
+}
+
+const BallGrid& GameBoard::grid() {
+    const BallGrid* grid = board().CurrentBalls();
+    if (grid == nullptr) {
+        throw std::logic_error("no grid");
+    }
+    return *grid;
+}
+
+void GameBoard::load(const BallInfoGrid& grid) {
+    board().InitBalls();
+    MiddlePanelManager::Instance().RudeSpawn(grid);
+    if (!idle()) {
+        throw std::runtime_error("the board did not land");
+    }
+}
+
+void GameBoard::tap(int x, int y) {
+    if (!game_.tapBall(x, y)) {
+        throw std::logic_error("no ball at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    }
+}
+
+int GameBoard::score() const {
+    return ScoreManager::Instance().Score();
+}
+
+bool GameBoard::gameOver() const {
+    return ScreenStackController::getInstance().getScreenHead() == EnumScreen::GAME_OVER;
+}
+
+std::vector<std::string> GameBoard::soundsOfLastFrame() {
+    std::vector<std::string> names;
+    for (const auto& event : game_.audio().events()) {
+        if (event.frame == game_.frame() &&
+            event.kind == engine::HeadlessAudioDevice::Kind::OneShot) {
+            names.push_back(event.clip);
+        }
+    }
+    return names;
+}
+
+BallInfoGrid checkerWith(const std::vector<std::string>& marks, int height) {
+    BallInfoGrid grid{};
+    for (int x = 0; x < kBoardColumns; ++x) {
+        for (int y = 0; y < height; ++y) {
+            grid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+                BallInfo{(x + y) % 2 == 0 ? 0 : 2};
+        }
+    }
+    if (marks.size() > static_cast<std::size_t>(kBoardRows)) {
+        throw std::invalid_argument("more than 15 rows");
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const std::string& row = marks[i];
+        if (row.size() != static_cast<std::size_t>(kBoardColumns)) {
+            throw std::invalid_argument("a row needs 11 cells: '" + row + "'");
+        }
+        const std::size_t y = marks.size() - 1 - i;
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            if (row[x] == '.') {
+                grid[x][y].reset();
+            } else if (row[x] != ' ') {
+                grid[x][y] = BallInfo{row[x] - '0'};
+            }
+        }
+    }
+    return grid;
+}
+
+}  // namespace board_test

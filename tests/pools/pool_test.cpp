@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/colored_ball.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/particle_effect.hpp"
+#include "pools/effect_pool_data.hpp"
+#include "pools/pool_manager.hpp"
+#include "tests/board/local_board.hpp"
+
+namespace {
+
+using board_test::LocalBoard;
+
+bool allOff(const auto& handles) {
+    return std::all_of(handles.begin(), handles.end(),
+                       [](const auto& h) { return h && !h->gameObject()->activeSelf(); });
+}
+
+TEST(PoolTest, FillsAFullBoardAndTwoEffectsPerTemplateAtStart) {
+    LocalBoard local;
+    local.runner().load();
+    EXPECT_EQ(PoolManager::Instance.get(), &local.pool()) << "registered in the creation step";
+    EXPECT_TRUE(local.pool().Colors().empty()) << "filled in the start step";
+    local.step();
+    EXPECT_EQ(local.pool().Colors().size(), 165u);
+    EXPECT_EQ(local.pool().Effects().size(), 2u);
+    EXPECT_TRUE(allOff(local.pool().Colors()));
+    EXPECT_TRUE(allOff(local.pool().Effects()));
+    for (const auto& ball : local.pool().Colors()) {
+        EXPECT_EQ(ball->gameObject()->parent(), &local.panelObject());
+        EXPECT_EQ(ball->rect()->localPosition(), (engine::Vec2{0.0f, 0.0f}));
+    }
+    for (const auto& effect : local.pool().Effects()) {
+        EXPECT_EQ(effect->gameObject()->parent(), nullptr) << "effects are made without a parent";
+        const auto* data = effect->gameObject()->getComponent<EffectPoolData>();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->type_, PoolType::effect);
+        EXPECT_EQ(data->sub_type_, 0);
+        EXPECT_EQ(data->GetPoolKey(), 0);
+    }
+}
+
+TEST(PoolTest, HandsOutTheEarliestFreeBallAndGrowsWhenNoneIsFree) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    std::vector<ColoredBall*> taken;
+    for (int i = 0; i < 165; ++i) {
+        taken.push_back(pool.GetBall());
+        ASSERT_NE(taken.back(), nullptr);
+        EXPECT_EQ(taken.back(), pool.Colors()[static_cast<std::size_t>(i)].get());
+        EXPECT_TRUE(taken.back()->gameObject()->activeSelf());
+    }
+    ColoredBall* extra = pool.GetBall();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(pool.Colors().size(), 166u) << "the 166th ball is made on the spot";
+    EXPECT_EQ(pool.Colors().back().get(), extra);
+
+    // Switching balls off frees them; the earliest free one goes out first, the new one too.
+    taken[7]->gameObject()->setActive(false);
+    extra->gameObject()->setActive(false);
+    EXPECT_EQ(pool.GetBall(), taken[7]);
+    EXPECT_EQ(pool.GetBall(), extra);
+    EXPECT_EQ(pool.Colors().size(), 166u);
+}
+
+TEST(PoolTest, AReusedBallShowsItsColourImageAgain) {
+    LocalBoard local;
+    local.start();
+    ColoredBall* ball = local.pool().GetBall();
+    ASSERT_NE(ball, nullptr);
+    ball->image_color_->setEnabled(false);  // as a removal leaves it
+    ball->gameObject()->setActive(false);
+    ColoredBall* again = local.pool().GetBall();
+    ASSERT_EQ(again, ball);
+    EXPECT_TRUE(again->image_color_->enabled());
+}
+
+TEST(PoolTest, EffectsArePlacedPlayingAndFreeThemselvesWhenDone) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    ColoredBall* ball = pool.GetBall();
+    const engine::Vec2 where{300.0f, 500.0f};
+    engine::ParticleEffect* effect = pool.GetEffect(EffectType::destory, ball->gameObject(), where);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect, pool.Effects()[0].get());
+    EXPECT_TRUE(effect->isPlaying());
+    EXPECT_EQ(effect->gameObject()->parent(), ball->gameObject());
+    EXPECT_NEAR(effect->gameObject()->rect()->worldPosition().x, where.x, 1e-3f);
+    EXPECT_NEAR(effect->gameObject()->rect()->worldPosition().y, where.y, 1e-3f);
+
+    local.step(60);  // two seconds: the burst is long over
+    EXPECT_FALSE(effect->gameObject()->activeSelf()) << "the effect switched itself off";
+    EXPECT_EQ(pool.GetEffect(EffectType::destory, ball->gameObject(), where), effect);
+    EXPECT_EQ(pool.Effects().size(), 2u);
+}
+
+TEST(PoolTest, TwoRequestsWhileBothEffectsAreInUseMakeTwoMore) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    engine::GameObject* parent = pool.GetBall()->gameObject();
+    ASSERT_NE(pool.GetEffect(EffectType::destory, parent, {}), nullptr);
+    ASSERT_NE(pool.GetEffect(EffectType::destory, parent, {}), nullptr);
+    EXPECT_EQ(pool.Effects().size(), 2u);
+    engine::ParticleEffect* third = pool.GetEffect(EffectType::destory, parent, {});
+    engine::ParticleEffect* fourth = pool.GetEffect(EffectType::destory, parent, {});
+    EXPECT_EQ(pool.Effects().size(), 4u);
+    EXPECT_EQ(third, pool.Effects()[2].get());
+    EXPECT_EQ(fourth, pool.Effects()[3].get());
+}
+
+TEST(PoolTest, NoEffectOfAKindWithoutATemplate) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    engine::GameObject* parent = pool.GetBall()->gameObject();
+    EXPECT_EQ(pool.GetEffect(EffectType::bomb, parent, {}), nullptr);
+    EXPECT_EQ(pool.Effects().size(), 2u) << "nothing is made for a kind that has none";
+}
+
+TEST(PoolTest, WithoutEffectTemplatesNoEffectIsHandedOut) {
+    LocalBoard::Options options;
+    options.withEffect = false;
+    LocalBoard local(options);
+    local.start();
+    EXPECT_TRUE(local.pool().Effects().empty());
+    EXPECT_EQ(local.pool().GetEffect(EffectType::destory, nullptr, {}), nullptr);
+    EXPECT_EQ(local.pool().Colors().size(), 165u);
+}
+
+TEST(PoolTest, PoolKeysCountFromOneAndAreGivenOnce) {
+    LocalBoard local;
+    local.start();
+    auto* first = local.pool().Effects()[0]->gameObject()->getComponent<EffectPoolData>();
+    auto* second = local.pool().Effects()[1]->gameObject()->getComponent<EffectPoolData>();
+    first->SetPoolKey();
+    second->SetPoolKey();
+    EXPECT_EQ(first->GetPoolKey(), 1);
+    EXPECT_EQ(second->GetPoolKey(), 2);
+    first->SetPoolKey();
+    EXPECT_EQ(first->GetPoolKey(), 1);
+    EXPECT_EQ(PoolManager::poolkey_, 2);
+}
+
+TEST(PoolTest, RefillingDestroysTheOldObjects) {
+    LocalBoard local;
+    local.start();
+    const engine::Handle<ColoredBall> oldBall = local.pool().Colors()[0];
+    local.pool().CreatePoolObject();
+    local.step();  // destroys are carried out at the end of the frame
+    EXPECT_FALSE(oldBall.live());
+    EXPECT_EQ(local.pool().Colors().size(), 165u);
+    EXPECT_EQ(local.pool().Effects().size(), 2u);
+}
+
+}  // namespace
