@@ -3,6 +3,7 @@
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
 #include "engine/audio_source.hpp"
+#include "engine/game_object.hpp"
 #include "persistence/settings_manager.hpp"
 
 engine::Handle<AudioManager> AudioManager::instance;

@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.hpp"
 #include "engine/button.hpp"
+#include "engine/game_object.hpp"
 
 void ButtonSound::start() {
     button_ = getComponent<engine::Button>();

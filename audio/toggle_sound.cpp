@@ -1,6 +1,7 @@
 #include "audio/toggle_sound.hpp"
 
 #include "audio/audio_manager.hpp"
+#include "engine/game_object.hpp"
 #include "engine/toggle.hpp"
 
 void ToggleSound::start() {
