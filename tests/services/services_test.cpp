@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/unassigned_instance_error.hpp"
+#include "engine/game_object.hpp"
+#include "engine/log.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "services/ad_interstitial.hpp"
+#include "services/ad_rewarded_video.hpp"
+#include "services/advertising_package.hpp"
+#include "services/game_services_platform.hpp"
+#include "services/google_play_game_services.hpp"
+#include "services/leaderboard_manager.hpp"
+#include "services/video_ads.hpp"
+#include "tests/ui/ui_scene.hpp"
+
+namespace {
+
+ui_test::UiScene::Options managersOnly() {
+    ui_test::UiScene::Options o;
+    o.canvas = false;
+    o.dialogs = false;
+    o.music = false;
+    return o;
+}
+
+struct LogLines {
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    engine::ScopedLogSink sink{[this](engine::LogLevel level, std::string_view text) {
+        lines.emplace_back(level, std::string(text));
+    }};
+    bool has(engine::LogLevel level, const std::string& text) const {
+        for (const auto& [l, t] : lines) {
+            if (l == level && t == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// --- sign-in ---
+
+class SignInTest : public ::testing::Test {
+  protected:
+    ui_test::UiScene ui{managersOnly()};
+};
+
+TEST_F(SignInTest, InstanceRaisesInTheStartFrameAndWorksFromTheNext) {
+    ui.load();
+    ui.step();  // frame 0: start step launches the task
+    try {
+        GooglePlayGameServices::Instance();
+        FAIL() << "no error";
+    } catch (const UnassignedInstanceError& e) {
+        EXPECT_STREQ(e.what(), "GooglePlayGameServices was not assigned!");
+    }
+    ui.step();
+    EXPECT_NO_THROW(GooglePlayGameServices::Instance());
+}
+
+TEST_F(SignInTest, AFirstRunMakesNoSignInAtStartUp) {
+    ui.load();
+    ui.step(5);
+    EXPECT_EQ(ui.services().authenticateCalls, 0);
+    EXPECT_FALSE(GooglePlayGameServices::Authorized());
+    EXPECT_EQ(GooglePlayGameServices::Instance().GetUID(), "");
+    EXPECT_EQ(GooglePlayGameServices::Instance().GetNickName(), "");
+}
+
+TEST_F(SignInTest, ARunAfterAnAttemptSignsInTwoFramesAfterTheStart) {
+    GuardedPrefs::SetInt("signin", 1);
+    ui.load();
+    ui.step(2);  // frames 0 and 1
+    EXPECT_EQ(ui.services().authenticateCalls, 0);
+    ui.step();  // frame 2
+    EXPECT_EQ(ui.services().authenticateCalls, 1);
+    EXPECT_TRUE(GooglePlayGameServices::Authorized());
+}
+
+TEST_F(SignInTest, SuccessSignsInAsTheLocalUser) {
+    ui.load();
+    ui.step(2);
+    GooglePlayGameServices::Instance().Signin();
+    EXPECT_EQ(GuardedPrefs::GetInt("signin", 0), 1);
+    EXPECT_TRUE(GooglePlayGameServices::Authorized());
+    const std::string name = LocalGameServices::LocalUserName();
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(GooglePlayGameServices::Instance().GetNickName(), name);
+    EXPECT_EQ(GooglePlayGameServices::Instance().GetUID(), "local:" + name);
+}
+
+TEST_F(SignInTest, FailureLeavesTheRunSignedOut) {
+    ui.services().SetMode(LocalGameServices::Mode::Fail);
+    ui.load();
+    ui.step(2);
+    GooglePlayGameServices::Instance().Signin();
+    EXPECT_EQ(ui.services().authenticateCalls, 1);
+    EXPECT_FALSE(GooglePlayGameServices::Authorized());
+    EXPECT_EQ(GooglePlayGameServices::Instance().GetUID(), "");
+    EXPECT_EQ(GuardedPrefs::GetInt("signin", 0), 1);  // the attempt is remembered all the same
+}
+
+TEST_F(SignInTest, ANewAttemptSignsOutUntilItsAnswerArrives) {
+    ui.services().SetMode(LocalGameServices::Mode::Deferred);
+    ui.load();
+    ui.step(2);
+    GooglePlayGameServices& gs = GooglePlayGameServices::Instance();
+    gs.Signin();
+    ASSERT_TRUE(ui.services().CompletePending(true));
+    EXPECT_TRUE(GooglePlayGameServices::Authorized());
+
+    gs.Signin();
+    EXPECT_FALSE(GooglePlayGameServices::Authorized());
+    ASSERT_TRUE(ui.services().CompletePending(false));
+    EXPECT_FALSE(GooglePlayGameServices::Authorized());
+    EXPECT_FALSE(ui.services().CompletePending(true));
+}
+
+TEST_F(SignInTest, AchievementsOpenOnlyWhenSignedInOtherwiseASignInStarts) {
+    ui.services().SetMode(LocalGameServices::Mode::Fail);
+    ui.load();
+    ui.step(2);
+    GooglePlayGameServices& gs = GooglePlayGameServices::Instance();
+    gs.ShowAchievementsUI();
+    EXPECT_EQ(ui.services().authenticateCalls, 1);
+    EXPECT_EQ(ui.services().achievementsShown, 0);
+
+    ui.services().SetMode(LocalGameServices::Mode::Succeed);
+    gs.Signin();
+    gs.ShowAchievementsUI();
+    EXPECT_EQ(ui.services().authenticateCalls, 2);
+    EXPECT_EQ(ui.services().achievementsShown, 1);
+}
+
+// --- advertisement wrappers ---
+
+class AdTest : public ::testing::Test {
+  protected:
+    ui_test::UiScene ui{managersOnly()};
+};
+
+TEST_F(AdTest, WithoutAPlacedWrapperEveryAccessMakesAnotherBareInstance) {
+    ADRewardedVideo& a = ADRewardedVideo::Instance();
+    ADRewardedVideo& b = ADRewardedVideo::Instance();
+    EXPECT_NE(&a, &b);
+    EXPECT_NE(&ADInterstitial::Instance(), &ADInterstitial::Instance());
+    EXPECT_NE(&VideoAds::Instance(), &VideoAds::Instance());
+    EXPECT_NE(&LeaderboardManager::Instance(), &LeaderboardManager::Instance());
+
+    // A callback set through one access is not the one a second access reports to.
+    bool called = false;
+    ADRewardedVideo::Instance().Callback = [&called](bool) { called = true; };
+    ADRewardedVideo::Instance().Show();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(AdTest, APlacedWrapperRegistersAndInitialisesThePackageOnce) {
+    engine::GameObject& ads = ui.scene().createRoot("Ads");
+    auto& rewarded = ads.addComponent<ADRewardedVideo>();
+    auto& interstitial = ads.addComponent<ADInterstitial>();
+    auto& video = ads.addComponent<VideoAds>();
+    auto& leaderboard = ads.addComponent<LeaderboardManager>();
+    ui.load();
+    EXPECT_EQ(&ADRewardedVideo::Instance(), &rewarded);
+    EXPECT_EQ(&ADRewardedVideo::Instance(), &rewarded);
+    EXPECT_EQ(&ADInterstitial::Instance(), &interstitial);
+    EXPECT_EQ(&VideoAds::Instance(), &video);
+    EXPECT_EQ(&LeaderboardManager::Instance(), &leaderboard);
+    EXPECT_TRUE(AdvertisingPackage::IsInitialized());
+    EXPECT_EQ(AdvertisingPackage::StateForTests().initializeCalls, 1);
+}
+
+TEST_F(AdTest, RewardedShowWithNoAdReadyReportsFalseBeforeItReturns) {
+    engine::GameObject& ads = ui.scene().createRoot("Ads");
+    ads.addComponent<ADRewardedVideo>();
+    ui.load();
+    std::vector<bool> results;
+    ADRewardedVideo::Instance().Callback = [&results](bool r) { results.push_back(r); };
+    ADRewardedVideo::Instance().Show();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 0);
+}
+
+TEST_F(AdTest, CompletedAndSkippedEventsReportOnceEachAfterTheirLogLine) {
+    engine::GameObject& ads = ui.scene().createRoot("Ads");
+    ads.addComponent<ADRewardedVideo>();
+    ui.load();
+    AdvertisingPackage::StateForTests().rewardedReady = true;
+    LogLines log;
+    std::vector<bool> results;
+    std::size_t linesAtCallback = 0;
+    ADRewardedVideo::Instance().Callback = [&](bool r) {
+        results.push_back(r);
+        linesAtCallback = log.lines.size();
+        // As the callers do: a later event reaches only a do-nothing callback.
+        ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
+    };
+    ADRewardedVideo::Instance().Show();
+    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 1);
+    EXPECT_TRUE(results.empty());
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(linesAtCallback, 1u);
+    EXPECT_TRUE(log.has(engine::LogLevel::Info,
+                        "Rewarded ad has completed. The user should be rewarded now."));
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(results.size(), 1u);
+
+    ADRewardedVideo::Instance().Callback = [&](bool r) { results.push_back(r); };
+    AdvertisingPackage::SkipRewardedForTests();
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(log.has(engine::LogLevel::Info,
+                        "Rewarded ad was skipped. The user should NOT be rewarded."));
+}
+
+TEST_F(AdTest, EventsAreNotHeardWhileTheWrapperIsDisabled) {
+    engine::GameObject& ads = ui.scene().createRoot("Ads");
+    auto& rewarded = ads.addComponent<ADRewardedVideo>();
+    ui.load();
+    int calls = 0;
+    rewarded.Callback = [&calls](bool) { ++calls; };
+    ads.setActive(false);
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(calls, 0);
+    ads.setActive(true);
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AdTest, InterstitialWithNoneReadyDoesNothing) {
+    ADInterstitial::Instance().Show();
+    EXPECT_EQ(AdvertisingPackage::StateForTests().interstitialShows, 0);
+    AdvertisingPackage::StateForTests().interstitialReady = true;
+    ADInterstitial::Instance().Show();
+    EXPECT_EQ(AdvertisingPackage::StateForTests().interstitialShows, 1);
+}
+
+TEST_F(AdTest, ConsentGrantedThenRevokedEndsRevoked) {
+    AdvertisingPackage::GrantConsent();
+    EXPECT_TRUE(AdvertisingPackage::ConsentGranted());
+    AdvertisingPackage::RevokeConsent();
+    EXPECT_FALSE(AdvertisingPackage::ConsentGranted());
+    EXPECT_EQ(AdvertisingPackage::StateForTests().consentChanges, 2);
+}
+
+TEST_F(AdTest, VideoAdsChoosesThePlacementAndReportsEachResult) {
+    engine::GameObject& ads = ui.scene().createRoot("Ads");
+    auto& video = ads.addComponent<VideoAds>();
+    VideoAdSdk::StateForTests().supported = true;
+    ui.load();
+    ui.step();  // start step initialises the supported SDK
+    EXPECT_TRUE(VideoAdSdk::StateForTests().initialized);
+    EXPECT_EQ(VideoAdSdk::StateForTests().gameId, std::string(VideoAds::kDefaultGameId));
+    EXPECT_TRUE(VideoAdSdk::StateForTests().testMode);
+
+    LogLines log;
+    std::vector<bool> results;
+    std::vector<std::size_t> linesAtCallback;
+    video.Callback = [&](bool r) {
+        results.push_back(r);
+        linesAtCallback.push_back(log.lines.size());
+    };
+
+    VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Finished;
+    video.ShowAd(true);
+    EXPECT_EQ(VideoAdSdk::StateForTests().lastPlacement, "rewardedVideo");
+    VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Skipped;
+    video.ShowAd(false);
+    EXPECT_EQ(VideoAdSdk::StateForTests().lastPlacement, "video");
+    VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Failed;
+    video.ShowAd(false);
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(log.has(engine::LogLevel::Info, "Video completed - Offer a reward to the player"));
+    EXPECT_TRUE(log.has(engine::LogLevel::Warning, "Video was skipped - Do NOT reward the player"));
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.back(),
+              std::make_pair(engine::LogLevel::Error, std::string("Video failed to show")));
+}
+
+TEST_F(AdTest, OnAnUnsupportedPlatformVideoAdsDoesNotInitialiseTheSdk) {
+    engine::GameObject& ads = ui.scene().createRoot("Ads");
+    ads.addComponent<VideoAds>();
+    ui.load();
+    ui.step();
+    EXPECT_FALSE(VideoAdSdk::StateForTests().initialized);
+}
+
+}  // namespace
