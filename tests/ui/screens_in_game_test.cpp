@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/colored_ball_manager.hpp"
+#include "common/game_enums.hpp"
+#include "engine/audio.hpp"
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/input.hpp"
+#include "engine/prefs/memory_pref_store.hpp"
+#include "flow/game_over_script.hpp"
+#include "persistence/save_data.hpp"
+#include "scene/scene_paths.hpp"
+#include "tests/scene/game_fixture.hpp"
+#include "ui/canvas_controller.hpp"
+#include "ui/confirm_window.hpp"
+#include "ui/dialog_window_manager.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+// The screens on the real game scene: the back key through the game-flow controller's key check,
+// the quit handler's saving rules, and a dialog answered by a tap.
+namespace {
+
+namespace paths = game_scene::paths;
+using S = EnumScreen;
+using Screens = std::vector<S>;
+
+const Screens& screens() {
+    return ScreenStackController::getInstance().Screens();
+}
+
+// Interface sounds (one-shots whose clip name is not a colour's) from `frame` on, with frames.
+std::vector<std::pair<std::string, std::int64_t>> oneShotsFrom(game_test::GameFixture& game,
+                                                               std::int64_t frame) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    for (const auto& e : game.audio().events()) {
+        if (e.kind == engine::HeadlessAudioDevice::Kind::OneShot && e.frame >= frame) {
+            out.emplace_back(e.clip, e.frame);
+        }
+    }
+    return out;
+}
+
+TEST(ScreensInGame, BackPausesTheGameAndResumesIt) {
+    game_test::GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    ASSERT_EQ(screens(), Screens{S::GAME});
+
+    game.press(engine::Key::Escape);
+    EXPECT_EQ(screens(), (Screens{S::GAME, S::GAME_PAUSE}));
+    EXPECT_TRUE(game.shown(paths::kPause));
+    EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 1);
+
+    game.press(engine::Key::Escape);
+    EXPECT_EQ(screens(), Screens{S::GAME});
+    EXPECT_FALSE(game.shown(paths::kPause));
+    EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
+}
+
+TEST(ScreensInGame, BackOnGameOverPlaysShowThenHideInOneFrameAndEndsOnTheMenu) {
+    game_test::GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Normal);
+    GameOverScript::Instance().gameOver();
+    game.step(14);
+    ASSERT_EQ(screens(), (Screens{S::GAME, S::GAME_OVER}));
+
+    const std::int64_t pressFrame = game.frame() + 1;
+    game.press(engine::Key::Escape);
+    EXPECT_TRUE(screens().empty());
+    EXPECT_FALSE(game.shown(paths::kGameOver));
+    game.step();
+    const auto sounds = oneShotsFrom(game, pressFrame);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].second, pressFrame + 1);
+    EXPECT_EQ(sounds[1].second, pressFrame + 1);
+    // The clips are named after their sound; show first, then hide.
+    EXPECT_NE(sounds[0].first.find("show"), std::string::npos) << sounds[0].first;
+    EXPECT_NE(sounds[1].first.find("hide"), std::string::npos) << sounds[1].first;
+
+    ASSERT_TRUE(game.stepUntil([&] { return game.shown(paths::kMenu); }, 20));
+    EXPECT_FALSE(game.shown(paths::kGame));
+}
+
+TEST(ScreensInGame, BackOnTheMenuQuitsTheApplication) {
+    game_test::GameFixture game;
+    game.start();
+    game.press(engine::Key::Escape);
+    EXPECT_EQ(game.application().quitRequests, 1);
+}
+
+struct QuitCase {
+    const char* name;
+    GameMode mode;
+    S screen;  // what is on top when the application quits
+    bool saved;
+};
+
+class QuitSaveTest : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitSaveTest, QuitSavesOnlyAGameInProgress) {
+    const QuitCase c = GetParam();
+    engine::MemoryPrefStore store;
+    {
+        game_test::GameFixture game({.store = &store});
+        game.start();
+        if (c.screen != S::MENU) {
+            game.startMode(c.mode);
+        }
+        if (c.screen == S::GAME_PAUSE) {
+            game.tap(paths::kPauseButton);
+        } else if (c.screen == S::GAME_OVER) {
+            GameOverScript::Instance().gameOver();
+            game.step();
+        } else if (c.screen == S::SETTINGS) {
+            CanvasController::Instance().toSettings();
+        }
+        ASSERT_EQ(ScreenStackController::getInstance().getScreenHead(),
+                  c.screen == S::MENU ? S::NONE : c.screen);
+        game.quit();
+    }
+    EXPECT_EQ(store.hasKey("SaveData"), c.saved);
+    if (c.saved) {
+        auto info = persistence::decodeSaveData(store.getString("SaveData"));
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->current_level_, static_cast<std::int32_t>(c.mode));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, QuitSaveTest,
+    ::testing::Values(QuitCase{"Menu", GameMode::GameMode_Easy, S::MENU, false},
+                      QuitCase{"Settings", GameMode::GameMode_Easy, S::SETTINGS, false},
+                      QuitCase{"Playing", GameMode::GameMode_Hard, S::GAME, true},
+                      QuitCase{"Paused", GameMode::GameMode_Normal, S::GAME_PAUSE, true},
+                      QuitCase{"GameOver", GameMode::GameMode_Easy, S::GAME_OVER, false},
+                      QuitCase{"TimePaused", GameMode::GameMode_Time, S::GAME_PAUSE, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreensInGame, ANewGameOverALoadedSavedGameIsNotSavedAndTheOlderOneRemains) {
+    engine::MemoryPrefStore store;
+    {
+        game_test::GameFixture game({.store = &store});
+        game.start();
+        game.startMode(GameMode::GameMode_Easy);
+        game.quit();
+    }
+    const std::string older = store.getString("SaveData");
+    ASSERT_FALSE(older.empty());
+    {
+        game_test::GameFixture game({.store = &store});
+        game.start();
+        game.startMode(GameMode::GameMode_Hard);
+        game.quit();
+    }
+    EXPECT_EQ(store.getString("SaveData"), older);
+}
+
+TEST(ScreensInGame, ADialogOpensOverTheGameAndATapAnswersIt) {
+    game_test::GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    std::vector<DialogValue> answers;
+    DialogData data;
+    data.type_ = DialogType::yes_no;
+    data.notice_ = "광고를 보고 아이템을 받으시겠습니까?";
+    data.yes_ = "예";
+    data.no_ = "아니요";
+    DialogWindowManager::Instance->ShowDialog(data,
+                                              [&answers](DialogValue v) { answers.push_back(v); });
+    EXPECT_TRUE(game.get(paths::kDialogDim).getComponent<engine::Image>()->enabled());
+    game.step();
+    ASSERT_EQ(DialogWindowManager::Instance->active_windows_.size(), 1u);
+    const std::string window = DialogWindowManager::Instance->active_windows_[0]->path();
+    EXPECT_TRUE(game.shown(window + "/Yes"));
+    EXPECT_FALSE(game.shown(window + "/Ok"));
+    EXPECT_EQ(game.label(window + "/Notice"), data.notice_);
+
+    game.tap(window + "/Yes");
+    EXPECT_EQ(answers, std::vector<DialogValue>{DialogValue::yes});
+    EXPECT_FALSE(DialogWindowManager::Instance->IsShowDialog());
+    EXPECT_FALSE(game.shown(window));
+}
+
+}  // namespace
