@@ -1,0 +1,252 @@
+// The controller's key check, its error paths and the item buttons' advertisement offer, on the
+// real game scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/game_enums.hpp"
+#include "common/unassigned_instance_error.hpp"
+#include "engine/game_object.hpp"
+#include "engine/log.hpp"
+#include "engine/text_label.hpp"
+#include "flow/boost_item.hpp"
+#include "flow/game_mode_manager.hpp"
+#include "flow/game_over_script.hpp"
+#include "flow/limit_manager.hpp"
+#include "flow/score_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "persistence/settings_manager.hpp"
+#include "scene/scene_paths.hpp"
+#include "services/advertising_package.hpp"
+#include "tests/flow/flow_scene.hpp"
+#include "tests/scene/game_fixture.hpp"
+#include "ui/confirm_window.hpp"
+#include "ui/dialog_window_manager.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+namespace {
+
+namespace paths = game_scene::paths;
+using game_test::GameFixture;
+
+constexpr int kPopOutFrames = 14;
+
+std::vector<EnumScreen> screens() {
+    return ScreenStackController::getInstance().Screens();
+}
+
+struct Lines {
+    std::vector<std::string> info;
+    engine::ScopedLogSink sink{[this](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Info) {
+            info.emplace_back(text);
+        }
+    }};
+    bool has(std::string_view line) const {
+        return std::find(info.begin(), info.end(), line) != info.end();
+    }
+};
+
+TEST(FlowControls, TheBackKeyWinsOverTheLKeyInTheSameFrame) {
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    game.runner().key(engine::Key::Escape);
+    game.runner().key(engine::Key::L);
+    game.step();
+    EXPECT_EQ(screens(), (std::vector<EnumScreen>{EnumScreen::GAME, EnumScreen::GAME_PAUSE}));
+
+    // The L key ends the game from any screen, the pause screen included.
+    game.step(kPopOutFrames);
+    game.press(engine::Key::L);
+    EXPECT_EQ(screens().back(), EnumScreen::GAME_OVER);
+    // The back key on the game-over screen returns to the menu.
+    game.step(kPopOutFrames);
+    game.press(engine::Key::Escape);
+    EXPECT_TRUE(screens().empty());
+}
+
+TEST(FlowControls, AModeOutsideTheFourIsStoredThenRefused) {
+    GameFixture game;
+    game.start();
+    GameModeManager& flow = GameModeManager::Instance();
+    EXPECT_THROW(flow.InitGameLevel(7), std::out_of_range);
+    EXPECT_EQ(GuardedPrefs::GetInt("current_level_mode", -1), 7);
+    EXPECT_EQ(screens(), std::vector<EnumScreen>{EnumScreen::GAME});
+    EXPECT_EQ(flow.GetCurrentGameModeType(), GameModeType::GameModeType_None);
+
+    // The game-over handler then refuses the mode too, before opening its screen.
+    EXPECT_THROW(GameOverScript::Instance().gameOver(), std::out_of_range);
+    EXPECT_EQ(screens(), std::vector<EnumScreen>{EnumScreen::GAME});
+}
+
+TEST(FlowControls, ContinueWithoutASavedGameOnlyLogs) {
+    GameFixture game;
+    game.start();
+    Lines log;
+    GameModeManager::Instance().continueGame();
+    EXPECT_EQ(log.info, (std::vector<std::string>{"continueGame", "saveInfo null"}));
+    EXPECT_TRUE(screens().empty());
+    EXPECT_TRUE(game.shown(paths::kMenu));
+}
+
+TEST(FlowControls, ContinuesLogWhatTheyRestore) {
+    engine::MemoryPrefStore store;
+    {
+        GameFixture game({.store = &store});
+        game.start();
+        game.startMode(GameMode::GameMode_Hard);
+        game.quit();
+    }
+    GameFixture game({.store = &store});
+    game.start();
+    Lines log;
+    GameModeManager::Instance().continueGame();
+    EXPECT_TRUE(log.has("continueGame level 2"));
+    EXPECT_TRUE(log.has("continueGame ballinfos 11 / 15"));
+    game.press(engine::Key::L);
+    GameModeManager::Instance().AdContinueGame();
+    EXPECT_TRUE(log.has("AdContinueGame"));
+}
+
+// The bomb button with no bombs left.
+struct EmptyBomb {
+    GameFixture game;
+    BoostItem* bomb = nullptr;
+
+    EmptyBomb() {
+        game.start();
+        game.startMode(GameMode::GameMode_Easy);
+        bomb = game.get(paths::kBombItem).getComponent<BoostItem>();
+        GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
+        bomb->UpdateItem();
+    }
+
+    DialogWindowManager& dialogs() { return *DialogWindowManager::Instance; }
+    // The window showing now, its labels filled.
+    ConfirmWindow& window() {
+        game.step();
+        EXPECT_EQ(dialogs().active_windows_.size(), 1u);
+        return *dialogs().active_windows_.back()->getComponent<ConfirmWindow>();
+    }
+    std::string notice() { return window().text_notice_->text(); }
+};
+
+TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
+    EmptyBomb s;
+    EXPECT_TRUE(s.game.shown(std::string(paths::kBombItem) + "/Buy"));
+    s.game.tap(paths::kBombItem);
+    ConfirmWindow& ask = s.window();
+    EXPECT_EQ(ask.text_notice_->text(), BoostItem::kAskText);
+    EXPECT_EQ(ask.text_yes_->text(), "광고보기");
+    EXPECT_EQ(ask.text_no_->text(), "닫기");
+    EXPECT_EQ(GameModeManager::Instance().GetActiveBoostItem(), nullptr);
+
+    AdvertisingPackage::StateForTests().rewardedReady = true;
+    ask.OnClickYes();
+    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 1);
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 10);
+    EXPECT_EQ(GuardedPrefs::GetInt("AdWatchReward_Bomb"), 1);
+    EXPECT_EQ(s.game.label(paths::kBombItem), "10");
+    // A second report of the same advertisement grants nothing.
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 10);
+
+    // Once all ten are gone the offer is refused for the rest of the game.
+    GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
+    s.bomb->UpdateItem();
+    s.game.tap(paths::kBombItem);
+    ConfirmWindow& refusal = s.window();
+    EXPECT_EQ(refusal.text_notice_->text(), BoostItem::kNoMoreText);
+    EXPECT_EQ(refusal.text_ok_->text(), "확인");
+    refusal.Ok();
+
+    // A new game gives three again and the offer back.
+    s.game.press(engine::Key::L);
+    s.game.step(kPopOutFrames);
+    s.game.tap(paths::kGameOverRestart);
+    EXPECT_EQ(s.game.label(paths::kBombItem), "3");
+    GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
+    s.bomb->UpdateItem();
+    s.game.tap(paths::kBombItem);
+    EXPECT_EQ(s.notice(), BoostItem::kAskText);
+}
+
+TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
+    EmptyBomb s;
+    s.game.tap(paths::kBombItem);
+    // No advertisement is ready: the notice comes at once.
+    s.window().OnClickYes();
+    EXPECT_EQ(s.notice(), BoostItem::kNotReadyText);
+    s.window().Ok();
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 0);
+    EXPECT_FALSE(s.game.store().hasKey("AdWatchReward_Bomb"));
+
+    // Skipped: the same notice, and the question is offered again.
+    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.game.tap(paths::kBombItem);
+    s.window().OnClickYes();
+    AdvertisingPackage::SkipRewardedForTests();
+    EXPECT_EQ(s.notice(), BoostItem::kNotReadyText);
+    s.window().Ok();
+    s.game.tap(paths::kBombItem);
+    EXPECT_EQ(s.notice(), BoostItem::kAskText);
+
+    // "닫기" does nothing.
+    const int shows = AdvertisingPackage::StateForTests().rewardedShows;
+    s.window().OnClickNo();
+    s.game.step();
+    EXPECT_TRUE(s.dialogs().active_windows_.empty());
+    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, shows);
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 0);
+}
+
+TEST(FlowControls, AccessorsRaiseTheirMessagesUntilPlacedAndAfterDestruction) {
+    struct Case {
+        const char* message;
+        void (*place)(flow_test::FlowScene&);
+        void (*access)();
+    };
+    const Case cases[] = {
+        {"GameModeManager was not assigned!",
+         [](flow_test::FlowScene& s) { s.add<GameModeManager>("Flow"); },
+         [] { GameModeManager::Instance(); }},
+        {"GameOverScript was not assigned!",
+         [](flow_test::FlowScene& s) { s.add<GameOverScript>("GameOver"); },
+         [] { GameOverScript::Instance(); }},
+        {"LimitManager was not assigned!",
+         [](flow_test::FlowScene& s) { s.add<LimitManager>("Time"); },
+         [] { LimitManager::Instance(); }},
+        {"ScoreManager was not assigned!",
+         [](flow_test::FlowScene& s) { s.add<ScoreManager>("Score"); },
+         [] { ScoreManager::Instance(); }},
+        {"SettingsManager was not yet assigned !",
+         [](flow_test::FlowScene& s) { s.add<SettingsManager>("Settings"); },
+         [] { SettingsManager::Instance(); }},
+    };
+    for (const Case& c : cases) {
+        auto expectRaise = [&c](const char* when) {
+            try {
+                c.access();
+                ADD_FAILURE() << c.message << " " << when;
+            } catch (const UnassignedInstanceError& e) {
+                EXPECT_STREQ(e.what(), c.message) << when;
+            }
+        };
+        {
+            flow_test::FlowScene scene;
+            expectRaise("before any scene");
+            c.place(scene);
+            expectRaise("before loading");
+            scene.load();  // every one of them registers in its creation step
+            EXPECT_NO_THROW(c.access()) << c.message;
+            scene.root().destroy();
+            scene.step();
+            expectRaise("after its object was destroyed");
+        }
+    }
+}
+
+}  // namespace
