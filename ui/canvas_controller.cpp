@@ -12,6 +12,7 @@
 #include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/log.hpp"
+#include "persistence/guarded_prefs.hpp"
 #include "persistence/save_controller.hpp"
 #include "persistence/settings_manager.hpp"
 #include "services/google_play_game_services.hpp"
@@ -299,5 +300,7 @@ void CanvasController::onApplicationQuit() {
     const EnumScreen head = ScreenStackController::getInstance().getScreenHead();
     if (head == EnumScreen::GAME || head == EnumScreen::GAME_PAUSE) {
         saves.SaveGame();
+        // Written through at once, so the game survives however the process ends after this.
+        GuardedPrefs::Save();
     }
 }

@@ -6,6 +6,7 @@
 #include "common/unassigned_instance_error.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
+#include "flow/high_score_holder.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/ad_interstitial.hpp"
 #include "services/ad_rewarded_video.hpp"
@@ -90,6 +91,18 @@ TEST_F(SignInTest, SuccessSignsInAsTheLocalUser) {
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(GooglePlayGameServices::Instance().GetNickName(), name);
     EXPECT_EQ(GooglePlayGameServices::Instance().GetUID(), "local:" + name);
+}
+
+TEST_F(SignInTest, OnlyASuccessfulSignInAsksForTheBestScoresToBeReported) {
+    ui.services().SetMode(LocalGameServices::Mode::Fail);
+    ui.load();
+    ui.step(2);
+    GooglePlayGameServices::Instance().Signin();
+    // Nothing else in this scene uses the best-score keeper, so it exists only once asked.
+    EXPECT_FALSE(HighScoreHolder::created());
+    ui.services().SetMode(LocalGameServices::Mode::Succeed);
+    GooglePlayGameServices::Instance().Signin();
+    EXPECT_TRUE(HighScoreHolder::created());
 }
 
 TEST_F(SignInTest, FailureLeavesTheRunSignedOut) {

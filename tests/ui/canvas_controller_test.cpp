@@ -69,6 +69,21 @@ TEST_F(CanvasControllerTest, StartUpFadeEndsOnTheMenuAfterTenFrames) {
     EXPECT_EQ(ui.tracksPlayed(), std::vector<std::string>{"menu"});
 }
 
+TEST_F(CanvasControllerTest, ARunAfterAnEarlierSignInAttemptSignsInTwiceAtStartUp) {
+    GuardedPrefs::SetInt("signin", 1);
+    ui.services().SetMode(LocalGameServices::Mode::Deferred);
+    ui.load();
+    ui.step(3);  // frames 0..2: the services' own attempt two frames after their start
+    EXPECT_EQ(ui.services().authenticateCalls, 1);
+    ASSERT_TRUE(ui.services().CompletePending(true));
+    EXPECT_TRUE(GooglePlayGameServices::Authorized());
+    ui.step(8);  // frame 10: the end of the fade asks again, signed out until it is answered
+    EXPECT_EQ(ui.services().authenticateCalls, 2);
+    EXPECT_FALSE(GooglePlayGameServices::Authorized());
+    ASSERT_TRUE(ui.services().CompletePending(true));
+    EXPECT_TRUE(GooglePlayGameServices::Authorized());
+}
+
 TEST_F(CanvasControllerTest, FadeOutFromHalfReachesZeroInFiveStepsButTakesTenFrames) {
     ui.gameOpacity().setAlpha(0.5f);
     ui.load();
