@@ -26,10 +26,10 @@ std::string colorClip(int color) {
 
 // A vertical pair of colour 1 at the bottom of column 4, thirteen balls above it.
 BallInfoGrid pairInColumnFour() {
-    return checkerWith({
+    return board_test::keepGoing(checkerWith({
         "    1      ",
         "    1      ",
-    });
+    }));
 }
 
 TEST(ChainTest, APairInEasyScoresEightAndTheBallsAboveFall) {

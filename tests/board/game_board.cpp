@@ -90,4 +90,9 @@ BallInfoGrid checkerWith(const std::vector<std::string>& marks, int height) {
     return grid;
 }
 
+BallInfoGrid keepGoing(BallInfoGrid grid) {
+    grid[10][14] = grid[10][13];
+    return grid;
+}
+
 }  // namespace board_test

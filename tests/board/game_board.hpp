@@ -44,5 +44,8 @@ class GameBoard {
 // colours ('1', '3', ...) or holes ('.') at the places where it holds a character other than ' '.
 // Fewer than 15 mark rows overlay the lowest rows.
 BallInfoGrid checkerWith(const std::vector<std::string>& marks, int height = 15);
+// The grid with the top ball of column 10 given the colour of the one below it, so that a move is
+// left after a test's removal and the game goes on.
+BallInfoGrid keepGoing(BallInfoGrid grid);
 
 }  // namespace board_test

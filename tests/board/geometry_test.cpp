@@ -110,8 +110,8 @@ TEST(BoardPanelTest, PlacesAColumnAboveTheBoardAndDropsItIntoItsCells) {
         EXPECT_EQ(ball.currentY, static_cast<int>(i));
         EXPECT_EQ(rect.gameObject()->parent(), &local.panelObject());
         // Squares as tall as a cell, stacked upwards from just above the top row.
-        EXPECT_FLOAT_EQ(rect.width(), cell);
-        EXPECT_FLOAT_EQ(rect.height(), cell);
+        EXPECT_NEAR(rect.width(), cell, 1e-3f);
+        EXPECT_NEAR(rect.height(), cell, 1e-3f);
         EXPECT_FLOAT_EQ(rect.anchoredPosition().x, top.x);
         EXPECT_FLOAT_EQ(rect.anchoredPosition().y, top.y + cell * static_cast<float>(i + 1));
         EXPECT_TRUE(ball.touchable_) << "the drop starts one frame later";

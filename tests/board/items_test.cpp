@@ -79,13 +79,14 @@ TEST(BombCellsTest, OnlyOccupiedCellsCount) {
     local.board().InitBalls();
     local.board().generateColumn(0, 12);  // rows 12 to 14 only
     local.board().generateColumn(1, 0);
+    // Row 10 is reached only at column 0, which is empty there.
     EXPECT_EQ(local.board().FindBombNeighbors(0, 13, 3),
-              (CellList{{0, 13}, {1, 13}, {0, 14}, {1, 14}, {0, 12}, {1, 12}, {1, 11}, {1, 10}}));
+              (CellList{{0, 13}, {1, 13}, {0, 14}, {1, 14}, {0, 12}, {1, 12}, {1, 11}}));
 }
 
 TEST(ItemTest, BombInTheCornerOfAFullBoard) {
     GameBoard game;
-    game.load(board_test::noMoveBoard());
+    game.load(board_test::keepGoing(board_test::noMoveBoard()));
     armItem(game, ItemType::Bomb);
     const engine::Vec2 home = panelPosition();
     const int color = game.grid()[0][0]->colorNumber;
@@ -149,7 +150,9 @@ TEST(ItemTest, BombThatEmptiesAColumnCausesAPush) {
 
 TEST(ItemTest, HorizontalTakesTheWholeRowWhateverTheColumn) {
     GameBoard game;
-    game.load(board_test::noMoveBoard());
+    BallInfoGrid grid = board_test::noMoveBoard();
+    grid[10][0] = grid[10][1];  // a pair at the bottom, so the game goes on
+    game.load(grid);
     armItem(game, ItemType::Horizontal);
     const engine::Vec2 home = panelPosition();
     const int color = game.grid()[0][14]->colorNumber;

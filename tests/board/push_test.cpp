@@ -58,6 +58,7 @@ struct PushCase {
     // Where each old column ends up (-1: emptied), and how many new columns enter.
     std::array<int, 11> destination;
     int newColumns;
+    int ballsAfter;  // on the board once the new columns are in
 };
 
 class PushTest : public ::testing::TestWithParam<PushCase> {};
@@ -117,19 +118,19 @@ TEST_P(PushTest, ClosesUpEmptiedColumnsTwoFramesAfterTheRemoval) {
     }
     ASSERT_EQ(game.board().AddedBalls().size(), addedEntries + 1);
     EXPECT_EQ(game.board().AddedBalls().back().size(), static_cast<std::size_t>(15 * c.newColumns));
-    EXPECT_EQ(board_test::ballCount(game.grid()), 165);
+    EXPECT_EQ(board_test::ballCount(game.grid()), c.ballsAfter);
     ASSERT_TRUE(game.idle());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PushTest,
-    ::testing::Values(
-        // Column 0 alone: nothing moves, one new column enters at 0.
-        PushCase{{0}, {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1},
-        // Column 10 alone: every other column moves right by one.
-        PushCase{{10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1}, 1},
-        // Columns 3 and 7 at once (joined along row 0): 4 to 6 move by one, 0 to 2 by two.
-        PushCase{{3, 7}, {2, 3, 4, -1, 5, 6, 7, -1, 8, 9, 10}, 2}));
+INSTANTIATE_TEST_SUITE_P(Cases, PushTest,
+                         ::testing::Values(
+                             // Column 0 alone: nothing moves, one new column enters at 0.
+                             PushCase{{0}, {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1, 165},
+                             // Column 10 alone: every other column moves right by one.
+                             PushCase{{10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1}, 1, 165},
+                             // Columns 3 and 7 at once (joined along row 0, so columns 4 to 6 lose
+                             // a ball each): 4 to 6 move by one, 0 to 2 by two.
+                             PushCase{{3, 7}, {2, 3, 4, -1, 5, 6, 7, -1, 8, 9, 10}, 2, 162}));
 
 TEST(PushTest, SlidesHoldTheBoardAndTheNewColumnsDropFromAbove) {
     GameBoard game;
