@@ -62,7 +62,6 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
                 Place{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, height * ctx.scale}});
     addImage(top, nullptr, toEngine(palette::kTopBar));
     engine::GameObject& frame = addNode(top, "Frame", topCentered(0.0f, {1080.0f, height}));
-    frame.rect()->setLocalScale({ctx.scale, ctx.scale});
 
     addIconButton(ctx.art, frame, "Pause",
                   Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {36.0f, 0.0f}, {130.0f, 130.0f}},
@@ -89,6 +88,7 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
     addImage(clock, ctx.art.icon(assets::Icon::Clock), toEngine(palette::kTime));
     buildTimeWarning(ctx, time);
     time.setActive(false);
+    scaleDesign(frame, ctx.scale);
 }
 
 // One item button: the item's picture on a round button, the count in a badge ("Count"), the
@@ -121,9 +121,9 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
         addNode(game, "Bottom",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
-    frame.rect()->setLocalScale({ctx.scale, ctx.scale});
     buildItemButton(ctx, frame, "Bomb", -110.0f, assets::Icon::Bomb);
     buildItemButton(ctx, frame, "Horizontal", 110.0f, assets::Icon::Horizontal);
+    scaleDesign(frame, ctx.scale);
 }
 
 }  // namespace

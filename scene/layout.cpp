@@ -34,7 +34,7 @@ BoardLayout boardLayout(engine::Vec2 canvasSize) {
 
     const float boardHeight = layout.cell * kRows;
     const float bottom =
-        layout.bottomStrip + kGap * s + std::max(0.0f, available - boardHeight) / 2.0f;
+        layout.bottomStrip + kGap * s + std::max(0.0f, available - boardHeight) * 0.4f;
     const float span = boardHeight / (canvasSize.y * kHeightFactor);
     layout.anchorBottom = bottom / canvasSize.y;
     layout.anchorTop = layout.anchorBottom + span;

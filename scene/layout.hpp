@@ -10,7 +10,8 @@ namespace game_scene {
 // by this factor (1 on 9:16 and taller).
 float designScale(engine::Vec2 canvasSize);
 
-// Where the board panel goes on the game screen. The board panel sizes the board from its
+// Where the board panel goes on the game screen, a little below the middle of the room left
+// for it (nearer the item buttons on tall screens). The board panel sizes the board from its
 // vertical anchor span and its width (and narrows a board on wide screens); these values are
 // chosen so that the cells come out square and the board fits between the top bar and the
 // bottom strip.

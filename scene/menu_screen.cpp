@@ -117,12 +117,12 @@ engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canv
     // The design frame: 1080 wide, as tall as the canvas allows, scaled down on short canvases.
     const float frameHeight = ctx.canvas.y / ctx.scale;
     engine::GameObject& frame = addNode(menu, "Frame", centered({}, {1080.0f, frameHeight}));
-    frame.rect()->setLocalScale({ctx.scale, ctx.scale});
     const float extra = frameHeight - 1920.0f;
     buildTitle(ctx, frame, extra * 0.3f);
     buildContinuePanel(ctx, frame, extra * 0.4f);
     buildModeButtons(ctx, frame, 740.0f + extra * 0.5f);
     buildBottomRow(ctx, frame);
+    scaleDesign(frame, ctx.scale);
     return menu;
 }
 

@@ -63,7 +63,6 @@ engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject
     addImage(root, nullptr, toEngine(palette::kDim)).setBlocksTaps(true);
     // The first rectangle below the root is what slides in and out.
     engine::GameObject& content = addCard(ctx.art, root, "Card", centered({}, cardSize));
-    content.rect()->setLocalScale({ctx.scale, ctx.scale});
     *card = &content;
     root.setActive(false);
     return root;
@@ -77,6 +76,7 @@ engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObj
     addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, "배경 음악");
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
               primaryButton());
+    scaleDesign(*card, ctx.scale);
     return panel;
 }
 
@@ -101,6 +101,7 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
              {36.0f, palette::kTextOnPanel});
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
               primaryButton());
+    scaleDesign(*card, ctx.scale);
     return panel;
 }
 
@@ -112,7 +113,8 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
     column.add("Resume", "계속하기", withIcon(primaryButton(), assets::Icon::Play));
     column.add("Restart", "다시 시작", withIcon(secondaryButton(), assets::Icon::Restart));
     column.add("GiveUp", "포기하기", withIcon(dangerButton(), assets::Icon::Close));
-    column.add("Leave", "저장하고 나가기", withIcon(secondaryButton(), assets::Icon::Home));
+    column.add("Leave", "메뉴로 나가기", withIcon(secondaryButton(), assets::Icon::Home));
+    scaleDesign(*card, ctx.scale);
     return panel;
 }
 
@@ -130,6 +132,7 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
     ButtonColumn column{ctx.art, *card, 520.0f};
     column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));
     column.add("Menu", "메뉴로", withIcon(secondaryButton(), assets::Icon::Home));
+    scaleDesign(*card, ctx.scale);
     return panel;
 }
 

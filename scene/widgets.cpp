@@ -138,4 +138,22 @@ engine::GameObject& addCard(const SceneArt& art, engine::GameObject& parent, std
     return card;
 }
 
+void scaleDesign(engine::GameObject& root, float factor) {
+    if (factor == 1.0f) {
+        return;
+    }
+    if (engine::LayoutRect* rect = root.rect()) {
+        rect->setSizeDelta(rect->sizeDelta() * factor);
+    }
+    for (engine::LayoutRect* rect : root.getComponentsInChildren<engine::LayoutRect>()) {
+        if (rect->gameObject() != &root) {
+            rect->setAnchoredPosition(rect->anchoredPosition() * factor);
+            rect->setSizeDelta(rect->sizeDelta() * factor);
+        }
+    }
+    for (engine::TextLabel* label : root.getComponentsInChildren<engine::TextLabel>()) {
+        label->setFontSize(label->fontSize() * factor);
+    }
+}
+
 }  // namespace game_scene

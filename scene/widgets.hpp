@@ -81,4 +81,10 @@ engine::Toggle& addSwitch(const SceneArt& art, engine::GameObject& parent, std::
 engine::GameObject& addCard(const SceneArt& art, engine::GameObject& parent, std::string name,
                             const Place& place);
 
+// Scales a finished subtree laid out in design units by `factor` about its own placement: the
+// root's size, every descendant's position and size and every font size. Used instead of a
+// rectangle scale so that text shrinks with its rectangles whatever the renderer does with
+// scales.
+void scaleDesign(engine::GameObject& root, float factor);
+
 }  // namespace game_scene
