@@ -15,7 +15,6 @@
 #include "persistence/save_data.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
-#include "ui/canvas_controller.hpp"
 #include "ui/confirm_window.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -108,7 +107,7 @@ TEST_P(QuitSaveTest, QuitSavesOnlyAGameInProgress) {
     {
         game_test::GameFixture game({.store = &store});
         game.start();
-        if (c.screen != S::MENU) {
+        if (c.screen != S::MENU && c.screen != S::SETTINGS) {
             game.startMode(c.mode);
         }
         if (c.screen == S::GAME_PAUSE) {
@@ -117,7 +116,7 @@ TEST_P(QuitSaveTest, QuitSavesOnlyAGameInProgress) {
             GameOverScript::Instance().gameOver();
             game.step();
         } else if (c.screen == S::SETTINGS) {
-            CanvasController::Instance().toSettings();
+            game.tap(paths::kSettingsButton);
         }
         ASSERT_EQ(ScreenStackController::getInstance().getScreenHead(),
                   c.screen == S::MENU ? S::NONE : c.screen);
