@@ -109,9 +109,11 @@ TEST_F(AudioTest, MissingManagersRaiseTheirErrors) {
 
 TEST_F(AudioTest, MusicStartsOneFrameLaterLoopingAndTheLaterRequestWins) {
     MusicBase& music = *MusicBase::Instance;
+    const int saves = ui.store().saves;
     music.PlayBgm(0);
     music.PlayBgm(1);
     EXPECT_EQ(GuardedPrefs::GetInt("LastPlayBgm", -1), 1);
+    EXPECT_EQ(ui.store().saves, saves + 2);  // each request is written through at once
     EXPECT_TRUE(ui.tracksPlayed().empty());
     ui.step();
     EXPECT_EQ(ui.tracksPlayed(), (Names{"game", "menu"}));

@@ -125,9 +125,9 @@ TEST_F(CanvasControllerTest, ClosingTheSettingsSavesAtOnceAndSwitchesThePanelOff
     ui.startOnMenu();
     ui.canvas().toSettings();
     ui.step(14);
-    ui.settings().sound_enabled_ = false;
-    GuardedPrefs::SetInt("SoundEnabled", 0);
+    const int saves = ui.store().saves;
     ui.canvas().fromSettings();
+    EXPECT_EQ(ui.store().saves, saves + 1);
     EXPECT_TRUE(screens().empty());
     for (int k = 0; k <= 11; ++k) {
         EXPECT_EQ(ui.card("Settings").anchoredPosition().y, -120.0f * k) << "step " << k;

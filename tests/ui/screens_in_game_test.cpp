@@ -15,6 +15,7 @@
 #include "persistence/save_data.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
+#include "tests/ui/ui_scene.hpp"
 #include "ui/confirm_window.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -139,6 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"GameOver", GameMode::GameMode_Easy, S::GAME_OVER, false},
                       QuitCase{"TimePaused", GameMode::GameMode_Time, S::GAME_PAUSE, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreensInGame, TheQuitHandlerWritesASavedGameThroughToTheStore) {
+    ui_test::CountingStore store;
+    game_test::GameFixture game({.store = &store});
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    const int saves = store.saves;
+    game.runner().quit();  // the quit path alone, without the program's own save afterwards
+    EXPECT_TRUE(store.hasKey("SaveData"));
+    EXPECT_GT(store.saves, saves);
+}
 
 TEST(ScreensInGame, ANewGameOverALoadedSavedGameIsNotSavedAndTheOlderOneRemains) {
     engine::MemoryPrefStore store;

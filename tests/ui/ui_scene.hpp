@@ -30,6 +30,30 @@ class PointerHitTester;
 
 namespace ui_test {
 
+// An in-memory store that counts its saves, so a test can tell whether a step wrote it through.
+class CountingStore final : public engine::PrefStore {
+  public:
+    void setInt(std::string_view key, std::int32_t value) override { inner_.setInt(key, value); }
+    void setFloat(std::string_view key, float value) override { inner_.setFloat(key, value); }
+    void setString(std::string_view key, std::string_view value) override {
+        inner_.setString(key, value);
+    }
+    std::int32_t getInt(std::string_view key) const override { return inner_.getInt(key); }
+    float getFloat(std::string_view key) const override { return inner_.getFloat(key); }
+    std::string getString(std::string_view key) const override { return inner_.getString(key); }
+    bool hasKey(std::string_view key) const override { return inner_.hasKey(key); }
+    void deleteKey(std::string_view key) override { inner_.deleteKey(key); }
+    bool save() override {
+        ++saves;
+        return true;
+    }
+
+    int saves = 0;
+
+  private:
+    engine::MemoryPrefStore inner_;
+};
+
 // A small scene with what the screens, the dialogs, the audio and the services need: the
 // music player under the main camera, the managers (settings, audio, board controller, buttons,
 // game services), and a root canvas with the CanvasController, the six panels (each a root with a
@@ -39,7 +63,8 @@ namespace ui_test {
 //
 // The plain objects of the process (screen stack, saved game, best scores), the advertising
 // package, the video SDK and the game-services provider start afresh, on an in-memory store of
-// its own. Sign-in goes through a LocalGameServices whose mode a test sets before loading.
+// its own that counts saves. Sign-in goes through a LocalGameServices whose mode a test sets before
+// loading.
 class UiScene {
   public:
     struct Options {
@@ -57,7 +82,7 @@ class UiScene {
 
     engine::HeadlessRunner& run() { return *runner_; }
     engine::Scene& scene() { return runner_->scene(); }
-    engine::MemoryPrefStore& store() { return *store_; }
+    CountingStore& store() { return *store_; }
     LocalGameServices& services() { return *services_; }
 
     // Loads the scene (creation steps only; no frame yet).
@@ -90,7 +115,7 @@ class UiScene {
   private:
     void build(const Options& options);
 
-    engine::MemoryPrefStore* store_ = nullptr;
+    CountingStore* store_ = nullptr;
     LocalGameServices* services_ = nullptr;
     std::unique_ptr<engine::ScopedPrefs> prefs_;
     std::unique_ptr<engine::HeadlessRunner> runner_;
