@@ -26,6 +26,7 @@ engine::Template makeBallTemplate(std::vector<engine::PicturePtr> colorSprites) 
         auto& ball = object->addComponent<ColoredBall>();
         ball.color_sprite_ = sprites;
         ball.image_color_ = engine::Handle<engine::Image>(&image);
+        ball.button_ = engine::Handle<engine::Button>(&button);
         button.onClick().add([target = engine::Handle<ColoredBall>(&ball)] {
             if (ColoredBall* b = target.get()) {
                 b->ballClicked();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -123,8 +124,9 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
         return;
     }
     // The list may be the removal list itself; work on a copy so nothing called below can
-    // change it underneath.
-    const BallList removed = balls;
+    // change it underneath. The copy's storage is kept from one removal to the next.
+    BallList& removed = removing_;
+    removed.assign(balls.begin(), balls.end());
     const auto n = static_cast<std::int32_t>(removed.size());
 
     addPreviousBalls();
@@ -138,7 +140,9 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     ScoreManager::Instance().IncreaseValue(CalculationScore(n));
 
     BallGrid& grid = *currentBalls;
-    std::vector<std::int32_t> touchedColumns;
+    std::array<std::int32_t, kBoardColumns> touchedColumns{};
+    std::size_t touchedCount = 0;
+    std::array<bool, kBoardColumns> touched{};
     for (const engine::Handle<ColoredBall>& h : removed) {
         ColoredBall* ball = h.get();
         if (ball == nullptr) {
@@ -149,20 +153,20 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
             grid[static_cast<std::size_t>(ball->currentX)][static_cast<std::size_t>(ball->currentY)]
                 .reset();
         }
-        if (std::find(touchedColumns.begin(), touchedColumns.end(), ball->currentX) ==
-            touchedColumns.end()) {
-            touchedColumns.push_back(ball->currentX);
+        if (ball->currentX >= 0 && ball->currentX < kBoardColumns &&
+            !touched[static_cast<std::size_t>(ball->currentX)]) {
+            touched[static_cast<std::size_t>(ball->currentX)] = true;
+            touchedColumns[touchedCount++] = ball->currentX;
         }
         ball->vanishing_ = startTask(deactivateColoredBallRoutine(h));
     }
 
     // Close the gaps: the balls of each touched column move down onto the lowest empty rows.
-    BallList moved;
+    BallList& moving = movedScratch_;
+    moving.clear();
     std::int32_t rightMostEmptied = -1;
-    for (const std::int32_t x : touchedColumns) {
-        if (x < 0 || x >= kBoardColumns) {
-            continue;
-        }
+    for (std::size_t t = 0; t < touchedCount; ++t) {
+        const std::int32_t x = touchedColumns[t];
         auto& column = grid[static_cast<std::size_t>(x)];
         int writeRow = -1;
         for (int y = 0; y < kBoardRows; ++y) {
@@ -180,17 +184,17 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
                 std::move(column[static_cast<std::size_t>(y)]);
             column[static_cast<std::size_t>(y)].reset();
             ball->setArrayPosition(x, writeRow);
-            moved.emplace_back(ball);
+            moving.push_back(column[static_cast<std::size_t>(writeRow)]);
             ++writeRow;
         }
         if (writeRow == 0) {
             rightMostEmptied = std::max(rightMostEmptied, x);
         }
     }
+    removed.clear();
     // The moved list holds the last moved ball first.
-    std::reverse(moved.begin(), moved.end());
-
-    startTask(byBallDrop(std::move(moved)));
+    startTask(byBallDrop(BallList(moving.rbegin(), moving.rend())));
+    moving.clear();
     if (rightMostEmptied >= 0) {
         startTask(delayedPushColumns(rightMostEmptied));
         return;

@@ -39,6 +39,9 @@ void ColoredBall::changeArrayPosition(std::int32_t x, std::int32_t y) {
 }
 
 engine::Button* ColoredBall::button() const {
+    if (engine::Button* cached = button_.get()) {
+        return cached;
+    }
     return getComponent<engine::Button>();
 }
 

@@ -58,6 +58,8 @@ class ColoredBall : public engine::Component {
     // The ball's button and rectangle on its own object (nullptr when it has none).
     engine::Button* button() const;
     engine::LayoutRect* rect() const;
+    // The button, as the ball template found it (saves a look-up on every removal).
+    engine::Handle<engine::Button> button_;
 
     // The running vanishing animation of this ball, if any (set by the board controller).
     engine::TaskHandle vanishing_;

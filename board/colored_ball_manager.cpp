@@ -37,9 +37,28 @@ ColoredBall* ColoredBallManager::ballAt(std::int32_t x, std::int32_t y) const {
     return (*currentBalls)[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].get();
 }
 
+std::unique_ptr<BallGrid> ColoredBallManager::takeGridStorage() {
+    if (spareGrids_.empty()) {
+        return std::make_unique<BallGrid>();
+    }
+    std::unique_ptr<BallGrid> grid = std::move(spareGrids_.back());
+    spareGrids_.pop_back();
+    return grid;
+}
+
+void ColoredBallManager::keepGridStorage(std::unique_ptr<BallGrid> grid) {
+    if (grid && spareGrids_.size() <= static_cast<std::size_t>(STACK_SIZE)) {
+        spareGrids_.push_back(std::move(grid));
+    }
+}
+
 void ColoredBallManager::addPreviousBalls() {
-    auto copy =
-        currentBalls ? std::make_unique<BallGrid>(*currentBalls) : std::make_unique<BallGrid>();
+    std::unique_ptr<BallGrid> copy = takeGridStorage();
+    if (currentBalls) {
+        *copy = *currentBalls;
+    } else {
+        *copy = BallGrid{};
+    }
     pushStackPrevious(std::move(copy));
     deactivatedBallsCount.push_back(static_cast<std::int32_t>(deactivatedBalls.size()));
 }
@@ -47,6 +66,7 @@ void ColoredBallManager::addPreviousBalls() {
 void ColoredBallManager::pushStackPrevious(std::unique_ptr<BallGrid> coloredBalls) {
     previousBalls.push_back(std::move(coloredBalls));
     if (previousBalls.size() > static_cast<std::size_t>(STACK_SIZE)) {
+        keepGridStorage(std::move(previousBalls.front()));
         previousBalls.erase(previousBalls.begin());
     }
 }

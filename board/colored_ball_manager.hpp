@@ -109,6 +109,10 @@ class ColoredBallManager : public engine::Component {
     ColoredBall* takeSpareBall(std::int32_t color);
     // Hands every ball of the spare lists back to the pool (see InitBalls).
     void releaseSpareBalls();
+    // Grid storage no longer in use, kept so that recording a grid allocates nothing once the
+    // stack has filled (a 165-cell copy per removal would otherwise be a fresh allocation).
+    std::unique_ptr<BallGrid> takeGridStorage();
+    void keepGridStorage(std::unique_ptr<BallGrid> grid);
 
     std::int32_t ball_color_count_ = 4;
     std::unique_ptr<BallGrid> currentBalls;
@@ -123,6 +127,10 @@ class ColoredBallManager : public engine::Component {
     std::int32_t touchable = 0;
     bool ball_falling_ = false;
     std::optional<std::map<std::int32_t, BallList>> raw_balls_;
+    std::vector<std::unique_ptr<BallGrid>> spareGrids_;
+    // Working lists of destroyBalls, kept so that a removal allocates as little as possible.
+    BallList removing_;
+    BallList movedScratch_;
 
     static engine::Handle<ColoredBallManager> instance;
 };

@@ -72,6 +72,7 @@ void ColoredBallManager::clearScreen() {
         clearGrid(*currentBalls, w, h);
     }
     while (!isStackPreviousEmpty()) {
+        keepGridStorage(std::move(currentBalls));
         currentBalls = popStackPrevious();
         if (w > 0) {
             clearGrid(*currentBalls, w, h);

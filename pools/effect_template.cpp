@@ -17,7 +17,7 @@ engine::Template makeDestroyEffectTemplate() {
         engine::ParticleEffect::Settings& s = effect.settings();
         // A quick burst that is over well before the removed ball is switched off.
         s.duration = 0.1f;
-        s.burst = 14;
+        s.burst = 10;
         s.ratePerSecond = 0.0f;
         s.lifetime = 0.45f;
         s.speed = 260.0f;

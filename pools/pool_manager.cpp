@@ -30,6 +30,7 @@ void PoolManager::DestroyPoolObject() {
         }
     }
     effects_.clear();
+    effectData_.clear();
     for (const engine::Handle<ColoredBall>& ball : colors_) {
         if (ColoredBall* b = ball.get()) {
             b->gameObject()->destroy();
@@ -76,6 +77,7 @@ engine::ParticleEffect* PoolManager::IncreaseEfffect(EffectType effect_type) {
     data.sub_type_ = index;
     copy->setActive(false);
     effects_.emplace_back(effect);
+    effectData_.emplace_back(&data);
     return effect;
 }
 
@@ -131,13 +133,13 @@ engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::Game
     const auto kind = enumValue(sub_type);
     bool anyOfKind = false;
     engine::ParticleEffect* free = nullptr;
-    for (const engine::Handle<engine::ParticleEffect>& h : effects_) {
-        engine::ParticleEffect* effect = h.get();
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        engine::ParticleEffect* effect = effects_[i].get();
         if (effect == nullptr) {
             continue;
         }
         // An effect that lost its pool data is not one of the kind asked for.
-        const auto* data = effect->gameObject()->getComponent<EffectPoolData>();
+        const EffectPoolData* data = effectData_[i].get();
         if (data == nullptr || data->type_ != PoolType::effect || data->sub_type_ != kind) {
             continue;
         }
@@ -159,14 +161,27 @@ engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::Game
     if (free->isPlaying()) {
         free->stop();
     }
+    // Moved and placed while still off, then switched on: the same result as switching it on
+    // first, with one enable notification instead of two passes over the scene.
     engine::GameObject* object = free->gameObject();
-    object->setActive(true);
-    if (parent != nullptr) {
-        object->setParent(parent, true);
+    engine::LayoutRect* rect = object->rect();
+    if (parent != nullptr && parent != object->parent()) {
+        // Moved keeping its world placement: its world scale stays what it was; its world
+        // position is set just below, so it is not worked out here.
+        const engine::Vec2 worldScale = rect != nullptr ? rect->worldScale() : engine::Vec2{1, 1};
+        object->setParent(parent, false);
+        if (rect != nullptr) {
+            const engine::LayoutRect* parentRect = rect->parentRect();
+            const engine::Vec2 parentScale =
+                parentRect != nullptr ? parentRect->worldScale() : engine::Vec2{1, 1};
+            rect->setLocalScale({parentScale.x != 0.0f ? worldScale.x / parentScale.x : 1.0f,
+                                 parentScale.y != 0.0f ? worldScale.y / parentScale.y : 1.0f});
+        }
     }
-    if (engine::LayoutRect* rect = object->rect()) {
+    if (rect != nullptr) {
         rect->setWorldPosition(position);
     }
+    object->setActive(true);
     free->play();
     return free;
 }

@@ -12,6 +12,7 @@
 #include "engine/template.hpp"
 
 class ColoredBall;
+class EffectPoolData;
 
 // The pools of ball objects and removal effects. Everything is made in advance in the start step
 // (165 balls, two effects per template) and handed out again and again; an object is free while
@@ -55,5 +56,7 @@ class PoolManager : public engine::Component {
 
   private:
     std::vector<engine::Handle<engine::ParticleEffect>> effects_;
+    // The pool data of each effect, beside it (so a request needs no look-up per effect).
+    std::vector<engine::Handle<EffectPoolData>> effectData_;
     std::vector<engine::Handle<ColoredBall>> colors_;
 };

@@ -37,6 +37,24 @@ TEST(PreviousBoardTest, KeepsTheTwentyNewestGrids) {
     EXPECT_EQ(board.popStackPrevious(), nullptr) << "an empty stack gives nothing";
 }
 
+TEST(PreviousBoardTest, TwentyFiveRemovalsLeaveTheGridsOfTheLastTwenty) {
+    GameBoard game;
+    std::vector<const ColoredBall*> bottomLeft;
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(game.idle());
+        ASSERT_NE(game.grid()[0][0].get(), nullptr);
+        bottomLeft.push_back(game.grid()[0][0].get());
+        game.board().ScoreEventHorizontal();
+        game.step(3);  // past a push, when the removal emptied the board
+    }
+    ASSERT_EQ(game.board().PreviousBall().size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ((*game.board().PreviousBall()[i])[0][0].get(), bottomLeft[i + 5])
+            << "grid " << i << " is the one taken before removal " << i + 6;
+    }
+    EXPECT_EQ((*game.board().popStackPrevious())[0][0].get(), bottomLeft[24]);
+}
+
 TEST(PreviousBoardTest, EachRemovalRecordsTheGridBeforeIt) {
     GameBoard game;
     game.load(board_test::checkerWith({
