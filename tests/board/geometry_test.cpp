@@ -130,6 +130,43 @@ TEST(BoardPanelTest, PlacesAColumnAboveTheBoardAndDropsItIntoItsCells) {
     }
 }
 
+TEST(BoardPanelTest, ANewBoardDropsInWithoutTouchingTheCounter) {
+    LocalBoard local;
+    local.start();
+    local.panel().RudeSpawn();
+    const BallGrid& grid = *local.board().CurrentBalls();
+    ASSERT_EQ(board_test::ballCount(grid), 165);
+    auto all = [&](auto predicate) {
+        for (const auto& column : grid) {
+            for (const auto& cell : column) {
+                if (!predicate(*cell)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    local.step();
+    EXPECT_TRUE(all([](const ColoredBall& b) { return !b.touchable_; }));
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(local.board().Touchable(), 0);
+        EXPECT_FALSE(local.board().BallFalling());
+        local.step();
+    }
+    EXPECT_TRUE(all([](const ColoredBall& b) { return !b.touchable_; }));
+    local.step();  // 0.2 s after the frame that followed the spawn
+    EXPECT_TRUE(all([](const ColoredBall& b) { return b.touchable_; }));
+    EXPECT_EQ(local.board().Touchable(), 0);
+    const FieldManager& field = FieldManager::Instance();
+    EXPECT_TRUE(all([&](const ColoredBall& b) {
+        return b.rect()->anchoredPosition().y ==
+               std::floor(field
+                              .Positions()[static_cast<std::size_t>(b.currentX)]
+                                          [static_cast<std::size_t>(b.currentY)]
+                              .y);
+    }));
+}
+
 TEST(BoardPanelTest, BallsOfA990By1500BoardAre100Square) {
     LocalBoard local;
     local.start();
