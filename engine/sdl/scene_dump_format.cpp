@@ -1,0 +1,87 @@
+#include "engine/sdl/scene_dump_format.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Rounds away float noise (0.1f prints as 0.1); non-finite values would make invalid JSON.
+double tidy(float value) {
+    if (!std::isfinite(value)) {
+        return 0.0;
+    }
+    const double rounded = std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+    return rounded == 0.0 ? 0.0 : rounded;  // no "-0.0"
+}
+
+}  // namespace
+
+std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
+                            const std::vector<DumpEntry>& entries) {
+    Json objects = Json::array();
+    for (const DumpEntry& e : entries) {
+        Json o;
+        o["path"] = e.path;
+        o["active"] = e.active;
+        o["rect"] = {tidy(e.rect[0]), tidy(e.rect[1]), tidy(e.rect[2]), tidy(e.rect[3])};
+        if (e.text) {
+            o["text"] = *e.text;
+        }
+        if (e.image) {
+            o["image"] = {{"enabled", e.image->enabled},
+                          {"tint",
+                           {tidy(e.image->tint[0]), tidy(e.image->tint[1]), tidy(e.image->tint[2]),
+                            tidy(e.image->tint[3])}}};
+        }
+        if (e.buttonInteractable) {
+            o["button"] = {{"interactable", *e.buttonInteractable}};
+        }
+        if (e.toggleOn) {
+            o["toggle"] = {{"on", *e.toggleOn}};
+        }
+        if (e.alpha) {
+            o["alpha"] = tidy(*e.alpha);
+        }
+        objects.push_back(std::move(o));
+    }
+    Json dump;
+    dump["frame"] = frame;
+    dump["canvas"] = {tidy(canvasWidth), tidy(canvasHeight)};
+    dump["objects"] = std::move(objects);
+    // Invalid UTF-8 in a label is replaced rather than aborting the dump.
+    return dump.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool writeTextFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            logError("could not write " + path);
+            return false;
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            logError("could not write " + path);
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        logError("could not write " + path + ": rename failed");
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::sdl
