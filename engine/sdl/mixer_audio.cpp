@@ -12,8 +12,6 @@
 namespace engine::sdl {
 namespace {
 
-constexpr int kOneShotGroup = 1;
-
 int mixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0F, 1.0F) * MIX_MAX_VOLUME + 0.5F);
 }
@@ -74,8 +72,6 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
     auto audio = std::make_unique<MixerAudio>(Private{});
     Mix_QuerySpec(&audio->frequency_, &audio->format_, &audio->deviceChannels_);
     Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(kLoopChannel + 1);
-    Mix_GroupChannels(kLoopChannel + 1, kChannels - 1, kOneShotGroup);
     return audio;
 }
 
@@ -89,7 +85,7 @@ ChunkPtr MixerAudio::makeChunk(std::span<const std::int16_t> samples, int sample
                                int channels) const {
     if (samples.empty() || (channels != 1 && channels != 2) || sampleRate < 8000 ||
         sampleRate > 192000 || samples.size() % static_cast<std::size_t>(channels) != 0 ||
-        samples.size() > (std::size_t{1} << 30U)) {
+        samples.size() > (std::size_t{1} << 28U)) {
         logWarning("sound skipped: its PCM buffer is empty or malformed");
         return nullptr;
     }
@@ -106,59 +102,64 @@ ChunkPtr MixerAudio::makeChunk(std::span<const std::int16_t> samples, int sample
     return chunk;
 }
 
-int MixerAudio::playOnce(Mix_Chunk* chunk, float volume) {
-    if (chunk == nullptr) {
-        return -1;
-    }
-    int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel < 0) {
-        const int oldest = Mix_GroupOldest(kOneShotGroup);
-        if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
-            channel = Mix_PlayChannel(oldest, chunk, 0);
+int MixerAudio::freeChannel() const {
+    for (int c = 0; c < kChannels; ++c) {
+        if (Mix_Playing(c) == 0) {
+            return c;
         }
     }
-    if (channel >= 0) {
-        Mix_Volume(channel, mixVolume(volume));
+    // Every channel is busy: the one-shot that started first makes room.
+    int oldest = -1;
+    for (int c = 0; c < kChannels; ++c) {
+        const Slot& s = slots_[static_cast<std::size_t>(c)];
+        if (!s.keep && (oldest < 0 || s.serial < slots_[static_cast<std::size_t>(oldest)].serial)) {
+            oldest = c;
+        }
     }
-    return channel;
+    return oldest;
 }
 
-void MixerAudio::playLoop(Mix_Chunk* chunk, float volume) {
-    Mix_HaltChannel(kLoopChannel);
+MixerAudio::Voice MixerAudio::start(Mix_Chunk* chunk, bool loop, float volume, bool keep) {
     if (chunk == nullptr) {
-        return;
+        return {};
     }
-    Mix_Volume(kLoopChannel, mixVolume(volume));
-    if (Mix_PlayChannel(kLoopChannel, chunk, -1) < 0) {
-        logWarning(std::string("could not start the looping sound: ") + Mix_GetError());
+    const int channel = freeChannel();
+    if (channel < 0) {
+        return {};
     }
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, mixVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        logWarning(std::string("could not play a sound: ") + Mix_GetError());
+        return {};
+    }
+    Slot& slot = slots_[static_cast<std::size_t>(channel)];
+    slot.serial = nextSerial_++;
+    slot.keep = keep;
+    return {channel, slot.serial};
 }
 
-void MixerAudio::stopLoop() {
-    Mix_HaltChannel(kLoopChannel);
+bool MixerAudio::owns(Voice voice) const {
+    return voice.channel >= 0 && voice.channel < kChannels &&
+           slots_[static_cast<std::size_t>(voice.channel)].serial == voice.serial;
 }
 
-bool MixerAudio::loopPlaying() const {
-    return Mix_Playing(kLoopChannel) != 0;
+bool MixerAudio::playing(Voice voice) const {
+    return owns(voice) && Mix_Playing(voice.channel) != 0;
 }
 
-void MixerAudio::setLoopVolume(float volume) {
-    Mix_Volume(kLoopChannel, mixVolume(volume));
-}
-
-bool MixerAudio::channelPlaying(int channel) const {
-    return channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
-}
-
-void MixerAudio::stopChannel(int channel) {
-    if (channel >= 0 && channel < kChannels) {
-        Mix_HaltChannel(channel);
+void MixerAudio::stop(Voice voice) {
+    if (owns(voice)) {
+        Mix_HaltChannel(voice.channel);
+        slots_[static_cast<std::size_t>(voice.channel)].keep = false;
     }
 }
 
 void MixerAudio::stopAll() {
     Mix_HaltChannel(-1);
+    for (Slot& s : slots_) {
+        s.keep = false;
+    }
 }
 
 }  // namespace engine::sdl

@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,12 +15,21 @@ struct ChunkDeleter {
 // A sound ready for the mixer. Freeing it stops any channel still playing it.
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
-// The SDL2_mixer output: one-shot sounds on free channels, and one channel kept for a looping
-// track. Works with any SDL audio driver, the silent "dummy" one included.
+// The SDL2_mixer output as a set of channels ("voices"). A voice plays one sound once or in a
+// loop; a kept voice (a source's main voice, music) is never taken away, while the oldest
+// one-shot makes room when every channel is busy. Works with any SDL audio driver, the silent
+// "dummy" one included.
 class MixerAudio {
   public:
     static constexpr int kChannels = 16;
-    static constexpr int kLoopChannel = 0;  // reserved: never taken by one-shot sounds
+
+    // Names one started sound; stays valid (and answers "not playing") after its channel has
+    // been reused for another sound.
+    struct Voice {
+        int channel = -1;
+        std::uint64_t serial = 0;
+        bool valid() const { return channel >= 0; }
+    };
 
     // Opens the audio device; nullptr (logged) when there is none.
     static std::unique_ptr<MixerAudio> open();
@@ -34,26 +44,28 @@ class MixerAudio {
     // empty or malformed buffer (channels must be 1 or 2, sampleRate 8000..192000).
     ChunkPtr makeChunk(std::span<const std::int16_t> samples, int sampleRate, int channels) const;
 
-    // Plays a chunk once on a free channel, on top of whatever plays; when every channel is busy
-    // the one that started first makes room. Returns the channel, or -1.
-    int playOnce(Mix_Chunk* chunk, float volume);
-
-    // Loops a chunk on the loop channel, replacing what it played.
-    void playLoop(Mix_Chunk* chunk, float volume);
-    void stopLoop();
-    bool loopPlaying() const;
-    void setLoopVolume(float volume);
-
-    bool channelPlaying(int channel) const;
-    void stopChannel(int channel);
+    // Starts a sound, looping for ever when `loop` is set. Returns an invalid voice when every
+    // channel holds a kept voice (or the chunk is null).
+    Voice start(Mix_Chunk* chunk, bool loop, float volume, bool keep);
+    bool playing(Voice voice) const;
+    void stop(Voice voice);
     void stopAll();
 
     int deviceFrequency() const { return frequency_; }
 
   private:
+    struct Slot {
+        std::uint64_t serial = 0;  // 0: never used
+        bool keep = false;
+    };
+    int freeChannel() const;
+    bool owns(Voice voice) const;
+
     int frequency_ = 0;
     std::uint16_t format_ = 0;
     int deviceChannels_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    std::array<Slot, kChannels> slots_{};
 };
 
 }  // namespace engine::sdl

@@ -22,17 +22,19 @@ class MixerAudioTest : public ::testing::Test {
     void SetUp() override {
         audio_ = MixerAudio::open();
         ASSERT_TRUE(audio_) << "the dummy audio driver should always open";
+        pcm_ = tone(44100, 1);  // one second: still playing while the test looks
+        chunk_ = audio_->makeChunk(pcm_, 44100, 1);
+        ASSERT_TRUE(chunk_);
     }
     std::unique_ptr<MixerAudio> audio_;
+    std::vector<std::int16_t> pcm_;
+    ChunkPtr chunk_;
 };
 
 TEST_F(MixerAudioTest, ConvertsPcmToTheDeviceFormat) {
-    const auto mono = tone(4410, 1);
-    ChunkPtr chunk = audio_->makeChunk(mono, 44100, 1);
-    ASSERT_TRUE(chunk);
-    // Stereo 16-bit at the device rate: 4 bytes per frame, 4410 frames at 44.1 kHz.
+    // Stereo 16-bit at the device rate: 4 bytes per frame, 44100 frames.
     ASSERT_EQ(audio_->deviceFrequency(), 44100);
-    EXPECT_EQ(chunk->alen, 4410U * 4U);
+    EXPECT_EQ(chunk_->alen, 44100U * 4U);
 
     const auto stereo22k = tone(2205, 2);
     ChunkPtr resampled = audio_->makeChunk(stereo22k, 22050, 2);
@@ -46,40 +48,44 @@ TEST_F(MixerAudioTest, RejectsMalformedBuffers) {
     EXPECT_FALSE(audio_->makeChunk(pcm, 44100, 3));
     EXPECT_FALSE(audio_->makeChunk(pcm, 0, 1));
     EXPECT_FALSE(audio_->makeChunk(std::span(pcm).first(99), 44100, 2));  // half a frame
+    EXPECT_FALSE(audio_->start(nullptr, false, 1.0F, false).valid());
 }
 
-TEST_F(MixerAudioTest, OneShotsUseFreeChannelsAndNeverTheLoopChannel) {
-    const auto pcm = tone(44100, 1);
-    ChunkPtr chunk = audio_->makeChunk(pcm, 44100, 1);
-    ASSERT_TRUE(chunk);
-    audio_->playLoop(chunk.get(), 0.5F);
-    EXPECT_TRUE(audio_->loopPlaying());
+TEST_F(MixerAudioTest, BusyChannelsGiveWayOldestOneShotFirstButNeverAKeptVoice) {
+    const MixerAudio::Voice music = audio_->start(chunk_.get(), true, 0.5F, true);
+    ASSERT_TRUE(audio_->playing(music));
 
-    std::vector<int> used;
-    for (int i = 0; i < MixerAudio::kChannels + 4; ++i) {
-        const int channel = audio_->playOnce(chunk.get(), 1.0F);
-        ASSERT_GE(channel, 0) << "a busy mixer makes room instead of dropping the sound";
-        EXPECT_NE(channel, MixerAudio::kLoopChannel);
-        used.push_back(channel);
+    std::vector<MixerAudio::Voice> shots;
+    for (int i = 0; i < MixerAudio::kChannels - 1; ++i) {
+        shots.push_back(audio_->start(chunk_.get(), false, 1.0F, false));
+        ASSERT_TRUE(audio_->playing(shots.back()));
     }
-    EXPECT_TRUE(audio_->loopPlaying());
-    EXPECT_TRUE(audio_->channelPlaying(used.back()));
+    // Full: the next one-shot takes the oldest one-shot's channel.
+    const MixerAudio::Voice extra = audio_->start(chunk_.get(), false, 1.0F, false);
+    ASSERT_TRUE(audio_->playing(extra));
+    EXPECT_EQ(extra.channel, shots.front().channel);
+    EXPECT_FALSE(audio_->playing(shots.front())) << "a reused channel no longer answers for it";
+    EXPECT_TRUE(audio_->playing(music));
 
-    audio_->stopLoop();
-    EXPECT_FALSE(audio_->loopPlaying());
+    audio_->stop(music);
+    EXPECT_FALSE(audio_->playing(music));
     audio_->stopAll();
-    EXPECT_FALSE(audio_->channelPlaying(used.back()));
+    EXPECT_FALSE(audio_->playing(extra));
+}
+
+TEST_F(MixerAudioTest, WhenEveryChannelIsKeptNewSoundsAreDropped) {
+    for (int i = 0; i < MixerAudio::kChannels; ++i) {
+        ASSERT_TRUE(audio_->start(chunk_.get(), true, 1.0F, true).valid());
+    }
+    EXPECT_FALSE(audio_->start(chunk_.get(), false, 1.0F, false).valid());
 }
 
 TEST_F(MixerAudioTest, FreeingAPlayingChunkStopsIt) {
-    const auto pcm = tone(44100, 1);
-    ChunkPtr chunk = audio_->makeChunk(pcm, 44100, 1);
-    ASSERT_TRUE(chunk);
-    audio_->playLoop(chunk.get(), 1.0F);
-    const int channel = audio_->playOnce(chunk.get(), 1.0F);
-    chunk.reset();
-    EXPECT_FALSE(audio_->loopPlaying());
-    EXPECT_FALSE(audio_->channelPlaying(channel));
+    const MixerAudio::Voice loop = audio_->start(chunk_.get(), true, 1.0F, true);
+    const MixerAudio::Voice once = audio_->start(chunk_.get(), false, 1.0F, false);
+    chunk_.reset();
+    EXPECT_FALSE(audio_->playing(loop));
+    EXPECT_FALSE(audio_->playing(once));
 }
 
 }  // namespace
