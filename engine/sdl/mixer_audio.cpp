@@ -155,6 +155,15 @@ void MixerAudio::stop(Voice voice) {
     }
 }
 
+bool MixerAudio::chunkPlaying(const Mix_Chunk* chunk) const {
+    for (int c = 0; c < kChannels; ++c) {
+        if (Mix_Playing(c) != 0 && Mix_GetChunk(c) == chunk) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void MixerAudio::stopAll() {
     Mix_HaltChannel(-1);
     for (Slot& s : slots_) {

@@ -50,6 +50,8 @@ class MixerAudio {
     bool playing(Voice voice) const;
     void stop(Voice voice);
     void stopAll();
+    // Whether any channel is playing this chunk.
+    bool chunkPlaying(const Mix_Chunk* chunk) const;
 
     int deviceFrequency() const { return frequency_; }
 

@@ -30,7 +30,10 @@ std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
         Json o;
         o["path"] = e.path;
         o["active"] = e.active;
-        o["rect"] = {tidy(e.rect[0]), tidy(e.rect[1]), tidy(e.rect[2]), tidy(e.rect[3])};
+        if (e.rect) {
+            const auto& r = *e.rect;
+            o["rect"] = {tidy(r[0]), tidy(r[1]), tidy(r[2]), tidy(r[3])};
+        }
         if (e.text) {
             o["text"] = *e.text;
         }

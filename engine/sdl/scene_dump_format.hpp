@@ -17,7 +17,7 @@ struct DumpEntry {
 
     std::string path;  // object names from the root joined by "/"
     bool active = false;
-    std::array<float, 4> rect{};  // x, y, w, h
+    std::optional<std::array<float, 4>> rect;  // x, y, w, h; only for objects with a layout rect
     std::optional<std::string> text;
     std::optional<Image> image;
     std::optional<bool> buttonInteractable;
@@ -26,7 +26,8 @@ struct DumpEntry {
 };
 
 // {"frame": N, "canvas": [w, h], "objects": [...]} with one object per entry in the given order;
-// widget keys appear only for the widgets an object has. Numbers are rounded to 1/1000.
+// "rect" and the widget keys appear only where the object has them. Numbers are rounded to
+// 1/1000.
 std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
                             const std::vector<DumpEntry>& entries);
 

@@ -15,12 +15,12 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     DumpEntry canvas;
     canvas.path = "Canvas";
     canvas.active = true;
-    canvas.rect = {0.0F, 0.0F, 1080.0F, 1920.0F};
+    canvas.rect = std::array{0.0F, 0.0F, 1080.0F, 1920.0F};
 
     DumpEntry start;
     start.path = "Canvas/Menu/Start";
     start.active = false;
-    start.rect = {140.1F, 900.0F, 800.0F, 160.0F};
+    start.rect = std::array{140.1F, 900.0F, 800.0F, 160.0F};
     start.text = "시작";
     start.image = DumpEntry::Image{true, {1.0F, 0.5F, 0.25F, 1.0F}};
     start.buttonInteractable = true;
@@ -43,6 +43,7 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     for (const char* key : {"text", "image", "button", "toggle", "alpha"}) {
         EXPECT_FALSE(c.contains(key)) << key;
     }
+    EXPECT_FALSE(json["objects"][2].contains("rect"));  // an object without a layout rect
 
     const auto& s = json["objects"][1];
     EXPECT_EQ(s["path"], "Canvas/Menu/Start");
@@ -61,7 +62,7 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
 TEST(SceneDumpFormat, KeysKeepTheirOrderAndBadValuesStayValidJson) {
     DumpEntry e;
     e.path = "A";
-    e.rect = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    e.rect = std::array{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
               -0.0F, 1.0F};
     e.text = std::string("bad \xFF utf8");
     e.alpha = 1.0F;
