@@ -21,8 +21,8 @@ bool near(CanvasView::Point a, CanvasView::Point b) {
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width,
                                                    int height) {
-    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, width, height,
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
         logError(std::string("could not open the window: ") + SDL_GetError());
@@ -38,8 +38,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
     int h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
     CanvasView view(CanvasView::kCanvasWidth, CanvasView::canvasHeightFor(w, h));
-    auto desktop = std::make_unique<DesktopWindow>(Private{}, std::move(window),
-                                                   std::move(renderer), view);
+    auto desktop =
+        std::make_unique<DesktopWindow>(Private{}, std::move(window), std::move(renderer), view);
     desktop->refreshOutputSize();
     return desktop;
 }

@@ -20,13 +20,12 @@ namespace engine::sdl {
 // coordinates (on release, when the pointer stayed near where it went down), Escape (and a
 // device's back key) and L become key presses.
 class DesktopWindow {
-public:
+  public:
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 
     // nullptr (logged) when no window can be opened.
-    static std::unique_ptr<DesktopWindow> open(const std::string& title,
-                                               int width = kDefaultWidth,
+    static std::unique_ptr<DesktopWindow> open(const std::string& title, int width = kDefaultWidth,
                                                int height = kDefaultHeight);
 
     struct Private {};
@@ -47,7 +46,7 @@ public:
     // Reads the output size again (also done on size-change events).
     void refreshOutputSize();
 
-private:
+  private:
     void tapAt(float canvasX, float canvasY, InputState& input);
 
     WindowPtr window_;

@@ -16,7 +16,9 @@ FramePacer::Clock::duration periodFor(int framesPerSecond) {
 FramePacer::FramePacer(int framesPerSecond, Clock::time_point start)
     : period_(periodFor(framesPerSecond)), tick_(start) {}
 
-void FramePacer::setRate(int framesPerSecond) { period_ = periodFor(framesPerSecond); }
+void FramePacer::setRate(int framesPerSecond) {
+    period_ = periodFor(framesPerSecond);
+}
 
 FramePacer::Clock::time_point FramePacer::next(Clock::time_point now) {
     tick_ += period_;
@@ -30,6 +32,8 @@ FramePacer::Clock::time_point FramePacer::next(Clock::time_point now) {
     return tick_;
 }
 
-void FramePacer::sleepUntil(Clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
+void FramePacer::sleepUntil(Clock::time_point deadline) {
+    std::this_thread::sleep_until(deadline);
+}
 
 }  // namespace engine::sdl

@@ -8,7 +8,7 @@ namespace engine::sdl {
 // loop sleeps until the next tick (no busy waiting), and a loop that fell behind (a slow frame,
 // a suspended machine) starts a new grid instead of rushing to catch up.
 class FramePacer {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     explicit FramePacer(int framesPerSecond, Clock::time_point start = Clock::now());
@@ -22,7 +22,7 @@ public:
     // Sleeps until `deadline` (returns at once when it has passed).
     static void sleepUntil(Clock::time_point deadline);
 
-private:
+  private:
     Clock::duration period_;
     Clock::time_point tick_;
 };

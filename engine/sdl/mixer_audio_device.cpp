@@ -36,7 +36,8 @@ Mix_Chunk* MixerAudioDevice::chunkFor(const AudioClipPtr& clip) {
     }
     auto it = chunks_.find(clip.get());
     if (it == chunks_.end()) {
-        ChunkPtr chunk = mixer_->makeChunk(clip->samples(), AudioClip::kSampleRate, clip->channels());
+        ChunkPtr chunk =
+            mixer_->makeChunk(clip->samples(), AudioClip::kSampleRate, clip->channels());
         // A clip that cannot be converted is remembered as such, so it is not retried each time.
         it = chunks_.emplace(clip.get(), Converted{clip, std::move(chunk)}).first;
     }

@@ -13,7 +13,7 @@ namespace engine::sdl {
 // other sounds) and one-shots on top; clips are converted to the device format once and kept
 // while anything still holds the clip.
 class MixerAudioDevice : public AudioDevice {
-public:
+  public:
     explicit MixerAudioDevice(std::unique_ptr<MixerAudio> mixer);
     ~MixerAudioDevice() override;
 
@@ -27,7 +27,7 @@ public:
 
     std::size_t cachedClipCount() const { return chunks_.size(); }
 
-private:
+  private:
     struct Source {
         MixerAudio::Voice main;
         std::vector<MixerAudio::Voice> oneShots;

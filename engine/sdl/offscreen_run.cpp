@@ -30,8 +30,7 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height) 
                                              view);
 }
 
-OffscreenTarget::OffscreenTarget(Private, SurfacePtr surface, RendererPtr renderer,
-                                 CanvasView view)
+OffscreenTarget::OffscreenTarget(Private, SurfacePtr surface, RendererPtr renderer, CanvasView view)
     : surface_(std::move(surface)), renderer_(std::move(renderer)), view_(view) {}
 
 OffscreenRunResult runOffscreen(Runtime& runtime, OffscreenTarget& target, SceneRenderer& renderer,
@@ -62,8 +61,9 @@ OffscreenRunResult runOffscreen(Runtime& runtime, OffscreenTarget& target, Scene
         result.ok = saveRendererPng(target.renderer(), *options.screenshotPath) && result.ok;
     }
     if (options.dumpPath) {
-        result.ok = writeTextFile(*options.dumpPath, sceneDumpJson(runtime.scene(), result.lastFrame)) &&
-                    result.ok;
+        result.ok =
+            writeTextFile(*options.dumpPath, sceneDumpJson(runtime.scene(), result.lastFrame)) &&
+            result.ok;
     }
     return result;
 }

@@ -20,7 +20,7 @@ class ScriptedInput;
 // A drawing target without a window: a plain pixel surface with SDL's software renderer, the
 // size a default window would have. Needs no display and no video driver.
 class OffscreenTarget {
-public:
+  public:
     // nullptr (logged) when the surface or renderer cannot be made.
     static std::unique_ptr<OffscreenTarget> create(int width, int height);
 
@@ -30,7 +30,7 @@ public:
     SDL_Renderer* renderer() const { return renderer_.get(); }
     const CanvasView& view() const { return view_; }
 
-private:
+  private:
     SurfacePtr surface_;
     RendererPtr renderer_;
     CanvasView view_;
@@ -44,10 +44,10 @@ struct OffscreenRunOptions {
 };
 
 struct OffscreenRunResult {
-    bool ok = true;                  // false when an output could not be written
+    bool ok = true;  // false when an output could not be written
     std::int64_t framesRun = 0;
-    std::int64_t lastFrame = -1;     // index of the last frame run (the first is 0)
-    bool quitEarly = false;          // the script or the application quit before the end
+    std::int64_t lastFrame = -1;  // index of the last frame run (the first is 0)
+    bool quitEarly = false;       // the script or the application quit before the end
 };
 
 // Runs up to `frames` frames at fixed 1/30 s steps as fast as possible, feeding the script's

@@ -25,11 +25,11 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, int width, int h
         }
         pixels = &resized;
     }
-    TexturePtr texture(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
+    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, width, height));
     if (!texture) {
-        logWarning("could not make a texture for picture '" + picture.name() + "': " +
-                   SDL_GetError());
+        logWarning("could not make a texture for picture '" + picture.name() +
+                   "': " + SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(texture.get(), nullptr, pixels->data(), width * 4);
@@ -39,8 +39,8 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, int width, int h
 
 SDL_Texture* PictureTextures::get(const Picture& picture, int width, int height) {
     if (picture.width() <= 0 || picture.height() <= 0 ||
-        picture.pixels().size() !=
-            static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) * 4U) {
+        picture.pixels().size() != static_cast<std::size_t>(picture.width()) *
+                                       static_cast<std::size_t>(picture.height()) * 4U) {
         return nullptr;
     }
     width = std::clamp(width, 1, kMaxTextureSide);
@@ -49,7 +49,8 @@ SDL_Texture* PictureTextures::get(const Picture& picture, int width, int height)
     Entry& entry = entries_[&picture];
     if (entry.pixels != picture.pixels().data() || entry.width != picture.width() ||
         entry.height != picture.height() || entry.name != picture.name()) {
-        entry = Entry{picture.pixels().data(), picture.width(), picture.height(), picture.name(), {}};
+        entry =
+            Entry{picture.pixels().data(), picture.width(), picture.height(), picture.name(), {}};
     }
     for (Sized& s : entry.sizes) {
         if (s.width == width && s.height == height) {

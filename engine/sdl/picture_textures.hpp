@@ -15,7 +15,7 @@ namespace engine::sdl {
 // (a shrinking ball) keeps a few sizes and lets the renderer scale the nearest larger one.
 // Entries not drawn for kKeepFrames drawn frames are released.
 class PictureTextures {
-public:
+  public:
     static constexpr int kKeepFrames = 90;
     static constexpr std::size_t kMaxSizesPerPicture = 6;
 
@@ -28,7 +28,7 @@ public:
     void endFrame();
     std::size_t textureCount() const;
 
-private:
+  private:
     struct Sized {
         int width;
         int height;

@@ -27,8 +27,12 @@ void installQuitSignalHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool quitSignalled() { return gSignalled != 0; }
+bool quitSignalled() {
+    return gSignalled != 0;
+}
 
-void resetQuitSignal() { gSignalled = 0; }
+void resetQuitSignal() {
+    gSignalled = 0;
+}
 
 }  // namespace engine::sdl

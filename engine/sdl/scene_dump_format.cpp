@@ -1,6 +1,7 @@
 #include "engine/sdl/scene_dump_format.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,13 +13,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Rounds away float noise (0.1f prints as 0.1); non-finite values would make invalid JSON.
-double tidy(float value) {
+// Rounds away float noise (0.1f prints as 0.1) and writes whole numbers without a fraction;
+// non-finite values would make invalid JSON and become 0.
+Json tidy(float value) {
     if (!std::isfinite(value)) {
-        return 0.0;
+        return 0;
     }
     const double rounded = std::round(static_cast<double>(value) * 1000.0) / 1000.0;
-    return rounded == 0.0 ? 0.0 : rounded;  // no "-0.0"
+    if (std::fabs(rounded) < 1.0e15 && rounded == std::trunc(rounded)) {
+        return static_cast<std::int64_t>(rounded);  // also turns -0.0 into 0
+    }
+    return rounded;
 }
 
 }  // namespace
@@ -54,12 +59,17 @@ std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
         }
         objects.push_back(std::move(o));
     }
-    Json dump;
-    dump["frame"] = frame;
-    dump["canvas"] = {tidy(canvasWidth), tidy(canvasHeight)};
-    dump["objects"] = std::move(objects);
-    // Invalid UTF-8 in a label is replaced rather than aborting the dump.
-    return dump.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    // One object per line, so that dumps read and diff well. Invalid UTF-8 in a label is
+    // replaced rather than aborting the dump.
+    const Json canvas = {tidy(canvasWidth), tidy(canvasHeight)};
+    std::string out = "{\"frame\": " + std::to_string(frame) + ", \"canvas\": " + canvas.dump() +
+                      ", \"objects\": [";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        out += i == 0 ? "\n " : ",\n ";
+        out += objects[i].dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    out += objects.empty() ? "]}\n" : "\n]}\n";
+    return out;
 }
 
 bool writeTextFile(const std::string& path, const std::string& text) {

@@ -15,7 +15,9 @@ namespace {
 constexpr SDL_Color kBars{12, 12, 18, 255};
 constexpr int kDotSize = 64;
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F));
+}
 
 // A canvas rectangle (y up) as whole output pixels (y down); edges are rounded separately so
 // that rectangles sharing an edge on the canvas share it on screen.
@@ -177,7 +179,7 @@ void SceneRenderer::drawParticles(const DrawItem& item, const CanvasView& view) 
     if (dot == nullptr) {
         return;
     }
-    const Vec2 origin = item.rect.min();
+    const Vec2 origin = item.particles->origin();
     for (const Particle& p : item.particles->particles()) {
         const float size = p.size;
         if (size <= 0.0F) {

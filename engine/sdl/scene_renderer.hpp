@@ -20,7 +20,7 @@ namespace engine::sdl {
 // dots, back to front, inside the canvas area of the output; the bars around it stay dark.
 // Text is rendered at the output's pixel size, so it is sharp on high-density displays.
 class SceneRenderer {
-public:
+  public:
     // `text` may be null (no Korean font found): labels are then skipped.
     SceneRenderer(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text);
 
@@ -30,7 +30,7 @@ public:
     std::size_t lastItemCount() const { return items_.size(); }
     TextRenderer* text() const { return text_.get(); }
 
-private:
+  private:
     void drawImage(const DrawItem& item, const CanvasView& view);
     void drawText(const DrawItem& item, const CanvasView& view);
     void drawParticles(const DrawItem& item, const CanvasView& view);

@@ -26,10 +26,9 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                 const GameObject* object = runtime.scene().find(e.path);
                 const LayoutRect* rect = object != nullptr ? object->rect() : nullptr;
                 if (rect == nullptr) {
-                    std::string problem = "line " + std::to_string(e.line) + ": " +
-                                          (object == nullptr ? "no object at '"
-                                                             : "no rectangle on '") +
-                                          e.path + "'";
+                    std::string problem =
+                        "line " + std::to_string(e.line) + ": " +
+                        (object == nullptr ? "no object at '" : "no rectangle on '") + e.path + "'";
                     logError("input script " + problem);
                     errors_.push_back(std::move(problem));
                     break;

@@ -17,7 +17,7 @@ namespace engine::sdl {
 // that frame: its taps and key presses are queued as that frame's input, in script order.
 // A tap on a path lands on the centre of the object's rectangle as laid out at that moment.
 class ScriptedInput {
-public:
+  public:
     explicit ScriptedInput(std::vector<ScriptEvent> events);
 
     // Queues the events of `frame`. Returns true when the script asks to quit in this frame
@@ -30,7 +30,7 @@ public:
     std::size_t remaining() const { return events_.size() - next_; }
     const std::vector<ScriptEvent>& events() const { return events_; }
 
-private:
+  private:
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
     std::vector<std::string> errors_;

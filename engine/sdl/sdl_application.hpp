@@ -11,7 +11,7 @@ namespace engine::sdl {
 // addresses open in the desktop's browser (xdg-open, no shell), the target frame rate paces the
 // window loop, and screen sleep maps to SDL's screen saver switch.
 class SdlApplication : public ApplicationServices {
-public:
+  public:
     static constexpr int kDefaultFrameRate = 30;
     static constexpr int kMinFrameRate = 1;
     static constexpr int kMaxFrameRate = 240;
@@ -28,7 +28,7 @@ public:
     bool screenSleepAllowed() const { return sleepAllowed_; }
     WebAddressOpener& opener() { return opener_; }
 
-private:
+  private:
     bool quitRequested_ = false;
     int frameRate_ = kDefaultFrameRate;
     bool sleepAllowed_ = true;

@@ -22,6 +22,8 @@ SdlContext::SdlContext(std::uint32_t subsystems) {
     }
 }
 
-SdlContext::~SdlContext() { SDL_Quit(); }
+SdlContext::~SdlContext() {
+    SDL_Quit();
+}
 
 }  // namespace engine::sdl

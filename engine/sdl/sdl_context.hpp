@@ -8,7 +8,7 @@ namespace engine::sdl {
 // offscreen run), shut down when this goes away, after everything made with it. SDL's own
 // signal handlers stay off: quit signals go through installQuitSignalHandlers().
 class SdlContext {
-public:
+  public:
     explicit SdlContext(std::uint32_t subsystems);
     ~SdlContext();
     SdlContext(const SdlContext&) = delete;
@@ -16,7 +16,7 @@ public:
 
     bool ok() const { return ok_; }
 
-private:
+  private:
     bool ok_ = false;
 };
 

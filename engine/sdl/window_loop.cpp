@@ -43,9 +43,9 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         }
 
         const Clock::time_point now = Clock::now();
-        const auto elapsed = std::clamp(
-            std::chrono::duration_cast<std::chrono::microseconds>(now - previous),
-            std::chrono::microseconds(0), kMaxFrameDelta);
+        const auto elapsed =
+            std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(now - previous),
+                       std::chrono::microseconds(0), kMaxFrameDelta);
         previous = now;
         runtime.step(first ? 0 : unitsFromMicroseconds(elapsed.count()));
         first = false;
@@ -53,7 +53,8 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         application.opener().reap();
 
         const bool redraw = window.takeRedrawRequest();
-        if (window.visible() && (redraw || visualChangeCount() != drawnVersion || stats.draws == 0)) {
+        if (window.visible() &&
+            (redraw || visualChangeCount() != drawnVersion || stats.draws == 0)) {
             drawnVersion = visualChangeCount();
             renderer.draw(runtime.scene(), window.view());
             SDL_RenderPresent(window.renderer());

@@ -62,8 +62,8 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
 TEST(SceneDumpFormat, KeysKeepTheirOrderAndBadValuesStayValidJson) {
     DumpEntry e;
     e.path = "A";
-    e.rect = std::array{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-              -0.0F, 1.0F};
+    e.rect = std::array{std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity(), -0.0F, 1.0F};
     e.text = std::string("bad \xFF utf8");
     e.alpha = 1.0F;
     const std::string text = formatSceneDump(0, 1080.0F, 1920.0F, {e});

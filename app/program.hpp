@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/options.hpp"
+
+namespace app {
+
+// Exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a run that could not start or write its outputs
+inline constexpr int kExitUsage = 2;    // a bad command line or input script
+
+// Runs the game as the options ask: in the window until it is closed, or offscreen for
+// --frames. Both end through the quit path: every component is told the application quits,
+// then the preferences are saved.
+int runProgram(const Options& options);
+
+// main(): parses the command line, prints help, the version or the problem, then runs.
+int programMain(int argc, const char* const* argv);
+
+}  // namespace app
