@@ -59,7 +59,7 @@ struct Game {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
-Game startGame(const Options& options, float aspect) {
+Game startGame(const Options& options, const ProgramParts& parts, float aspect) {
     engine::Random::seed(seedFor(options));
     if (auto dataDir = resolveDataDir(options.dataDir)) {
         openPreferences(*dataDir);
@@ -74,7 +74,11 @@ Game startGame(const Options& options, float aspect) {
     runtimeOptions.audio = openAudio();
     runtimeOptions.application = std::move(application);
     game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
-    buildStartScene(game.runtime->scene());
+    if (parts.buildScene) {
+        parts.buildScene(game.runtime->scene());
+    } else {
+        buildStartScene(game.runtime->scene());
+    }
     game.runtime->load();
     return game;
 }
@@ -85,7 +89,7 @@ void quitGame(Game& game) {
     savePreferences();
 }
 
-int runWindow(const Options& options) {
+int runWindow(const Options& options, const ProgramParts& parts) {
     sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!context.ok()) {
         return kExitFailure;
@@ -94,14 +98,14 @@ int runWindow(const Options& options) {
     if (!window) {
         return kExitFailure;
     }
-    Game game = startGame(options, window->view().canvasWidth() / window->view().canvasHeight());
+    Game game = startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
     return kExitOk;
 }
 
-int runFrames(const Options& options) {
+int runFrames(const Options& options, const ProgramParts& parts) {
     std::optional<sdl::ScriptedInput> script;
     if (options.input) {
         sdl::InputScript parsed = sdl::loadInputScript(*options.input);
@@ -123,7 +127,7 @@ int runFrames(const Options& options) {
     if (!target) {
         return kExitFailure;
     }
-    Game game = startGame(options, target->view().canvasWidth() / target->view().canvasHeight());
+    Game game = startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
@@ -145,9 +149,9 @@ int runFrames(const Options& options) {
 
 }  // namespace
 
-int runProgram(const Options& options) {
+int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
-    return options.frames ? runFrames(options) : runWindow(options);
+    return options.frames ? runFrames(options, parts) : runWindow(options, parts);
 }
 
 int programMain(int argc, const char* const* argv) {

@@ -97,13 +97,3 @@ std::optional<FontFile> findKoreanFont() {
 }
 
 }  // namespace engine::sdl
-
-// fontconfig 2.14.1 loses a few bytes while parsing its configuration files (once per process,
-// inside FcInit). LeakSanitizer would fail every sanitizer run that looks up a font, so that
-// library's leaks are not reported; our own code stays fully checked.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
