@@ -405,9 +405,9 @@ void Scene::teardown() {
     tornDown_ = true;
     // Objects made by callbacks during the teardown are torn down as well.
     while (!roots_.empty()) {
-        GameObject& root = *roots_.back();
+        GameObject& root = *roots_.front();
         if (root.destroying_) {
-            roots_.pop_back();
+            roots_.erase(roots_.begin());
             continue;
         }
         destroyNow(root);
