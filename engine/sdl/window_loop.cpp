@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/log.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
 #include "engine/sdl/frame_pacer.hpp"
@@ -58,7 +59,9 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
             drawnVersion = visualChangeCount();
             renderer.draw(runtime.scene(), window.view());
             SDL_RenderPresent(window.renderer());
-            ++stats.draws;
+            if (++stats.draws == 1) {
+                logInfo("first frame on screen");
+            }
         }
         if (runtime.quitRequested() || application.quitRequested()) {
             break;

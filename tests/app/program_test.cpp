@@ -35,7 +35,10 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         QuitWatcher::quitNotices = 0;
         QuitWatcher::lastFrame = -1;
-        dataDir_ = std::filesystem::temp_directory_path() / "cb_program_test" / "nested" / "data";
+        // Tests run in parallel: one folder each.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dataDir_ =
+            std::filesystem::temp_directory_path() / ("cb_program_" + name) / "nested" / "data";
         std::filesystem::remove_all(dataDir_.parent_path().parent_path());
     }
     void TearDown() override { std::filesystem::remove_all(dataDir_.parent_path().parent_path()); }
