@@ -64,7 +64,9 @@ std::unique_ptr<MixerAudio> MixerAudio::open() {
         logError(std::string("no audio: ") + SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // 2048 frames per buffer: 46 ms of latency, and half the wake-ups of the mixing thread that
+    // a smaller buffer would cost while the game sits still.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
         logError(std::string("no audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

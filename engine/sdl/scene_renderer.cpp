@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/particle_effect.hpp"
 #include "engine/scene.hpp"
@@ -56,10 +57,12 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::unique_ptr<TextRendere
 
 void SceneRenderer::draw(const Scene& scene, const CanvasView& view) {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
-
     const SDL_Rect canvas = pixelRect({0.0F, 0.0F, view.canvasWidth(), view.canvasHeight()}, view);
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outputWidth() ||
+        canvas.h < view.outputHeight()) {
+        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+        SDL_RenderClear(renderer_);  // the bars beside the canvas
+    }
     SDL_RenderSetClipRect(renderer_, &canvas);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &canvas);
@@ -96,12 +99,23 @@ void SceneRenderer::drawImage(const DrawItem& item, const CanvasView& view) {
         SDL_RenderFillRect(renderer_, &where);
         return;
     }
-    SDL_Texture* texture = pictures_.get(*item.picture, where.w, where.h);
-    if (texture == nullptr) {
+    const std::uint32_t rgb = static_cast<std::uint32_t>(channel(item.color.r)) << 16U |
+                              static_cast<std::uint32_t>(channel(item.color.g)) << 8U |
+                              channel(item.color.b);
+    const PictureTextures::Drawable drawable = pictures_.get(*item.picture, where.w, where.h, rgb);
+    if (drawable.texture == nullptr) {
         return;
     }
-    tint(texture, item.color);
-    SDL_RenderCopy(renderer_, texture, nullptr, &where);
+    if (drawable.tintBaked) {
+        SDL_SetTextureColorMod(drawable.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(drawable.texture, channel(item.color.a));
+    } else {
+        tint(drawable.texture, item.color);
+    }
+    // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
+    const bool opaque = item.color.a >= 1.0F && pictures_.opaque(*item.picture);
+    SDL_SetTextureBlendMode(drawable.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, drawable.texture, nullptr, &where);
 }
 
 void SceneRenderer::drawText(const DrawItem& item, const CanvasView& view) {
@@ -151,18 +165,17 @@ SDL_Texture* SceneRenderer::dotTexture() {
         return dot_.get();
     }
     // A white disc whose edge fades out, tinted per particle.
-    std::vector<Uint8> pixels(static_cast<std::size_t>(kDotSize * kDotSize * 4));
+    std::vector<Uint32> pixels(static_cast<std::size_t>(kDotSize * kDotSize));
     const float r = kDotSize * 0.5F;
     for (int y = 0; y < kDotSize; ++y) {
         for (int x = 0; x < kDotSize; ++x) {
             const float d = std::hypot(x + 0.5F - r, y + 0.5F - r) / r;
             const float a = std::clamp((1.0F - d) * 2.5F, 0.0F, 1.0F);
-            Uint8* p = &pixels[static_cast<std::size_t>((y * kDotSize + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<Uint8>(std::lround(a * 255.0F));
+            pixels[static_cast<std::size_t>(y * kDotSize + x)] =
+                static_cast<Uint32>(std::lround(a * 255.0F)) << 24U | 0xFFFFFFU;
         }
     }
-    dot_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    dot_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                  kDotSize, kDotSize));
     if (dot_) {
         SDL_UpdateTexture(dot_.get(), nullptr, pixels.data(), kDotSize * 4);
