@@ -11,22 +11,28 @@ enum class LogLevel { Info, Warning, Error };
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 
 void log(LogLevel level, std::string_view message);
-inline void logInfo(std::string_view message) { log(LogLevel::Info, message); }
-inline void logWarning(std::string_view message) { log(LogLevel::Warning, message); }
-inline void logError(std::string_view message) { log(LogLevel::Error, message); }
+inline void logInfo(std::string_view message) {
+    log(LogLevel::Info, message);
+}
+inline void logWarning(std::string_view message) {
+    log(LogLevel::Warning, message);
+}
+inline void logError(std::string_view message) {
+    log(LogLevel::Error, message);
+}
 
 // Replaces the sink (an empty one restores stderr) and returns the previous one.
 LogSink setLogSink(LogSink sink);
 
 // Sends the log to a sink for the lifetime of this object, then puts the old sink back.
 class ScopedLogSink {
-public:
+  public:
     explicit ScopedLogSink(LogSink sink) : previous_(setLogSink(std::move(sink))) {}
     ~ScopedLogSink() { setLogSink(std::move(previous_)); }
     ScopedLogSink(const ScopedLogSink&) = delete;
     ScopedLogSink& operator=(const ScopedLogSink&) = delete;
 
-private:
+  private:
     LogSink previous_;
 };
 

@@ -1,0 +1,61 @@
+#include "engine/audio.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/time.hpp"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, int channels, std::vector<std::int16_t> samples)
+    : name_(std::move(name)), channels_(channels), samples_(std::move(samples)) {
+    if (channels != 1 && channels != 2) {
+        throw std::invalid_argument("an audio clip is mono or stereo");
+    }
+    if (samples_.size() % static_cast<std::size_t>(channels) != 0) {
+        throw std::invalid_argument("a stereo clip holds whole sample pairs");
+    }
+}
+
+AudioDevice::SourceId HeadlessAudioDevice::createSource() {
+    return ++next_;
+}
+
+void HeadlessAudioDevice::releaseSource(SourceId source) {
+    std::erase_if(main_, [source](const Voice& v) { return v.source == source; });
+}
+
+void HeadlessAudioDevice::playOneShot(SourceId source, const AudioClipPtr& clip, float volume) {
+    events_.push_back({Kind::OneShot, source, clip ? clip->name() : std::string{}, false, volume,
+                       Time::frameCount()});
+}
+
+void HeadlessAudioDevice::play(SourceId source, const AudioClipPtr& clip, bool loop, float volume) {
+    releaseSource(source);
+    events_.push_back({Kind::Play, source, clip ? clip->name() : std::string{}, loop, volume,
+                       Time::frameCount()});
+    if (clip) {
+        main_.push_back({source, clip->lengthSeconds(), loop});
+    }
+}
+
+void HeadlessAudioDevice::stop(SourceId source) {
+    releaseSource(source);
+    events_.push_back({Kind::Stop, source, {}, false, 1.0f, Time::frameCount()});
+}
+
+bool HeadlessAudioDevice::isPlaying(SourceId source) const {
+    return std::any_of(main_.begin(), main_.end(),
+                       [source](const Voice& v) { return v.source == source; });
+}
+
+void HeadlessAudioDevice::advance(double seconds) {
+    for (Voice& v : main_) {
+        if (!v.loop) {
+            v.remaining -= seconds;
+        }
+    }
+    std::erase_if(main_, [](const Voice& v) { return !v.loop && v.remaining <= 0.0; });
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An immutable PCM clip: 44100 Hz, signed 16-bit, mono or stereo interleaved.
+class AudioClip {
+  public:
+    static constexpr int kSampleRate = 44100;
+
+    AudioClip(std::string name, int channels, std::vector<std::int16_t> samples);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    const std::vector<std::int16_t>& samples() const { return samples_; }
+    std::size_t frameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    double lengthSeconds() const {
+        return static_cast<double>(frameCount()) / static_cast<double>(kSampleRate);
+    }
+
+  private:
+    std::string name_;
+    int channels_;
+    std::vector<std::int16_t> samples_;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// The sound output. Each audio source gets an id; a source has one main voice (play, optionally
+// looping) and any number of one-shot voices on top of it.
+class AudioDevice {
+  public:
+    using SourceId = std::uint32_t;
+
+    virtual ~AudioDevice() = default;
+    virtual SourceId createSource() = 0;
+    virtual void releaseSource(SourceId source) = 0;
+    virtual void playOneShot(SourceId source, const AudioClipPtr& clip, float volume) = 0;
+    virtual void play(SourceId source, const AudioClipPtr& clip, bool loop, float volume) = 0;
+    // Stops the main voice and the one-shots of the source.
+    virtual void stop(SourceId source) = 0;
+    // Whether the main voice is playing.
+    virtual bool isPlaying(SourceId source) const = 0;
+    // Called once per frame with the frame's length.
+    virtual void advance(double seconds) { (void)seconds; }
+};
+
+// Plays nothing; records every request so tests can read what was asked.
+class HeadlessAudioDevice : public AudioDevice {
+  public:
+    enum class Kind { OneShot, Play, Stop };
+    struct Event {
+        Kind kind;
+        SourceId source;
+        std::string clip;  // empty for Stop
+        bool loop = false;
+        float volume = 1.0f;
+        std::int64_t frame = 0;
+    };
+
+    SourceId createSource() override;
+    void releaseSource(SourceId source) override;
+    void playOneShot(SourceId source, const AudioClipPtr& clip, float volume) override;
+    void play(SourceId source, const AudioClipPtr& clip, bool loop, float volume) override;
+    void stop(SourceId source) override;
+    bool isPlaying(SourceId source) const override;
+    void advance(double seconds) override;
+
+    const std::vector<Event>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+
+  private:
+    struct Voice {
+        SourceId source;
+        double remaining;  // seconds left of a clip played once
+        bool loop;
+    };
+    std::vector<Voice> main_;
+    std::vector<Event> events_;
+    SourceId next_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/draw_list.hpp"
+
+#include "engine/canvas.hpp"
+#include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/scene.hpp"
+#include "engine/selectable.hpp"
+#include "engine/text_label.hpp"
+
+namespace engine {
+
+namespace {
+
+using Kind = Component::Kind;
+
+Color imageColor(const GameObject& object, const Image& image) {
+    Color color = image.color();
+    for (const auto& c : object.components()) {
+        if (c->kind() == Kind::Selectable) {
+            const auto& s = static_cast<const Selectable&>(*c);
+            if (!s.interactable() && s.targetImage() == &image) {
+                color = color * s.disabledTint();
+            }
+        }
+    }
+    return color;
+}
+
+void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    for (const auto& c : object.components()) {
+        if (c->kind() == Kind::Canvas && !c->enabled()) {
+            return;
+        }
+        if (c->kind() == Kind::Group && c->enabled()) {
+            alpha *= static_cast<const GroupOpacity&>(*c).alpha();
+        }
+    }
+    if (const LayoutRect* rect = object.rect()) {
+        const Rect world = rect->worldRect();
+        for (const auto& c : object.components()) {
+            if (!c->enabled()) {
+                continue;
+            }
+            switch (c->kind()) {
+                case Kind::Image: {
+                    const auto& image = static_cast<const Image&>(*c);
+                    Color color = imageColor(object, image);
+                    color.a *= alpha;
+                    out.push_back({DrawItem::Kind::Image, world, color, image.picture().get(),
+                                   nullptr, nullptr, alpha});
+                    break;
+                }
+                case Kind::Text: {
+                    const auto& text = static_cast<const TextLabel&>(*c);
+                    Color color = text.color();
+                    color.a *= alpha;
+                    out.push_back(
+                        {DrawItem::Kind::Text, world, color, nullptr, &text, nullptr, alpha});
+                    break;
+                }
+                case Kind::Particles: {
+                    const auto& effect = static_cast<const ParticleEffect&>(*c);
+                    if (effect.isPlaying()) {
+                        out.push_back({DrawItem::Kind::Particles, world, Color::white(), nullptr,
+                                       nullptr, &effect, alpha});
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    for (const auto& child : object.children()) {
+        collect(*child, alpha, out);
+    }
+}
+
+}  // namespace
+
+void collectDrawList(const Scene& scene, std::vector<DrawItem>& out) {
+    out.clear();
+    for (const auto& root : scene.roots()) {
+        collect(*root, 1.0f, out);
+    }
+}
+
+}  // namespace engine

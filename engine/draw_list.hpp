@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/picture.hpp"
+
+namespace engine {
+
+class Scene;
+class TextLabel;
+class ParticleEffect;
+
+// One thing to draw, in back-to-front order. Rectangles are canvas units, y up, origin at the
+// canvas' lower-left corner; `color` already carries tint and group opacity.
+struct DrawItem {
+    enum class Kind { Image, Text, Particles };
+    Kind kind = Kind::Image;
+    Rect rect;
+    Color color;
+    const Picture* picture = nullptr;           // Image: nullptr draws plain colour
+    const TextLabel* text = nullptr;            // Text
+    const ParticleEffect* particles = nullptr;  // Particles: positions relative to origin()
+    float opacity = 1.0f;                       // group opacity (Text, Particles)
+};
+
+// Fills `out` (cleared first) with what is visible: enabled images, labels and playing particle
+// effects on active objects under enabled canvases, in tree order.
+void collectDrawList(const Scene& scene, std::vector<DrawItem>& out);
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/game_object.hpp"
+
+#include <algorithm>
+
+#include "engine/layout_rect.hpp"
+#include "engine/log.hpp"
+#include "engine/scene.hpp"
+#include "engine/visual_changes.hpp"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    markVisualChange();
+    if (scene_ != nullptr) {
+        scene_->refreshSubtree(*this);
+    } else {
+        Scene::updateActiveFlags(*this);
+    }
+}
+
+std::size_t GameObject::siblingIndex() const {
+    if (parent_ != nullptr) {
+        const auto& list = parent_->children_;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].get() == this) {
+                return i;
+            }
+        }
+    } else if (scene_ != nullptr) {
+        const auto& list = scene_->roots_;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].get() == this) {
+                return i;
+            }
+        }
+    }
+    return 0;
+}
+
+void GameObject::setAsLastSibling() {
+    std::vector<std::unique_ptr<GameObject>>* list =
+        parent_ != nullptr ? &parent_->children_ : (scene_ != nullptr ? &scene_->roots_ : nullptr);
+    if (list == nullptr) {
+        return;
+    }
+    auto it =
+        std::find_if(list->begin(), list->end(),
+                     [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
+    if (it != list->end() && it + 1 != list->end()) {
+        std::rotate(it, it + 1, list->end());
+        markVisualChange();
+    }
+}
+
+GameObject& GameObject::createChild(std::string name) {
+    return addChild(std::make_unique<GameObject>(std::move(name)));
+}
+
+GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
+    GameObject& ref = *child;
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    if (scene_ != nullptr) {
+        scene_->enterScene(ref);
+    } else {
+        Scene::updateActiveFlags(ref);
+    }
+    return ref;
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
+    if (newParent == parent_) {
+        return;
+    }
+    for (const GameObject* p = newParent; p != nullptr; p = p->parent_) {
+        if (p == this) {
+            logError("cannot move '" + path() + "' under its own subtree");
+            return;
+        }
+    }
+    if (destroying_) {
+        logWarning("ignored moving '" + path() + "' while it is being destroyed");
+        return;
+    }
+    if (scene_ == nullptr || (newParent != nullptr && newParent->scene_ != scene_)) {
+        logError("setParent moves objects within one scene; use addChild for a detached object");
+        return;
+    }
+    const bool keep = keepWorldPosition && rect_ != nullptr;
+    const Vec2 worldPosition = keep ? rect_->worldPosition() : Vec2{};
+    const Vec2 worldScale = keep ? rect_->worldScale() : Vec2{1, 1};
+
+    std::vector<std::unique_ptr<GameObject>>& from =
+        parent_ != nullptr ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](const std::unique_ptr<GameObject>& p) {
+        return p.get() == this;
+    });
+    if (it == from.end()) {
+        return;
+    }
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+    parent_ = newParent;
+    (newParent != nullptr ? newParent->children_ : scene_->roots_).push_back(std::move(self));
+
+    if (keep) {
+        const LayoutRect* parentRect = rect_->parentRect();
+        const Vec2 parentScale = parentRect != nullptr ? parentRect->worldScale() : Vec2{1, 1};
+        rect_->setLocalScale({parentScale.x != 0.0f ? worldScale.x / parentScale.x : 1.0f,
+                              parentScale.y != 0.0f ? worldScale.y / parentScale.y : 1.0f});
+        rect_->setWorldPosition(worldPosition);
+    }
+    markVisualChange();
+    scene_->refreshSubtree(*this);
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref.object_ = this;
+    if (rect_ == nullptr) {
+        if (ref.kind() == Component::Kind::Rect) {
+            rect_ = static_cast<LayoutRect*>(&ref);
+        }
+    }
+    components_.push_back(std::move(component));
+    if (scene_ != nullptr) {
+        scene_->componentAdded(ref);
+    }
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name_ == name) {
+                next = child.get();
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current);
+}
+
+std::string GameObject::path() const {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+        chain.push_back(o);
+    }
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!out.empty()) {
+            out += '/';
+        }
+        out += (*it)->name_;
+    }
+    return out;
+}
+
+void GameObject::destroy() {
+    if (scene_ != nullptr) {
+        scene_->requestDestroy(*this);
+    } else {
+        logWarning("destroy of detached object '" + name_ + "' ignored; its owner frees it");
+    }
+}
+
+}  // namespace engine

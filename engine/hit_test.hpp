@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/math.hpp"
+
+namespace engine {
+
+class Scene;
+class Selectable;
+
+// The widget a tap at `canvasPosition` reaches: walking the drawn objects from the top (last in
+// tree order) down, the first one under the pointer that is either
+// - an interactable, enabled Selectable on an active object whose tap path is open, which
+//   receives the tap, or
+// - an enabled Image with blocksTaps, which swallows it (nullptr).
+// The tap path of an object is open when every canvas above it is enabled, the hit-tester of its
+// nearest canvas that has one is enabled, and no enclosing GroupOpacity has interactable off.
+Selectable* findTapTarget(const Scene& scene, Vec2 canvasPosition);
+
+}  // namespace engine

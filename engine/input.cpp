@@ -1,0 +1,37 @@
+#include "engine/input.hpp"
+
+#include "engine/runtime.hpp"
+
+namespace engine {
+
+void InputState::queueKey(Key key) {
+    queuedKeys_.push_back(key);
+}
+void InputState::queueTap(Vec2 canvasPosition) {
+    queuedTaps_.push_back(canvasPosition);
+}
+
+void InputState::beginFrame() {
+    for (bool& d : down_) {
+        d = false;
+    }
+    for (Key k : queuedKeys_) {
+        if (k < Key::Count) {
+            down_[static_cast<int>(k)] = true;
+        }
+    }
+    queuedKeys_.clear();
+    taps_.swap(queuedTaps_);
+    queuedTaps_.clear();
+}
+
+bool InputState::keyDown(Key key) const {
+    return key < Key::Count && down_[static_cast<int>(key)];
+}
+
+bool Input::keyDown(Key key) {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr && runtime->input().keyDown(key);
+}
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/layout_rect.hpp"
+
+#include <cmath>
+
+#include "engine/game_object.hpp"
+#include "engine/scene.hpp"
+#include "engine/visual_changes.hpp"
+
+namespace engine {
+
+namespace {
+constexpr Vec2 kOne{1.0f, 1.0f};
+constexpr Vec2 kDefaultCanvas{1080.0f, 1920.0f};
+}  // namespace
+
+void LayoutRect::changed() {
+    markVisualChange();
+}
+
+void LayoutRect::setAnchorMin(Vec2 v) {
+    anchorMin_ = v;
+    changed();
+}
+void LayoutRect::setAnchorMax(Vec2 v) {
+    anchorMax_ = v;
+    changed();
+}
+void LayoutRect::setAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+    changed();
+}
+void LayoutRect::setPivot(Vec2 v) {
+    pivot_ = v;
+    changed();
+}
+void LayoutRect::setSizeDelta(Vec2 v) {
+    sizeDelta_ = v;
+    changed();
+}
+void LayoutRect::setAnchoredPosition(Vec2 v) {
+    anchoredPosition_ = v;
+    changed();
+}
+void LayoutRect::setAnchoredX(float x) {
+    anchoredPosition_.x = x;
+    changed();
+}
+void LayoutRect::setAnchoredY(float y) {
+    anchoredPosition_.y = y;
+    changed();
+}
+void LayoutRect::setLocalScale(Vec2 v) {
+    localScale_ = v;
+    changed();
+}
+
+// Moving one corner changes the size and moves the pivot by the share of the change that lies
+// on the pivot's side, so the opposite corner stays where it is.
+void LayoutRect::setOffsetMin(Vec2 v) {
+    const Vec2 delta = v - offsetMin();
+    sizeDelta_ -= delta;
+    anchoredPosition_ += delta * (kOne - pivot_);
+    changed();
+}
+
+void LayoutRect::setOffsetMax(Vec2 v) {
+    const Vec2 delta = v - offsetMax();
+    sizeDelta_ += delta;
+    anchoredPosition_ += delta * pivot_;
+    changed();
+}
+
+LayoutRect* LayoutRect::parentRect() const {
+    const GameObject* object = gameObject();
+    if (object == nullptr) {
+        return nullptr;
+    }
+    for (const GameObject* p = object->parent(); p != nullptr; p = p->parent()) {
+        if (LayoutRect* r = p->rect()) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+Vec2 LayoutRect::canvasSize() const {
+    const GameObject* object = gameObject();
+    const Scene* scene = object != nullptr ? object->scene() : nullptr;
+    return scene != nullptr ? scene->canvasSize() : kDefaultCanvas;
+}
+
+LayoutRect::Space LayoutRect::parentSpace() const {
+    if (const LayoutRect* parent = parentRect()) {
+        const Resolved p = parent->resolve();
+        return {p.size, Vec2{} - parent->pivot_ * p.size, p.worldPivot, p.worldScale};
+    }
+    // A top-level rectangle is laid out on the canvas, whose pivot is its lower-left corner.
+    return {canvasSize(), Vec2{}, Vec2{}, kOne};
+}
+
+LayoutRect::Resolved LayoutRect::resolve() const {
+    const Space space = parentSpace();
+    Resolved r;
+    r.size = space.parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    r.worldPivot = space.parentWorldPivot +
+                   space.parentWorldScale * (anchorReference(space) + anchoredPosition_);
+    r.worldScale = space.parentWorldScale * localScale_;
+    return r;
+}
+
+Vec2 LayoutRect::anchorReference(const Space& space) const {
+    const Vec2 fraction = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+    return space.parentMin + space.parentSize * fraction;
+}
+
+Vec2 LayoutRect::size() const {
+    return resolve().size;
+}
+
+void LayoutRect::setSize(Vec2 newSize) {
+    const Vec2 delta = newSize - size();
+    setOffsetMin(offsetMin() - delta * pivot_);
+    setOffsetMax(offsetMax() + delta * (kOne - pivot_));
+}
+
+Rect LayoutRect::localRect() const {
+    const Vec2 s = size();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Vec2 LayoutRect::localPosition() const {
+    const Space space = parentSpace();
+    return anchorReference(space) + anchoredPosition_;
+}
+
+void LayoutRect::setLocalPosition(Vec2 position) {
+    const Space space = parentSpace();
+    anchoredPosition_ = position - anchorReference(space);
+    changed();
+}
+
+Vec2 LayoutRect::worldPosition() const {
+    return resolve().worldPivot;
+}
+
+void LayoutRect::setWorldPosition(Vec2 position) {
+    const Space space = parentSpace();
+    const Vec2 s = space.parentWorldScale;
+    const Vec2 local{s.x != 0.0f ? (position.x - space.parentWorldPivot.x) / s.x : 0.0f,
+                     s.y != 0.0f ? (position.y - space.parentWorldPivot.y) / s.y : 0.0f};
+    anchoredPosition_ = local - anchorReference(space);
+    changed();
+}
+
+Vec2 LayoutRect::worldScale() const {
+    return resolve().worldScale;
+}
+
+Rect LayoutRect::worldRect() const {
+    const Resolved r = resolve();
+    const Vec2 scaled{std::fabs(r.size.x * r.worldScale.x), std::fabs(r.size.y * r.worldScale.y)};
+    return {r.worldPivot.x - pivot_.x * scaled.x, r.worldPivot.y - pivot_.y * scaled.y, scaled.x,
+            scaled.y};
+}
+
+}  // namespace engine

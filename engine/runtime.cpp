@@ -1,0 +1,95 @@
+#include "engine/runtime.hpp"
+
+#include <cmath>
+
+#include "engine/guard.hpp"
+#include "engine/hit_test.hpp"
+#include "engine/selectable.hpp"
+
+namespace engine {
+
+namespace {
+Runtime* currentRuntime = nullptr;
+}
+
+Runtime::Runtime() : Runtime(Options{}) {}
+
+Runtime::Runtime(Options options)
+    : audio_(std::move(options.audio)), application_(std::move(options.application)) {
+    if (!audio_) {
+        audio_ = std::make_unique<HeadlessAudioDevice>();
+    }
+    if (!application_) {
+        application_ = std::make_unique<HeadlessApplication>();
+    }
+    tasks_.setClock(&clock_);
+    tweens_.setClock(&clock_);
+    scene_ = std::make_unique<Scene>(*this);
+    const float aspect = options.aspect > 0.0f ? options.aspect : 9.0f / 16.0f;
+    scene_->setCanvasSize({1080.0f, std::round(1080.0f / aspect)});
+    previous_ = currentRuntime;
+    currentRuntime = this;
+}
+
+Runtime::~Runtime() {
+    // Components may still use the runtime in their last callbacks.
+    scene_->teardown();
+    tasks_.stopEverything();
+    tweens_.clear();
+    scene_.reset();
+    if (currentRuntime == this) {
+        currentRuntime = previous_;
+    }
+}
+
+Runtime* Runtime::current() {
+    return currentRuntime;
+}
+
+void Runtime::load() {
+    scene_->load();
+}
+
+void Runtime::step(TimeUnits delta) {
+    if (shutDown_) {
+        return;
+    }
+    if (!scene_->loaded()) {
+        scene_->load();
+    }
+    // 1. input; 2. time.
+    input_.beginFrame();
+    ++clock_.frame;
+    clock_.now = clock_.frame == 0 ? 0 : clock_.now + delta;
+    clock_.delta = delta;
+    // 3. start steps; 4. fixed step; 5. taps; 6. updates; 7. tasks; 8. tweens; 9. destroys.
+    scene_->runPendingStarts();
+    tasks_.runFixedStep();
+    dispatchTaps();
+    scene_->runUpdates();
+    tasks_.runFramePhase();
+    tweens_.advance(delta);
+    scene_->runDestroys();
+    audio_->advance(secondsFromUnits(delta));
+}
+
+void Runtime::dispatchTaps() {
+    for (const Vec2 position : input_.taps()) {
+        if (Selectable* target = findTapTarget(*scene_, position)) {
+            detail::guarded("tap", target, [target] { target->tap(); });
+        }
+    }
+}
+
+void Runtime::shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    scene_->sendApplicationQuit();
+    scene_->teardown();
+    tasks_.stopEverything();
+    tweens_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/application.hpp"
+#include "engine/audio.hpp"
+#include "engine/input.hpp"
+#include "engine/scene.hpp"
+#include "engine/task.hpp"
+#include "engine/time.hpp"
+#include "engine/tween.hpp"
+
+namespace engine {
+
+// The frame loop and everything it owns: the scene, the input, the frame tasks, the tweens, and
+// the platform's audio device and application services.
+//
+// One frame, step(delta), in this order:
+//  1. gather input (queued keys and taps become this frame's);
+//  2. advance time (frame 0 is at time 0; later frames add their delta);
+//  3. pending start steps;
+//  4. one fixed step: tasks waiting for it resume;
+//  5. taps are dispatched to widgets (keys are readable through Input from here on);
+//  6. per-frame updates;
+//  7. frame tasks whose wait is over resume;
+//  8. tweens advance and run their completions;
+//  9. deferred destroys are carried out.
+// Drawing, if any, is the backend's, after step(). Every callback runs in a guard: an exception
+// is logged as an error and the frame goes on.
+//
+// While a Runtime exists it is the current one, read by Time, Input, Application and the
+// widgets; runtimes nest (the newest is current until it is destroyed).
+class Runtime {
+  public:
+    struct Options {
+        // Width / height of the canvas: the canvas is 1080 units wide, its height follows.
+        float aspect = 9.0f / 16.0f;
+        std::unique_ptr<AudioDevice> audio;                // default: HeadlessAudioDevice
+        std::unique_ptr<ApplicationServices> application;  // default: HeadlessApplication
+    };
+
+    Runtime();
+    explicit Runtime(Options options);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    // The current runtime, or nullptr.
+    static Runtime* current();
+
+    Scene& scene() { return *scene_; }
+    InputState& input() { return input_; }
+    TaskScheduler& tasks() { return tasks_; }
+    TweenSystem& tweens() { return tweens_; }
+    AudioDevice& audio() { return *audio_; }
+    ApplicationServices& application() { return *application_; }
+    const FrameClock& clock() const { return clock_; }
+
+    Vec2 canvasSize() const { return scene_->canvasSize(); }
+    float aspect() const { return canvasSize().x / canvasSize().y; }
+
+    // Loads the scene (creation steps, then enable notifications).
+    void load();
+    // Runs one frame whose length is `delta`.
+    void step(TimeUnits delta);
+
+    // Set when the application asked to quit (Application::quit).
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+    // onApplicationQuit to every component, then the scene is torn down. Runs once.
+    void shutdown();
+    bool shutDown() const { return shutDown_; }
+
+  private:
+    void dispatchTaps();
+
+    FrameClock clock_;
+    InputState input_;
+    TaskScheduler tasks_;
+    TweenSystem tweens_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<ApplicationServices> application_;
+    std::unique_ptr<Scene> scene_;
+    Runtime* previous_ = nullptr;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/task.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/component.hpp"
+#include "engine/guard.hpp"
+
+namespace engine {
+
+namespace {
+const FrameClock idleClock{};
+}
+
+void Task::promise_type::unhandled_exception() noexcept {
+    const Component* owner = record != nullptr ? record->owner : nullptr;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        detail::logFailure(detail::describe("frame task", owner), e.what());
+    } catch (...) {
+        detail::logFailure(detail::describe("frame task", owner), "unknown exception");
+    }
+}
+
+Task& Task::operator=(Task&& other) noexcept {
+    if (this != &other) {
+        if (handle_) {
+            handle_.destroy();
+        }
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
+Task::~Task() {
+    if (handle_) {
+        handle_.destroy();
+    }
+}
+
+void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Task::promise_type> handle) const {
+    TaskRecord* record = handle.promise().record;
+    TaskScheduler& scheduler = *record->scheduler;
+    const FrameClock& clock = scheduler.clock();
+    record->wait = kind;
+    record->waitFrame = clock.frame;
+    record->deadline = clock.now + unitsFromSeconds(seconds);
+    record->waitSequence = scheduler.waitSequence_++;
+}
+
+bool TaskHandle::running() const {
+    auto record = record_.lock();
+    return record && !record->finished;
+}
+
+void TaskHandle::stop() const {
+    if (auto record = record_.lock(); record && !record->finished) {
+        record->scheduler->cancel(*record);
+    }
+}
+
+TaskScheduler::~TaskScheduler() {
+    stopEverything();
+}
+
+const FrameClock& TaskScheduler::clock() const {
+    return clock_ != nullptr ? *clock_ : idleClock;
+}
+
+TaskHandle TaskScheduler::start(Component& owner, Task task) {
+    auto handle = task.release();
+    auto record = std::make_shared<detail::TaskRecord>();
+    record->handle = handle;
+    record->scheduler = this;
+    record->owner = &owner;
+    handle.promise().record = record.get();
+    ++owner.taskCount_;
+    tasks_.push_back(record);
+    resume(*record);
+    return TaskHandle(record);
+}
+
+void TaskScheduler::resume(detail::TaskRecord& record) {
+    record.wait = detail::TaskWait::None;
+    record.running = true;
+    record.handle.resume();
+    record.running = false;
+    if (record.handle.done() || record.cancelled) {
+        finish(record);
+    }
+}
+
+void TaskScheduler::cancel(detail::TaskRecord& record) {
+    if (record.finished) {
+        return;
+    }
+    record.cancelled = true;
+    // A task that is running now ends at its next suspension (its frame cannot be freed while
+    // it runs).
+    if (!record.running) {
+        finish(record);
+    }
+}
+
+void TaskScheduler::finish(detail::TaskRecord& record) {
+    if (record.finished) {
+        return;
+    }
+    record.finished = true;
+    if (record.owner != nullptr) {
+        --record.owner->taskCount_;
+        record.owner = nullptr;
+    }
+    needsCompact_ = true;
+    auto handle = std::exchange(record.handle, {});
+    if (handle) {
+        handle.destroy();
+    }
+}
+
+void TaskScheduler::stopAll(Component& owner) {
+    for (std::size_t i = 0; i < tasks_.size() && owner.taskCount_ > 0; ++i) {
+        std::shared_ptr<detail::TaskRecord> record = tasks_[i];
+        if (record->owner == &owner) {
+            cancel(*record);
+        }
+    }
+}
+
+void TaskScheduler::stopEverything() {
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        std::shared_ptr<detail::TaskRecord> record = tasks_[i];
+        cancel(*record);
+    }
+    compact();
+}
+
+void TaskScheduler::runFixedStep() {
+    const std::uint64_t limit = waitSequence_;
+    const std::size_t count = tasks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        detail::TaskRecord* record = tasks_[i].get();
+        if (!record->finished && !record->running && record->wait == detail::TaskWait::FixedStep &&
+            record->waitSequence < limit) {
+            std::shared_ptr<detail::TaskRecord> keep = tasks_[i];
+            resume(*keep);
+        }
+    }
+    compact();
+}
+
+void TaskScheduler::runFramePhase() {
+    const FrameClock& now = clock();
+    const std::size_t count = tasks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        detail::TaskRecord* record = tasks_[i].get();
+        if (record->finished || record->running || record->waitFrame >= now.frame) {
+            continue;
+        }
+        const bool due = record->wait == detail::TaskWait::NextFrame ||
+                         (record->wait == detail::TaskWait::Seconds && record->deadline <= now.now);
+        if (due) {
+            std::shared_ptr<detail::TaskRecord> keep = tasks_[i];
+            resume(*keep);
+        }
+    }
+    compact();
+}
+
+std::size_t TaskScheduler::runningCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const auto& r) { return !r->finished; }));
+}
+
+void TaskScheduler::compact() {
+    if (!needsCompact_) {
+        return;
+    }
+    needsCompact_ = false;
+    std::erase_if(tasks_, [](const auto& r) { return r->finished; });
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/time.hpp"
+
+namespace engine {
+
+class Component;
+class TaskScheduler;
+
+namespace detail {
+
+enum class TaskWait { None, NextFrame, Seconds, FixedStep };
+
+// The scheduler's record of one running task. It owns the coroutine frame.
+struct TaskRecord {
+    std::coroutine_handle<> handle;
+    TaskScheduler* scheduler = nullptr;
+    Component* owner = nullptr;
+    TaskWait wait = TaskWait::None;
+    std::int64_t waitFrame = 0;      // frame in which the wait began
+    TimeUnits deadline = 0;          // end of a seconds wait
+    std::uint64_t waitSequence = 0;  // order of fixed-step waits
+    bool running = false;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+}  // namespace detail
+
+// A frame task: a coroutine that runs across frames on the frame loop. Write it as a function
+// returning Task that co_awaits nextFrame(), waitSeconds(s) or nextFixedStep(), and start it with
+// Component::startTask. Parameters are copied into the coroutine frame, so pass values or
+// handles, never references to temporaries. A Task that is never started is simply discarded.
+// An exception escaping the task is logged as an error and ends that task only.
+class Task {
+  public:
+    struct promise_type {
+        detail::TaskRecord* record = nullptr;
+
+        Task get_return_object() noexcept {
+            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+    };
+
+    Task() = default;
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept;
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task();
+
+    bool valid() const { return static_cast<bool>(handle_); }
+
+  private:
+    friend class TaskScheduler;
+    explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    std::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
+
+    std::coroutine_handle<promise_type> handle_;
+};
+
+// Awaitables. Each suspends the task until the named moment of a later phase of the frame loop.
+namespace detail {
+struct WaitAwaiter {
+    TaskWait kind;
+    double seconds = 0.0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Task::promise_type> handle) const;
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Resumes in the task phase of the next frame, never in the frame in which the wait began.
+inline detail::WaitAwaiter nextFrame() {
+    return {detail::TaskWait::NextFrame};
+}
+// Resumes in the task phase of the first later frame whose time is at least the wait's start plus
+// `seconds` (2 s begun in frame 0 resume in frame 60 at 30 frames per second).
+inline detail::WaitAwaiter waitSeconds(double seconds) {
+    return {detail::TaskWait::Seconds, seconds};
+}
+// Resumes in the next fixed step (the fixed phase of this frame when it has not run yet,
+// otherwise of the next frame).
+inline detail::WaitAwaiter nextFixedStep() {
+    return {detail::TaskWait::FixedStep};
+}
+
+// Weak reference to a started task.
+class TaskHandle {
+  public:
+    TaskHandle() = default;
+    bool running() const;
+    // Ends the task (at its next suspension if it is the one running now).
+    void stop() const;
+
+  private:
+    friend class TaskScheduler;
+    explicit TaskHandle(std::weak_ptr<detail::TaskRecord> record) : record_(std::move(record)) {}
+    std::weak_ptr<detail::TaskRecord> record_;
+};
+
+// Owns and resumes the frame tasks of one runtime.
+class TaskScheduler {
+  public:
+    TaskScheduler() = default;
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+    ~TaskScheduler();
+
+    void setClock(const FrameClock* clock) { clock_ = clock; }
+    const FrameClock& clock() const;
+
+    // Runs the first step at once; returns a handle that may already be finished.
+    TaskHandle start(Component& owner, Task task);
+    void stopAll(Component& owner);
+    void stopEverything();
+
+    // Frame phases.
+    void runFixedStep();
+    void runFramePhase();
+
+    std::size_t runningCount() const;
+
+  private:
+    friend struct detail::WaitAwaiter;
+    friend class TaskHandle;
+
+    void resume(detail::TaskRecord& record);
+    void cancel(detail::TaskRecord& record);
+    void finish(detail::TaskRecord& record);
+    void compact();
+
+    const FrameClock* clock_ = nullptr;
+    std::vector<std::shared_ptr<detail::TaskRecord>> tasks_;
+    std::uint64_t waitSequence_ = 0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include <algorithm>
+
+#include "engine/canvas.hpp"
+#include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/image.hpp"
+#include "engine/selectable.hpp"
+#include "engine/text_label.hpp"
+#include "engine/toggle.hpp"
+#include "engine/visual_changes.hpp"
+
+// Property setters of the plain widgets; each change may alter what is drawn.
+namespace engine {
+
+void Image::setPicture(PicturePtr picture) {
+    picture_ = std::move(picture);
+    markVisualChange();
+}
+void Image::setColor(Color color) {
+    color_ = color;
+    markVisualChange();
+}
+void Image::onEnable() {
+    markVisualChange();
+}
+void Image::onDisable() {
+    markVisualChange();
+}
+
+void TextLabel::setText(std::string text) {
+    text_ = std::move(text);
+    markVisualChange();
+}
+void TextLabel::setFontSize(float size) {
+    fontSize_ = size;
+    markVisualChange();
+}
+void TextLabel::setColor(Color color) {
+    color_ = color;
+    markVisualChange();
+}
+void TextLabel::setAlignment(HAlign h, VAlign v) {
+    hAlign_ = h;
+    vAlign_ = v;
+    markVisualChange();
+}
+void TextLabel::onEnable() {
+    markVisualChange();
+}
+void TextLabel::onDisable() {
+    markVisualChange();
+}
+
+void Selectable::setInteractable(bool interactable) {
+    interactable_ = interactable;
+    markVisualChange();
+}
+
+void Toggle::setIsOn(bool on) {
+    if (on == isOn_) {
+        return;
+    }
+    setIsOnWithoutNotify(on);
+    onValueChanged_.invoke(on);
+}
+
+void Toggle::setIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    showGraphic();
+    markVisualChange();
+}
+
+void Toggle::setGraphic(Image* image) {
+    graphic_ = Handle<Image>(image);
+    showGraphic();
+}
+
+void Toggle::showGraphic() {
+    if (Image* g = graphic_.get()) {
+        g->setEnabled(isOn_);
+    }
+}
+
+void GroupOpacity::setAlpha(float alpha) {
+    alpha_ = clamp01(alpha);
+    markVisualChange();
+}
+void GroupOpacity::onEnable() {
+    markVisualChange();
+}
+void GroupOpacity::onDisable() {
+    markVisualChange();
+}
+
+float GroupOpacity::effectiveAlpha(const GameObject& object) {
+    float alpha = 1.0f;
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            if (c->kind() == Component::Kind::Group && c->enabled()) {
+                alpha *= static_cast<const GroupOpacity&>(*c).alpha();
+            }
+        }
+    }
+    return alpha;
+}
+
+void Canvas::onEnable() {
+    markVisualChange();
+}
+void Canvas::onDisable() {
+    markVisualChange();
+}
+
+}  // namespace engine

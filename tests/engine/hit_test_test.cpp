@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/button.hpp"
+#include "engine/canvas.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/hit_test.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/toggle.hpp"
+
+namespace {
+
+// A root canvas with a hit-tester, holding buttons that all cover the centre of the screen.
+struct HitFixture : testing::Test {
+    engine::HeadlessRunner run;
+    engine::GameObject* canvas = nullptr;
+    std::vector<std::string> clicks;
+
+    void SetUp() override {
+        canvas = &run.scene().createRoot("Canvas");
+        stretch(canvas->addComponent<engine::LayoutRect>());
+        canvas->addComponent<engine::Canvas>();
+        canvas->addComponent<engine::PointerHitTester>();
+    }
+    static void stretch(engine::LayoutRect& rect) {
+        rect.setAnchors({0, 0}, {1, 1});
+        rect.setSizeDelta({0, 0});
+    }
+    engine::Button& addButton(engine::GameObject& parent, const std::string& name,
+                              engine::Vec2 size = {200, 200}) {
+        auto& object = parent.createChild(name);
+        object.addComponent<engine::LayoutRect>().setSizeDelta(size);
+        auto& button = object.addComponent<engine::Button>();
+        button.onClick().add([this, name] { clicks.push_back(name); });
+        return button;
+    }
+    void tapCentre() {
+        run.tap({540, 960});
+        run.step();
+    }
+};
+
+TEST_F(HitFixture, TapReachesOnlyTheTopmostButtonUnderThePointer) {
+    run.load();
+    addButton(*canvas, "Below");
+    addButton(*canvas, "Above");
+    addButton(*canvas, "Elsewhere").gameObject()->rect()->setAnchoredPosition({400, 0});
+    tapCentre();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Above"});
+    run.tap({540 + 400, 960});
+    run.tap({10, 10});  // nothing there
+    run.step();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Above", "Elsewhere"}));
+}
+
+TEST_F(HitFixture, InactiveDisabledAndNonInteractableButtonsLetTheTapThrough) {
+    addButton(*canvas, "Below");
+    auto& inactive = addButton(*canvas, "Inactive");
+    inactive.gameObject()->setActive(false);
+    auto& disabled = addButton(*canvas, "Disabled");
+    disabled.setEnabled(false);
+    auto& locked = addButton(*canvas, "Locked");
+    locked.setInteractable(false);
+    auto& parentOff = canvas->createChild("ParentOff");
+    HitFixture::stretch(parentOff.addComponent<engine::LayoutRect>());
+    addButton(parentOff, "InOffParent");
+    parentOff.setActive(false);
+    run.load();
+    tapCentre();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Below"});
+}
+
+TEST_F(HitFixture, SwitchedOffHitTesterOrCanvasIgnoresTapsAndNestedHitTesterServesItsOwn) {
+    addButton(*canvas, "Menu", {400, 400});
+    auto& panel = canvas->createChild("GamePanel");
+    HitFixture::stretch(panel.addComponent<engine::LayoutRect>());
+    auto& nestedCanvas = panel.addComponent<engine::Canvas>();
+    auto& nestedTester = panel.addComponent<engine::PointerHitTester>();
+    addButton(panel, "Pause");
+    auto& rootTester = *canvas->getComponent<engine::PointerHitTester>();
+    run.load();
+
+    tapCentre();
+    rootTester.setEnabled(false);  // the game panel keeps its own hit-tester
+    tapCentre();
+    nestedTester.setEnabled(false);  // nothing serves either button now
+    tapCentre();
+    rootTester.setEnabled(true);
+    run.tap({540 + 150, 960});  // inside Menu only
+    tapCentre();                // Pause is not served: the tap goes to Menu below
+    nestedTester.setEnabled(true);
+    nestedCanvas.setEnabled(false);  // a switched-off canvas hides and blocks its widgets
+    tapCentre();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Pause", "Pause", "Menu", "Menu", "Menu"}));
+}
+
+TEST_F(HitFixture, BlockingImageSwallowsTapsAndNonInteractableGroupLetsThemThrough) {
+    addButton(*canvas, "Menu");
+    auto& dim = canvas->createChild("Dim");
+    HitFixture::stretch(dim.addComponent<engine::LayoutRect>());
+    auto& dimImage = dim.addComponent<engine::Image>();
+    dimImage.setBlocksTaps(true);
+    auto& dialog = canvas->createChild("Dialog");
+    HitFixture::stretch(dialog.addComponent<engine::LayoutRect>());
+    auto& group = dialog.addComponent<engine::GroupOpacity>();
+    addButton(dialog, "Ok", {100, 100});
+    run.load();
+
+    tapCentre();               // the dialog's button is on top
+    run.tap({540 + 80, 960});  // on the dimming image beside the dialog's button
+    run.step();
+    group.setInteractable(false);
+    tapCentre();  // the group refuses; the dimming image stops the tap
+    dimImage.setEnabled(false);
+    tapCentre();  // now it reaches the menu
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Ok", "Menu"}));
+}
+
+TEST_F(HitFixture, TapOnAToggleFlipsItAndReportsTheNewValue) {
+    auto& object = canvas->createChild("Sound");
+    object.addComponent<engine::LayoutRect>();
+    auto& check = object.addComponent<engine::Image>();
+    auto& toggle = object.addComponent<engine::Toggle>();
+    toggle.setGraphic(&check);
+    std::vector<bool> values;
+    toggle.onValueChanged().add([&](bool on) { values.push_back(on); });
+    run.load();
+    tapCentre();
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_FALSE(check.enabled());
+    tapCentre();
+    toggle.setIsOn(true);  // no change, no report
+    toggle.setIsOnWithoutNotify(false);
+    EXPECT_EQ(values, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(toggle.isOn());
+}
+
+TEST_F(HitFixture, WidgetsWithoutAHitTesterAboveThemCannotBeTapped) {
+    auto& loose = run.scene().createRoot("Loose");
+    HitFixture::stretch(loose.addComponent<engine::LayoutRect>());
+    addButton(loose, "Orphan");
+    run.load();
+    EXPECT_EQ(engine::findTapTarget(run.scene(), {540, 960}), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/headless_runner.hpp"
+#include "engine/layout_rect.hpp"
+
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+
+struct LayoutCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    Rect expected;  // on a 1000 x 500 parent at the canvas origin
+    Vec2 offsetMin, offsetMax;
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LayoutTable : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTable, WorldRectAndOffsetsFollowAnchorsPivotAndSize) {
+    const LayoutCase& c = GetParam();
+    engine::HeadlessRunner run;
+    auto& parent = run.scene().createRoot("Parent");
+    auto& parentRect = parent.addComponent<engine::LayoutRect>();
+    parentRect.setAnchors({0, 0}, {0, 0});
+    parentRect.setPivot({0, 0});
+    parentRect.setSizeDelta({1000, 500});
+    auto& rect = parent.createChild("Child").addComponent<engine::LayoutRect>();
+    rect.setAnchors(c.anchorMin, c.anchorMax);
+    rect.setPivot(c.pivot);
+    rect.setSizeDelta(c.sizeDelta);
+    rect.setAnchoredPosition(c.anchoredPosition);
+
+    EXPECT_EQ(rect.worldRect(), c.expected);
+    EXPECT_EQ(rect.offsetMin(), c.offsetMin);
+    EXPECT_EQ(rect.offsetMax(), c.offsetMax);
+    // Corners relative to the anchor box give the same rectangle.
+    const Vec2 boxMin = Vec2{1000, 500} * c.anchorMin;
+    EXPECT_EQ(rect.worldRect().min(), boxMin + c.offsetMin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutTable,
+                         testing::Values(LayoutCase{"centred",
+                                                    {0.5f, 0.5f},
+                                                    {0.5f, 0.5f},
+                                                    {0.5f, 0.5f},
+                                                    {100, 50},
+                                                    {0, 0},
+                                                    {450, 225, 100, 50},
+                                                    {-50, -25},
+                                                    {50, 25}},
+                                         LayoutCase{"lowerLeftPivotOffset",
+                                                    {0, 0},
+                                                    {0, 0},
+                                                    {0, 0},
+                                                    {100, 50},
+                                                    {30, 40},
+                                                    {30, 40, 100, 50},
+                                                    {30, 40},
+                                                    {130, 90}},
+                                         LayoutCase{"topRightCorner",
+                                                    {1, 1},
+                                                    {1, 1},
+                                                    {1, 1},
+                                                    {100, 50},
+                                                    {0, 0},
+                                                    {900, 450, 100, 50},
+                                                    {-100, -50},
+                                                    {0, 0}},
+                                         LayoutCase{"stretchedWithMargins",
+                                                    {0, 0},
+                                                    {1, 1},
+                                                    {0.5f, 0.5f},
+                                                    {-20, -10},
+                                                    {0, 0},
+                                                    {10, 5, 980, 490},
+                                                    {10, 5},
+                                                    {-10, -5}},
+                                         LayoutCase{"horizontalBand",
+                                                    {0, 0.2f},
+                                                    {1, 0.8f},
+                                                    {0.5f, 0},
+                                                    {0, 0},
+                                                    {0, 10},
+                                                    {0, 110, 1000, 300},
+                                                    {0, 10},
+                                                    {0, 10}}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Layout, SettingOffsetsMovesOneCornerAndKeepsTheOther) {
+    engine::LayoutRect rect;  // a bare rectangle is laid out on a default 1080 x 1920 canvas
+    rect.setPivot({0.25f, 0.5f});
+    rect.setSizeDelta({100, 100});
+    const Rect before = rect.worldRect();
+    rect.setOffsetMax(rect.offsetMax() + Vec2{40, 0});
+    const Rect after = rect.worldRect();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.w, 140.0f);
+    rect.setOffsetMin(rect.offsetMin() - Vec2{0, 20});
+    EXPECT_FLOAT_EQ(rect.worldRect().max().y, before.max().y);
+    EXPECT_FLOAT_EQ(rect.height(), 120.0f);
+}
+
+TEST(Layout, ScaleAppliesAboutThePivotThroughParents) {
+    engine::HeadlessRunner run;
+    auto& panel = run.scene().createRoot("Panel");
+    auto& panelRect = panel.addComponent<engine::LayoutRect>();
+    panelRect.setAnchors({0, 0}, {0, 0});
+    panelRect.setPivot({0, 0});
+    panelRect.setAnchoredPosition({100, 200});
+    panelRect.setSizeDelta({400, 400});
+    panelRect.setLocalScale({0.5f, 0.5f});
+    auto& ball = panel.createChild("Ball").addComponent<engine::LayoutRect>();
+    ball.setAnchors({0, 0}, {0, 0});
+    ball.setSizeDelta({80, 80});
+    ball.setAnchoredPosition({40, 40});
+    ball.setLocalScale({0.4f, 0.4f});
+    // Panel origin (100, 200) scaled by 0.5: ball centre at 100 + 20, 200 + 20; size 80 * 0.2.
+    EXPECT_EQ(ball.worldPosition(), (Vec2{120, 220}));
+    const Rect r = ball.worldRect();
+    EXPECT_FLOAT_EQ(r.w, 16.0f);
+    EXPECT_FLOAT_EQ(r.x, 112.0f);
+    EXPECT_FLOAT_EQ(r.y, 212.0f);
+    ball.setWorldPosition({300, 300});
+    EXPECT_FLOAT_EQ(ball.anchoredPosition().x, 400.0f);
+    EXPECT_FLOAT_EQ(ball.anchoredPosition().y, 200.0f);
+}
+
+TEST(Layout, TopLevelRectangleFillsTheCanvasWhoseHeightFollowsTheAspect) {
+    engine::HeadlessRunner tall;  // 9:16
+    EXPECT_EQ(tall.runtime().canvasSize(), (Vec2{1080, 1920}));
+    engine::HeadlessRunner wide(3.0f / 4.0f);
+    EXPECT_EQ(wide.runtime().canvasSize(), (Vec2{1080, 1440}));
+    EXPECT_FLOAT_EQ(engine::Application::cameraAspect(), 0.75f);  // the newest runtime
+    auto& canvas = wide.scene().createRoot("Canvas").addComponent<engine::LayoutRect>();
+    canvas.setAnchors({0, 0}, {1, 1});
+    canvas.setSizeDelta({0, 0});
+    EXPECT_EQ(canvas.worldRect(), (Rect{0, 0, 1080, 1440}));
+    EXPECT_EQ(canvas.worldPosition(), (Vec2{540, 720}));
+}
+
+}  // namespace

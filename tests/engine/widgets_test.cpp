@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "engine/button.hpp"
+#include "engine/canvas.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/text_label.hpp"
+#include "engine/visual_changes.hpp"
+
+namespace {
+
+using engine::DrawItem;
+
+struct DrawFixture : testing::Test {
+    engine::HeadlessRunner run;
+    engine::GameObject* canvas = nullptr;
+    std::vector<DrawItem> items;
+
+    void SetUp() override {
+        canvas = &run.scene().createRoot("Canvas");
+        auto& rect = canvas->addComponent<engine::LayoutRect>();
+        rect.setAnchors({0, 0}, {1, 1});
+        rect.setSizeDelta({0, 0});
+        canvas->addComponent<engine::Canvas>();
+    }
+    void collect() { engine::collectDrawList(run.scene(), items); }
+};
+
+TEST_F(DrawFixture, DrawListHoldsVisibleWidgetsInTreeOrderWithTintAndGroupOpacity) {
+    auto& panel = canvas->createChild("Panel");
+    panel.addComponent<engine::LayoutRect>();
+    panel.addComponent<engine::GroupOpacity>().setAlpha(0.5f);
+    auto& back = panel.addComponent<engine::Image>();
+    back.setColor({1, 0, 0, 1});
+    auto& label = panel.createChild("Label");
+    label.addComponent<engine::LayoutRect>();
+    label.addComponent<engine::TextLabel>().setText("점수\n120");
+    auto& ball = panel.createChild("Ball");
+    ball.addComponent<engine::LayoutRect>();
+    auto picture = engine::Picture::solid(2, 2, {0, 0, 1, 1}, "blue");
+    ball.addComponent<engine::Image>().setPicture(picture);
+    auto& button = ball.addComponent<engine::Button>();
+    button.setTargetImage(ball.getComponent<engine::Image>());
+    button.setInteractable(false);
+    auto& hidden = panel.createChild("Hidden");
+    hidden.addComponent<engine::LayoutRect>();
+    hidden.addComponent<engine::Image>().setEnabled(false);
+    run.load();
+
+    collect();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, DrawItem::Kind::Image);
+    EXPECT_EQ(items[0].picture, nullptr);
+    EXPECT_EQ(items[0].color, (engine::Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(items[0].rect, (engine::Rect{490, 910, 100, 100}));
+    EXPECT_EQ(items[1].kind, DrawItem::Kind::Text);
+    EXPECT_EQ(items[1].opacity, 0.5f);
+    EXPECT_EQ(items[2].picture, picture.get());
+    EXPECT_FLOAT_EQ(items[2].color.r, 0.78f);  // the non-interactable button's tint
+    EXPECT_FLOAT_EQ(items[2].color.a, 0.25f);
+
+    canvas->getComponent<engine::Canvas>()->setEnabled(false);
+    collect();
+    EXPECT_TRUE(items.empty());
+}
+
+TEST_F(DrawFixture, VisualChangeCounterMovesOnlyWhenSomethingDrawnMayChange) {
+    auto& image = canvas->createChild("Image").addComponent<engine::Image>();
+    run.load();
+    run.step();
+    const auto idle = engine::visualChangeCount();
+    run.step(5);
+    EXPECT_EQ(engine::visualChangeCount(), idle);
+    image.setColor({0, 1, 0, 1});
+    EXPECT_GT(engine::visualChangeCount(), idle);
+    const auto afterColour = engine::visualChangeCount();
+    image.gameObject()->setActive(false);
+    EXPECT_GT(engine::visualChangeCount(), afterColour);
+}
+
+TEST_F(DrawFixture, ParticleEffectPlaysForItsDurationThenSwitchesItsObjectOff) {
+    auto& object = canvas->createChild("Effect");
+    object.addComponent<engine::LayoutRect>().setAnchoredPosition({100, 0});
+    auto& effect = object.addComponent<engine::ParticleEffect>();
+    effect.setPlayOnEnable(false);
+    effect.setDuration(0.2f);
+    effect.settings().lifetime = 0.1f;
+    effect.settings().ratePerSecond = 60.0f;
+    effect.setStopAction(engine::StopAction::Disable);
+    run.load();
+    run.step();
+    EXPECT_FALSE(effect.isPlaying());
+
+    effect.play();
+    EXPECT_TRUE(effect.isPlaying());
+    EXPECT_EQ(effect.particles().size(), 12u);
+    EXPECT_EQ(effect.origin(), (engine::Vec2{640, 960}));
+    run.step(3);
+    collect();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, DrawItem::Kind::Particles);
+    run.step(10);
+    EXPECT_FALSE(effect.isPlaying());
+    EXPECT_FALSE(object.activeSelf());
+
+    // Played on enable when so set, as a pooled effect switched on again; stop() is immediate.
+    effect.setPlayOnEnable(true);
+    object.setActive(true);
+    EXPECT_TRUE(effect.isPlaying());
+    effect.stop();
+    EXPECT_FALSE(effect.isPlaying());
+    EXPECT_TRUE(effect.particles().empty());
+    run.step(20);
+    EXPECT_TRUE(object.activeSelf());  // a stopped effect does not run its stop action
+}
+
+TEST(Picture, SolidPictureHasItsPixelsAndMismatchedBufferIsRefused) {
+    auto p = engine::Picture::solid(3, 2, {1, 0, 0, 1}, "red");
+    EXPECT_EQ(p->width(), 3);
+    EXPECT_EQ(p->pixels().size(), 24u);
+    EXPECT_EQ(p->pixels()[4], 255);
+    EXPECT_EQ(p->pixels()[5], 0);
+    EXPECT_EQ(p->name(), "red");
+    EXPECT_THROW(engine::Picture(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
+}
+
+}  // namespace
