@@ -26,8 +26,24 @@ class TaskHandle;
 // A component constructed directly (not through addComponent) is a bare instance: never live.
 class Component : public Trackable {
   public:
+    // What the engine's own walks over the scene (drawing, taps) need to know of a component
+    // without casting. Game components are Other.
+    enum class Kind : std::uint8_t {
+        Other,
+        Rect,
+        Image,
+        Text,
+        Selectable,
+        Group,
+        Canvas,
+        HitTester,
+        Particles
+    };
+
     Component() = default;
     ~Component() override;
+
+    Kind kind() const { return kind_; }
 
     GameObject* gameObject() const { return object_; }
     Scene* scene() const;
@@ -53,6 +69,8 @@ class Component : public Trackable {
     void destroy();
 
   protected:
+    explicit Component(Kind kind) : kind_(kind) {}
+
     virtual void awake() {}
     virtual void start() {}
     virtual void onEnable() {}
@@ -70,6 +88,7 @@ class Component : public Trackable {
     friend class Runtime;
 
     GameObject* object_ = nullptr;
+    Kind kind_ = Kind::Other;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -14,12 +14,16 @@ namespace engine {
 
 namespace {
 
+using Kind = Component::Kind;
+
 Color imageColor(const GameObject& object, const Image& image) {
     Color color = image.color();
     for (const auto& c : object.components()) {
-        if (const auto* s = dynamic_cast<const Selectable*>(c.get());
-            s != nullptr && !s->interactable() && s->targetImage() == &image) {
-            color = color * s->disabledTint();
+        if (c->kind() == Kind::Selectable) {
+            const auto& s = static_cast<const Selectable&>(*c);
+            if (!s.interactable() && s.targetImage() == &image) {
+                color = color * s.disabledTint();
+            }
         }
     }
     return color;
@@ -30,14 +34,11 @@ void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) 
         return;
     }
     for (const auto& c : object.components()) {
-        if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
-            if (!canvas->enabled()) {
-                return;
-            }
-        } else if (const auto* group = dynamic_cast<const GroupOpacity*>(c.get())) {
-            if (group->enabled()) {
-                alpha *= group->alpha();
-            }
+        if (c->kind() == Kind::Canvas && !c->enabled()) {
+            return;
+        }
+        if (c->kind() == Kind::Group && c->enabled()) {
+            alpha *= static_cast<const GroupOpacity&>(*c).alpha();
         }
     }
     if (const LayoutRect* rect = object.rect()) {
@@ -46,19 +47,33 @@ void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) 
             if (!c->enabled()) {
                 continue;
             }
-            if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                Color color = imageColor(object, *image);
-                color.a *= alpha;
-                out.push_back({DrawItem::Kind::Image, world, color, image->picture().get(), nullptr,
-                               nullptr, alpha});
-            } else if (const auto* text = dynamic_cast<const TextLabel*>(c.get())) {
-                Color color = text->color();
-                color.a *= alpha;
-                out.push_back({DrawItem::Kind::Text, world, color, nullptr, text, nullptr, alpha});
-            } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c.get());
-                       effect != nullptr && effect->isPlaying()) {
-                out.push_back({DrawItem::Kind::Particles, world, Color::white(), nullptr, nullptr,
-                               effect, alpha});
+            switch (c->kind()) {
+                case Kind::Image: {
+                    const auto& image = static_cast<const Image&>(*c);
+                    Color color = imageColor(object, image);
+                    color.a *= alpha;
+                    out.push_back({DrawItem::Kind::Image, world, color, image.picture().get(),
+                                   nullptr, nullptr, alpha});
+                    break;
+                }
+                case Kind::Text: {
+                    const auto& text = static_cast<const TextLabel&>(*c);
+                    Color color = text.color();
+                    color.a *= alpha;
+                    out.push_back(
+                        {DrawItem::Kind::Text, world, color, nullptr, &text, nullptr, alpha});
+                    break;
+                }
+                case Kind::Particles: {
+                    const auto& effect = static_cast<const ParticleEffect&>(*c);
+                    if (effect.isPlaying()) {
+                        out.push_back({DrawItem::Kind::Particles, world, Color::white(), nullptr,
+                                       nullptr, &effect, alpha});
+                    }
+                    break;
+                }
+                default:
+                    break;
             }
         }
     }

@@ -126,8 +126,8 @@ void GameObject::attachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.object_ = this;
     if (rect_ == nullptr) {
-        if (auto* r = dynamic_cast<LayoutRect*>(&ref)) {
-            rect_ = r;
+        if (ref.kind() == Component::Kind::Rect) {
+            rect_ = static_cast<LayoutRect*>(&ref);
         }
     }
     components_.push_back(std::move(component));

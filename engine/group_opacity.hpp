@@ -8,6 +8,8 @@ namespace engine {
 // groups multiply). With interactable off, taps do not reach the widgets of the subtree.
 class GroupOpacity : public Component {
   public:
+    GroupOpacity() : Component(Kind::Group) {}
+
     float alpha() const { return alpha_; }
     // Clamped to [0, 1].
     void setAlpha(float alpha);

@@ -26,6 +26,10 @@ HeadlessRunner::HeadlessRunner(float aspect)
 
 void HeadlessRunner::step(int frames) {
     for (int i = 0; i < frames && !runtime_.shutDown(); ++i) {
+        if (runtime_.quitRequested()) {  // asked between frames
+            runtime_.shutdown();
+            break;
+        }
         runtime_.step(kHeadlessFrame);
         if (runtime_.quitRequested()) {
             runtime_.shutdown();

@@ -26,18 +26,25 @@ struct Candidate {
 };
 
 void collect(const GameObject& object, PathState state, std::vector<Candidate>& out) {
+    using Kind = Component::Kind;
     if (!object.activeInHierarchy()) {
         return;
     }
     for (const auto& c : object.components()) {
-        if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
-            state.canvasesEnabled = state.canvasesEnabled && canvas->enabled();
-        } else if (const auto* tester = dynamic_cast<const PointerHitTester*>(c.get())) {
-            state.served = tester->enabled();
-        } else if (const auto* group = dynamic_cast<const GroupOpacity*>(c.get())) {
-            if (group->enabled() && !group->interactable()) {
-                state.groupsInteractable = false;
-            }
+        switch (c->kind()) {
+            case Kind::Canvas:
+                state.canvasesEnabled = state.canvasesEnabled && c->enabled();
+                break;
+            case Kind::HitTester:
+                state.served = c->enabled();
+                break;
+            case Kind::Group:
+                if (c->enabled() && !static_cast<const GroupOpacity&>(*c).interactable()) {
+                    state.groupsInteractable = false;
+                }
+                break;
+            default:
+                break;
         }
     }
     if (!state.canvasesEnabled) {
@@ -47,13 +54,15 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
         Selectable* selectable = nullptr;
         bool blocks = false;
         for (const auto& c : object.components()) {
-            if (auto* s = dynamic_cast<Selectable*>(c.get())) {
+            if (c->kind() == Kind::Selectable) {
+                auto* s = static_cast<Selectable*>(c.get());
                 if (selectable == nullptr && s->enabled() && s->interactable() &&
                     state.groupsInteractable) {
                     selectable = s;
                 }
-            } else if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                blocks = blocks || (image->enabled() && image->blocksTaps());
+            } else if (c->kind() == Kind::Image) {
+                const auto& image = static_cast<const Image&>(*c);
+                blocks = blocks || (image.enabled() && image.blocksTaps());
             }
         }
         if (selectable != nullptr || blocks) {

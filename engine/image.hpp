@@ -12,6 +12,8 @@ namespace engine {
 // colour. The colour tints the picture. A disabled image is not drawn.
 class Image : public Component {
   public:
+    Image() : Component(Kind::Image) {}
+
     const PicturePtr& picture() const { return picture_; }
     void setPicture(PicturePtr picture);
     Color color() const { return color_; }

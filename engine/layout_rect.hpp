@@ -18,6 +18,8 @@ namespace engine {
 // Coordinates are canvas units with y pointing up; the canvas origin is its lower-left corner.
 class LayoutRect : public Component {
   public:
+    LayoutRect() : Component(Kind::Rect) {}
+
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }
     Vec2 pivot() const { return pivot_; }

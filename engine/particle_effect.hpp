@@ -28,6 +28,8 @@ struct Particle {
 // becomes active and enabled. Particles advance in the update phase.
 class ParticleEffect : public Component {
   public:
+    ParticleEffect() : Component(Kind::Particles) {}
+
     struct Settings {
         float duration = 1.0f;       // seconds of emission
         int burst = 12;              // particles emitted at once when playing starts

@@ -156,11 +156,11 @@ void Scene::awakeSubtree(GameObject& root) {
 }
 
 void Scene::refreshSubtree(GameObject& root) {
-    std::vector<GameObject*> objects;
-    collectObjects(root, objects);
     if (!updateActiveFlags(root)) {
         return;
     }
+    std::vector<GameObject*> objects;
+    collectObjects(root, objects);
     // Tasks end when their object is switched off, before anyone hears of it.
     TaskScheduler& tasks = runtime_.tasks();
     for (GameObject* object : objects) {

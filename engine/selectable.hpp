@@ -62,6 +62,8 @@ void Listeners<Args...>::invoke(Args... args) const {
 // Something a tap can reach: a button or a toggle. Its tap area is its object's layout rectangle.
 class Selectable : public Component {
   public:
+    Selectable() : Component(Kind::Selectable) {}
+
     bool interactable() const { return interactable_; }
     void setInteractable(bool interactable);
 

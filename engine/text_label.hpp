@@ -14,6 +14,8 @@ enum class VAlign { Top, Middle, Bottom };
 // with a Korean-capable font at `fontSize` canvas units.
 class TextLabel : public Component {
   public:
+    TextLabel() : Component(Kind::Text) {}
+
     const std::string& text() const { return text_; }
     void setText(std::string text);
     float fontSize() const { return fontSize_; }

@@ -96,8 +96,8 @@ float GroupOpacity::effectiveAlpha(const GameObject& object) {
     float alpha = 1.0f;
     for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
         for (const auto& c : o->components()) {
-            if (const auto* g = dynamic_cast<const GroupOpacity*>(c.get()); g && g->enabled()) {
-                alpha *= g->alpha();
+            if (c->kind() == Component::Kind::Group && c->enabled()) {
+                alpha *= static_cast<const GroupOpacity&>(*c).alpha();
             }
         }
     }

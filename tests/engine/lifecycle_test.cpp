@@ -182,4 +182,16 @@ TEST(Lifecycle, ApplicationQuitRequestedInAFrameShutsTheRunnerDownAfterThatFrame
     EXPECT_THAT(only(journal, "quit"), ElementsAre("a.quit@2"));
 }
 
+TEST(Lifecycle, QuitAskedBetweenFramesRunsNoFurtherFrame) {
+    std::vector<std::string> journal;
+    engine::HeadlessRunner run;
+    run.scene().createRoot("A").addComponent<Probe>(&journal, "a");
+    run.load();
+    run.step();
+    engine::Application::quit();
+    run.step(3);
+    EXPECT_EQ(run.frame(), 0);
+    EXPECT_THAT(only(journal, "quit"), ElementsAre("a.quit@0"));
+}
+
 }  // namespace

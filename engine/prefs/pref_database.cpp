@@ -1,0 +1,249 @@
+#include "engine/prefs/pref_database.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "engine/log.hpp"
+
+namespace engine {
+
+void PrefDatabase::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+void PrefDatabase::ConnectionDeleter::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+std::string describe(sqlite3* db, int code) {
+    std::string text = sqlite3_errstr(code);
+    if (db) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail && text != detail) {
+            text += ": ";
+            text += detail;
+        }
+    }
+    return text;
+}
+
+bool isDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+bool PrefDatabase::exec(const char* sql, int& code) {
+    code = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
+    return code == SQLITE_OK;
+}
+
+bool PrefDatabase::prepare(const char* sql, Statement& statement, int& code) {
+    sqlite3_stmt* raw = nullptr;
+    code = sqlite3_prepare_v2(connection_.get(), sql, -1, &raw, nullptr);
+    statement.reset(raw);
+    return code == SQLITE_OK;
+}
+
+PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
+                                            std::chrono::milliseconds busyTimeout, int maxPages,
+                                            PrefTable& values) {
+    OpenResult result;
+    auto db = std::make_unique<PrefDatabase>();
+    sqlite3* raw = nullptr;
+    int code =
+        sqlite3_open_v2(path.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db->connection_.reset(raw);
+    if (code != SQLITE_OK) {
+        result.error = describe(raw, code);
+        return result;
+    }
+    sqlite3* handle = raw;
+    sqlite3_extended_result_codes(handle, 1);
+    // Opening may wait for another process's commit a little longer than a save does.
+    auto openWait = std::max(busyTimeout, std::chrono::milliseconds(2000));
+    sqlite3_busy_timeout(handle, static_cast<int>(openWait.count()));
+
+    auto fail = [&](int failCode) {
+        result.status = isDamage(failCode) ? OpenStatus::Damaged : OpenStatus::Failed;
+        result.error = describe(handle, failCode);
+        return std::move(result);
+    };
+
+    // Reading the schema is the first access to the file: a file that is not a database, or a
+    // damaged one, shows here.
+    Statement check;
+    if (!db->prepare("PRAGMA quick_check", check, code)) {
+        return fail(code);
+    }
+    code = sqlite3_step(check.get());
+    if (code != SQLITE_ROW) {
+        return fail(code);
+    }
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::strcmp(verdict, "ok") != 0) {
+        result.status = OpenStatus::Damaged;
+        result.error = std::string("integrity check: ") + (verdict ? verdict : "?");
+        return result;
+    }
+    check.reset();
+
+    Statement version;
+    if (!db->prepare("PRAGMA user_version", version, code)) {
+        return fail(code);
+    }
+    code = sqlite3_step(version.get());
+    if (code != SQLITE_ROW) {
+        return fail(code);
+    }
+    int schema = sqlite3_column_int(version.get(), 0);
+    version.reset();
+    if (schema > kSchemaVersion) {
+        result.error = "written by a newer version (schema " + std::to_string(schema) + ")";
+        return result;
+    }
+
+    if (!db->exec("PRAGMA synchronous = FULL", code)) {
+        return fail(code);
+    }
+    if (maxPages > 0) {
+        std::string limit = "PRAGMA max_page_count = " + std::to_string(maxPages);
+        db->exec(limit.c_str(), code);
+    }
+    if (!sqlite3_db_readonly(handle, "main") && schema == 0) {
+        if (!db->exec("BEGIN IMMEDIATE;"
+                      "CREATE TABLE IF NOT EXISTS prefs("
+                      "  key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                      "PRAGMA user_version = 1;"
+                      "COMMIT;",
+                      code)) {
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(code);
+        }
+    }
+
+    Statement load;
+    if (!db->prepare("SELECT key, value FROM prefs", load, code)) {
+        // A database of another layout is as unusable to us as a damaged one.
+        if ((code & 0xff) == SQLITE_ERROR && schema == kSchemaVersion) {
+            result.status = OpenStatus::Damaged;
+            result.error = describe(handle, code);
+            return result;
+        }
+        if ((code & 0xff) == SQLITE_ERROR && schema == 0) {
+            // Read-only and never set up: nothing stored yet.
+            result.status = OpenStatus::Ok;
+            result.db = std::move(db);
+            return result;
+        }
+        return fail(code);
+    }
+    while ((code = sqlite3_step(load.get())) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
+        int keySize = sqlite3_column_bytes(load.get(), 0);
+        if (!key) {
+            continue;
+        }
+        std::string_view name(key, static_cast<std::size_t>(keySize));
+        switch (sqlite3_column_type(load.get(), 1)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 number = sqlite3_column_int64(load.get(), 1);
+                if (number < INT32_MIN || number > INT32_MAX) {
+                    logWarning("Preference store: skipping out-of-range integer of key " +
+                               std::string(name));
+                    break;
+                }
+                values.set(name, static_cast<std::int32_t>(number));
+                break;
+            }
+            case SQLITE_FLOAT:
+                values.set(name, static_cast<float>(sqlite3_column_double(load.get(), 1)));
+                break;
+            case SQLITE_TEXT: {
+                const auto* text =
+                    reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 1));
+                int size = sqlite3_column_bytes(load.get(), 1);
+                values.set(name, std::string(text ? text : "", static_cast<std::size_t>(size)));
+                break;
+            }
+            default:
+                logWarning("Preference store: skipping value of unknown type of key " +
+                           std::string(name));
+                break;
+        }
+    }
+    if (code != SQLITE_DONE) {
+        return fail(code);
+    }
+    load.reset();
+    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
+    result.status = OpenStatus::Ok;
+    result.db = std::move(db);
+    return result;
+}
+
+bool PrefDatabase::write(const PrefChanges& changes, bool& busy, std::string& error) {
+    int code = SQLITE_OK;
+    sqlite3* handle = connection_.get();
+    auto failed = [&] {
+        error = describe(handle, code);
+        busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+        if (!sqlite3_get_autocommit(handle)) {
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (upsert_) {
+            sqlite3_reset(upsert_.get());
+        }
+        if (erase_) {
+            sqlite3_reset(erase_.get());
+        }
+        return false;
+    };
+    if (!upsert_ && !prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                             upsert_, code)) {
+        return failed();
+    }
+    if (!erase_ && !prepare("DELETE FROM prefs WHERE key = ?1", erase_, code)) {
+        return failed();
+    }
+    if (!exec("BEGIN IMMEDIATE", code)) {
+        return failed();
+    }
+    for (const auto& [key, value] : changes) {
+        sqlite3_stmt* statement = value ? upsert_.get() : erase_.get();
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value) {
+            if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+                sqlite3_bind_int(statement, 2, *number);
+            } else if (const auto* real = std::get_if<float>(&*value)) {
+                sqlite3_bind_double(statement, 2, *real);
+            } else {
+                const auto& text = std::get<std::string>(*value);
+                sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
+            }
+        }
+        code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (code != SQLITE_DONE) {
+            return failed();
+        }
+    }
+    if (!exec("COMMIT", code)) {
+        return failed();
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/prefs/pref_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <system_error>
+
+namespace engine::prefs_files {
+namespace {
+
+std::string timeSuffix() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+}  // namespace
+
+bool ensureDirectory(const std::filesystem::path& dir, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) {
+        return true;
+    }
+    if (std::filesystem::exists(dir, ec)) {
+        error = "not a directory";
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+    return true;
+}
+
+// SQLite gives its journal the same mode as the database.
+void ensureOwnerOnlyFile(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::chmod(path.c_str(), info.st_mode & S_IRWXU);
+    }
+}
+
+std::filesystem::path moveAside(const std::filesystem::path& path) {
+    std::string suffix = ".damaged-" + timeSuffix();
+    std::filesystem::path target = path.string() + suffix;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(target, ec); ++n) {
+        target = path.string() + suffix + "-" + std::to_string(n);
+    }
+    std::string used = target.string().substr(path.string().size());
+    std::filesystem::rename(path, target, ec);
+    if (ec) {
+        return {};
+    }
+    for (const char* extra : {"-journal", "-wal", "-shm"}) {
+        std::filesystem::path side = path.string() + extra;
+        if (std::filesystem::exists(side, ec)) {
+            std::filesystem::rename(side, side.string() + used, ec);
+        }
+    }
+    return target;
+}
+
+}  // namespace engine::prefs_files

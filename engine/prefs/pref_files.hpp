@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// File-system steps around the preference database.
+namespace engine::prefs_files {
+
+// Creates the directory (owner-only) when it is missing; false with a reason otherwise.
+bool ensureDirectory(const std::filesystem::path& dir, std::string& error);
+
+// Creates the file with mode 0600, or takes group and other access away from an existing one.
+void ensureOwnerOnlyFile(const std::filesystem::path& path);
+
+// Renames the file (and any journal beside it) with a ".damaged-<time>" suffix; returns the new
+// name, or empty when it could not be renamed.
+std::filesystem::path moveAside(const std::filesystem::path& path);
+
+}  // namespace engine::prefs_files

@@ -1,0 +1,186 @@
+#include "persistence/guarded_prefs.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "engine/log.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "persistence/codec.hpp"
+#include "persistence/guarded_prefs_keys_config.hpp"
+
+namespace {
+
+constexpr std::string_view kCheckSuffix = "_encryption_check";
+constexpr std::string_view kIndexSuffix = "_used_key";
+
+GuardedPrefsKeys& currentKeys() {
+    static GuardedPrefsKeys keys = GuardedPrefsKeys::builtIn();
+    return keys;
+}
+
+std::function<double()>& randomSource() {
+    static std::function<double()> source;
+    return source;
+}
+
+double defaultRandom() {
+    static std::mt19937 generator{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+std::string entryKey(std::string_view key, std::string_view suffix) {
+    std::string name;
+    name.reserve(key.size() + suffix.size());
+    name.append(key).append(suffix);
+    return name;
+}
+
+std::string digestFor(std::string_view type, int index, std::string_view value) {
+    const GuardedPrefsKeys& keys = currentKeys();
+    const std::string& tableKey = keys.keys[static_cast<std::size_t>(index)];
+    std::string text;
+    text.reserve(type.size() + keys.privateKey.size() + tableKey.size() + value.size() + 3);
+    text.append(type).append("_").append(keys.privateKey).append("_").append(tableKey);
+    text.append("_").append(value);
+    return persistence::md5Hex(text);
+}
+
+std::string intText(std::int32_t value) {
+    char buffer[16];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// The largest whole number not above value x 1000 (computed in float), as a whole number.
+std::string floatText(float value) {
+    double whole = std::floor(static_cast<double>(value * 1000.0f)) + 0.0;  // no "-0"
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", whole);
+    return buffer;
+}
+
+}  // namespace
+
+GuardedPrefsKeys GuardedPrefsKeys::builtIn() {
+    return GuardedPrefsKeys{COLORBALLS_GUARD_PRIVATE_KEY,
+                            {COLORBALLS_GUARD_KEY0, COLORBALLS_GUARD_KEY1, COLORBALLS_GUARD_KEY2,
+                             COLORBALLS_GUARD_KEY3, COLORBALLS_GUARD_KEY4}};
+}
+
+bool GuardedPrefsKeys::valid() const {
+    auto printable = [](const std::string& text, std::size_t length) {
+        if (text.size() != length) {
+            return false;
+        }
+        for (char c : text) {
+            if (c <= ' ' || c > '~') {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!printable(privateKey, kPrivateKeyLength)) {
+        return false;
+    }
+    for (const auto& key : keys) {
+        if (!printable(key, kKeyLength)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GuardedPrefs::SetInt(std::string_view key, std::int32_t value) {
+    engine::prefs().setInt(key, value);
+    SaveEncryption(key, "int", intText(value));
+}
+
+void GuardedPrefs::SetFloat(std::string_view key, float value) {
+    engine::prefs().setFloat(key, value);
+    SaveEncryption(key, "float", floatText(value));
+}
+
+void GuardedPrefs::SetString(std::string_view key, std::string_view value) {
+    engine::prefs().setString(key, value);
+    SaveEncryption(key, "string", value);
+}
+
+std::int32_t GuardedPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    std::int32_t value = engine::prefs().getInt(key);
+    return CheckEncryption(key, "int", intText(value)) ? value : defaultValue;
+}
+
+float GuardedPrefs::GetFloat(std::string_view key, float defaultValue) {
+    float value = engine::prefs().getFloat(key);
+    return CheckEncryption(key, "float", floatText(value)) ? value : defaultValue;
+}
+
+std::string GuardedPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    std::string value = engine::prefs().getString(key);
+    return CheckEncryption(key, "string", value) ? value : std::string(defaultValue);
+}
+
+bool GuardedPrefs::HasKey(std::string_view key) {
+    return engine::prefs().hasKey(key);
+}
+
+void GuardedPrefs::DeleteKey(std::string_view key) {
+    engine::PrefStore& store = engine::prefs();
+    store.deleteKey(key);
+    store.deleteKey(entryKey(key, kCheckSuffix));
+    store.deleteKey(entryKey(key, kIndexSuffix));
+}
+
+void GuardedPrefs::Save() {
+    engine::prefs().save();
+}
+
+std::string GuardedPrefs::Md5(std::string_view strToEncrypt) {
+    return persistence::md5Hex(strToEncrypt);
+}
+
+void GuardedPrefs::SaveEncryption(std::string_view key, std::string_view type,
+                                  std::string_view value) {
+    const auto& source = randomSource();
+    double r = source ? source() : defaultRandom();
+    int index = static_cast<int>(std::floor(r * GuardedPrefsKeys::kKeyCount));
+    index = std::clamp(index, 0, static_cast<int>(GuardedPrefsKeys::kKeyCount) - 1);
+    engine::PrefStore& store = engine::prefs();
+    store.setString(entryKey(key, kCheckSuffix), digestFor(type, index, value));
+    store.setInt(entryKey(key, kIndexSuffix), index);
+}
+
+bool GuardedPrefs::CheckEncryption(std::string_view key, std::string_view type,
+                                   std::string_view value) {
+    engine::PrefStore& store = engine::prefs();
+    std::int32_t index = store.getInt(entryKey(key, kIndexSuffix));
+    if (index < 0 || index >= static_cast<std::int32_t>(GuardedPrefsKeys::kKeyCount)) {
+        return false;
+    }
+    std::string checkKey = entryKey(key, kCheckSuffix);
+    if (!store.hasKey(checkKey)) {
+        return false;
+    }
+    std::string expected = digestFor(type, index, value);
+    return !expected.empty() && store.getString(checkKey) == expected;
+}
+
+bool GuardedPrefs::SetKeys(GuardedPrefsKeys keys) {
+    if (!keys.valid()) {
+        engine::logError(
+            "GuardedPrefs: refusing check keys that are not 19 and 5 x 8 printable characters");
+        return false;
+    }
+    currentKeys() = std::move(keys);
+    return true;
+}
+
+const GuardedPrefsKeys& GuardedPrefs::Keys() {
+    return currentKeys();
+}
+
+void GuardedPrefs::SetRandomSource(std::function<double()> source) {
+    randomSource() = std::move(source);
+}

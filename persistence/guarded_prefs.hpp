@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The constants mixed into every check digest. A build reads values written by another build
+// only when both use the same ones. They make edited values fall back to defaults; they are not
+// secrets (the values themselves stay readable in the store).
+//
+// The defaults are built in; a build changes them with the CMake cache variables
+// COLORBALLS_GUARD_PRIVATE_KEY (19 characters) and COLORBALLS_GUARD_KEY0 to COLORBALLS_GUARD_KEY4
+// (8 characters each), all printable ASCII without spaces; a program may also call
+// GuardedPrefs::SetKeys before its first read.
+struct GuardedPrefsKeys {
+    static constexpr std::size_t kPrivateKeyLength = 19;
+    static constexpr std::size_t kKeyLength = 8;
+    static constexpr std::size_t kKeyCount = 5;
+
+    std::string privateKey;
+    std::array<std::string, kKeyCount> keys;
+
+    // The build's constants.
+    static GuardedPrefsKeys builtIn();
+    // Lengths right and every character printable ASCII other than space.
+    bool valid() const;
+};
+
+// The only way the game reads and writes stored values. Each value K is written in plain form
+// with two check entries beside it: K + "_encryption_check", the MD5 of
+// "<type>_<privateKey>_<keys[i]>_<value text>", and K + "_used_key", the index i, picked at
+// random. A read returns the value only while the digest still matches, else the caller's
+// default.
+class GuardedPrefs {
+  public:
+    static void SetInt(std::string_view key, std::int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void Save();
+
+    static std::string Md5(std::string_view strToEncrypt);
+    static void SaveEncryption(std::string_view key, std::string_view type, std::string_view value);
+    static bool CheckEncryption(std::string_view key, std::string_view type,
+                                std::string_view value);
+
+    // Replaces the constants; an invalid set is refused (logged, false).
+    static bool SetKeys(GuardedPrefsKeys keys);
+    static const GuardedPrefsKeys& Keys();
+
+    // Replaces the source of the key index: a function giving numbers in [0, 1). An empty
+    // function restores the built-in random source.
+    static void SetRandomSource(std::function<double()> source);
+};

@@ -1,0 +1,96 @@
+// colorballs-assets --out DIR [--preview]: writes every generated picture as PNG and every sound
+// as WAV into DIR, with a contact sheet of all pictures, and prints how long each group took to
+// make. --preview adds stills of a game screen with four and six colours.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "scene/assets/catalog.hpp"
+#include "scene/assets/tools/contact_sheet.hpp"
+#include "scene/assets/tools/preview.hpp"
+#include "scene/assets/tools/wav_file.hpp"
+
+namespace {
+
+bool writePng(const std::string& path, const assets::RgbaImage& img) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.pixels.data()), img.width,
+                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: colorballs-assets --out DIR [--preview]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out;
+    bool preview = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (arg == "--preview") {
+            preview = true;
+        } else {
+            return usage();
+        }
+    }
+    if (out.empty()) {
+        return usage();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    assets::GenerationTimes times;
+    const assets::AssetSet set = assets::generateAssets(&times);
+    std::printf("pictures %.1f ms, effect sounds %.1f ms, music %.1f ms, total %.1f ms\n",
+                times.pictures_ms, times.effects_ms, times.music_ms, times.total_ms);
+
+    int failures = 0;
+    for (const assets::NamedImage& p : set.namedPictures()) {
+        const std::string path = out + "/" + p.name + ".png";
+        if (!writePng(path, *p.image)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
+            ++failures;
+        }
+    }
+    const std::string sheet = out + "/contact_sheet.png";
+    if (!writePng(sheet, assets::tools::contactSheet(set.namedPictures(), 1080))) {
+        std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), SDL_GetError());
+        ++failures;
+    }
+    for (const int colors :
+         preview ? std::initializer_list<int>{4, 6} : std::initializer_list<int>{}) {
+        const std::string path = out + "/preview_" + std::to_string(colors) + "_colours.png";
+        if (!writePng(path, assets::tools::gamePreview(colors))) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
+            ++failures;
+        }
+    }
+    for (const assets::PcmClip* clip : set.allClips()) {
+        const std::string path = out + "/" + clip->name + ".wav";
+        if (!assets::tools::writeWav(path, *clip)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

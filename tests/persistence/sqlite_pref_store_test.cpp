@@ -1,0 +1,334 @@
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "engine/prefs/sqlite_pref_store.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+using engine::LogLevel;
+using engine::SqlitePrefStore;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files in `dir` whose names start with "prefs.sqlite3.damaged".
+std::vector<std::filesystem::path> damagedFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// A second connection to the database, as another process would have.
+class RawConnection {
+  public:
+    explicit RawConnection(const std::filesystem::path& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    }
+    ~RawConnection() { sqlite3_close(db_); }
+    int exec(const std::string& sql) {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(SqlitePrefStore, ValuesSurviveReopeningOnlyAfterSave) {
+    test::TempDir dir;
+    {
+        SqlitePrefStore store(dir.path());
+        ASSERT_TRUE(store.persistent());
+        store.setInt("Easy", 1234);
+        store.setInt("negative", INT32_MIN);
+        store.setFloat("volume", 0.75f);
+        store.setString("name", "컬러볼 \"quoted\" 'x'; DROP TABLE prefs; --");
+        store.setString("empty", "");
+        store.setString("gone", "soon");
+        EXPECT_EQ(store.pendingCount(), 6u);
+        EXPECT_EQ(store.getInt("Easy"), 1234);  // pending values read at once
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(store.pendingCount(), 0u);
+        store.deleteKey("gone");
+        store.setInt("Easy", 99);
+        ASSERT_TRUE(store.save());
+        store.setInt("unsaved", 5);
+        // The destructor saves what is still pending.
+    }
+    SqlitePrefStore store(dir.path());
+    ASSERT_TRUE(store.persistent());
+    EXPECT_EQ(store.getInt("Easy"), 99);
+    EXPECT_EQ(store.getInt("negative"), INT32_MIN);
+    EXPECT_EQ(store.getFloat("volume"), 0.75f);
+    EXPECT_EQ(store.getString("name"), "컬러볼 \"quoted\" 'x'; DROP TABLE prefs; --");
+    EXPECT_TRUE(store.hasKey("empty"));
+    EXPECT_EQ(store.getString("empty"), "");
+    EXPECT_FALSE(store.hasKey("gone"));
+    EXPECT_EQ(store.getInt("unsaved"), 5);
+    // Types survive too: an integer does not read as a string.
+    EXPECT_EQ(store.getString("Easy"), "");
+}
+
+TEST(SqlitePrefStore, KeysWithSqlTextAreStoredLiterally) {
+    test::TempDir dir;
+    const std::string key = "k'); DELETE FROM prefs; --";
+    {
+        SqlitePrefStore store(dir.path());
+        store.setInt("other", 1);
+        store.setInt(key, 7);
+        ASSERT_TRUE(store.save());
+        store.deleteKey(key);
+        ASSERT_TRUE(store.save());
+    }
+    SqlitePrefStore store(dir.path());
+    EXPECT_FALSE(store.hasKey(key));
+    EXPECT_EQ(store.getInt("other"), 1);
+}
+
+TEST(SqlitePrefStore, CreatesMissingDirectoriesAndOwnerOnlyFile) {
+    test::TempDir dir;
+    auto data = dir.path() / "a" / "colorballs";
+    mode_t old = umask(022);
+    {
+        SqlitePrefStore store(data);
+        ASSERT_TRUE(store.persistent());
+        store.setInt("x", 1);
+        ASSERT_TRUE(store.save());
+    }
+    umask(old);
+    struct stat info {};
+    ASSERT_EQ(stat((data / SqlitePrefStore::kFileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(SqlitePrefStore, TightensAnOpenFileMode) {
+    test::TempDir dir;
+    { SqlitePrefStore store(dir.path()); }
+    auto file = dir.path() / SqlitePrefStore::kFileName;
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    SqlitePrefStore store(dir.path());
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(SqlitePrefStore, MovesADamagedFileAsideAndStartsAfresh) {
+    test::TempDir dir;
+    auto file = dir.path() / SqlitePrefStore::kFileName;
+    const std::string garbage(5000, 'x');
+    std::ofstream(file, std::ios::binary) << garbage;
+
+    test::LogCapture log;
+    {
+        SqlitePrefStore store(dir.path());
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(log.count(LogLevel::Error), 1);
+        store.setInt("x", 3);
+        EXPECT_TRUE(store.save());
+    }
+    auto aside = damagedFiles(dir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), garbage);
+    SqlitePrefStore store(dir.path());
+    EXPECT_EQ(store.getInt("x"), 3);
+}
+
+TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayout) {
+    test::TempDir dir;
+    auto file = dir.path() / SqlitePrefStore::kFileName;
+    {
+        RawConnection other(file);
+        other.exec("CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1;");
+    }
+    test::LogCapture log;
+    SqlitePrefStore store(dir.path());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(damagedFiles(dir.path()).size(), 1u);
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+}
+
+TEST(SqlitePrefStore, LeavesAFileOfANewerVersionAlone) {
+    test::TempDir dir;
+    auto file = dir.path() / SqlitePrefStore::kFileName;
+    {
+        RawConnection other(file);
+        other.exec(
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); PRAGMA user_version = 9;"
+            "INSERT INTO prefs VALUES('x', 1);");
+    }
+    std::string before = readFile(file);
+    test::LogCapture log;
+    {
+        SqlitePrefStore store(dir.path());
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(log.count(LogLevel::Error), 1);
+        store.setInt("x", 2);
+        EXPECT_EQ(store.getInt("x"), 2);
+        EXPECT_FALSE(store.save());
+    }
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(damagedFiles(dir.path()).empty());
+}
+
+TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryCannotBeMade) {
+    test::TempDir dir;
+    std::ofstream(dir.path() / "file") << "x";
+    test::LogCapture log;
+    SqlitePrefStore store(dir.path() / "file" / "data");
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    store.setString("s", "v");
+    EXPECT_EQ(store.getString("s"), "v");
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+}
+
+TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryIsNotWritable) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    test::TempDir dir;
+    auto data = dir.path() / "ro";
+    std::filesystem::create_directory(data);
+    chmod(data.c_str(), 0500);
+    test::LogCapture log;
+    {
+        SqlitePrefStore store(data);
+        EXPECT_FALSE(store.persistent());
+        store.setInt("x", 1);
+        EXPECT_EQ(store.getInt("x"), 1);
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    chmod(data.c_str(), 0700);
+}
+
+TEST(SqlitePrefStore, AReadOnlyFileIsReadAndChangesStayInMemory) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    test::TempDir dir;
+    {
+        SqlitePrefStore store(dir.path());
+        store.setInt("Easy", 700);
+        ASSERT_TRUE(store.save());
+    }
+    auto file = dir.path() / SqlitePrefStore::kFileName;
+    chmod(file.c_str(), 0400);
+    test::LogCapture log;
+    {
+        SqlitePrefStore store(dir.path());
+        EXPECT_EQ(store.getInt("Easy"), 700);
+        store.setInt("Easy", 800);
+        EXPECT_FALSE(store.save());
+        EXPECT_FALSE(store.save());
+        EXPECT_EQ(store.getInt("Easy"), 800);
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    chmod(file.c_str(), 0600);
+    SqlitePrefStore store(dir.path());
+    EXPECT_EQ(store.getInt("Easy"), 700);
+}
+
+TEST(SqlitePrefStore, AFullDiskKeepsValuesInMemoryAndLogsOnce) {
+    test::TempDir dir;
+    {
+        SqlitePrefStore store(dir.path());
+        store.setInt("kept", 1);
+        ASSERT_TRUE(store.save());
+    }
+    test::LogCapture log;
+    SqlitePrefStore::Options options;
+    options.maxPages = 3;  // no room to grow: as a full disk
+    SqlitePrefStore store(dir.path(), options);
+    ASSERT_TRUE(store.persistent());
+    store.setString("big", std::string(20000, 'b'));
+    store.setInt("kept", 2);
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_EQ(store.pendingCount(), 2u);
+    EXPECT_EQ(store.getInt("kept"), 2);
+    EXPECT_EQ(store.getString("big").size(), 20000u);
+
+    // Nothing of the failed transaction reached the file.
+    SqlitePrefStore other(dir.path());
+    EXPECT_EQ(other.getInt("kept"), 1);
+    EXPECT_FALSE(other.hasKey("big"));
+
+    // Once there is room again, the pending values are written.
+    store.deleteKey("big");
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(log.count(LogLevel::Info), 1);
+    SqlitePrefStore third(dir.path());
+    EXPECT_EQ(third.getInt("kept"), 2);
+}
+
+TEST(SqlitePrefStore, ASaveBlockedByAnotherProcessStaysPending) {
+    test::TempDir dir;
+    SqlitePrefStore::Options options;
+    options.busyTimeout = std::chrono::milliseconds(50);
+    SqlitePrefStore store(dir.path(), options);
+    store.setInt("x", 1);
+    ASSERT_TRUE(store.save());
+
+    RawConnection other(dir.path() / SqlitePrefStore::kFileName);
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    test::LogCapture log;
+    store.setInt("x", 2);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_EQ(store.pendingCount(), 1u);
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+
+    EXPECT_TRUE(store.save());
+    SqlitePrefStore reopened(dir.path());
+    EXPECT_EQ(reopened.getInt("x"), 2);
+}
+
+TEST(SqlitePrefStore, TwoStoresOnOneDirectoryKeepEachOthersKeys) {
+    test::TempDir dir;
+    SqlitePrefStore first(dir.path());
+    SqlitePrefStore second(dir.path());
+    first.setInt("Easy", 10);
+    second.setInt("Hard", 20);
+    first.setInt("shared", 1);
+    second.setInt("shared", 2);
+    EXPECT_TRUE(first.save());
+    EXPECT_TRUE(second.save());
+    SqlitePrefStore third(dir.path());
+    EXPECT_EQ(third.getInt("Easy"), 10);
+    EXPECT_EQ(third.getInt("Hard"), 20);
+    EXPECT_EQ(third.getInt("shared"), 2);  // the later save wins
+}
+
+TEST(SqlitePrefStore, SkipsRowsItCannotRepresent) {
+    test::TempDir dir;
+    { SqlitePrefStore store(dir.path()); }
+    {
+        RawConnection other(dir.path() / SqlitePrefStore::kFileName);
+        other.exec("INSERT INTO prefs VALUES('wide', 4294967296), ('blob', x'00ff'), ('ok', 3)");
+    }
+    test::LogCapture log;
+    SqlitePrefStore store(dir.path());
+    EXPECT_FALSE(store.hasKey("wide"));
+    EXPECT_FALSE(store.hasKey("blob"));
+    EXPECT_EQ(store.getInt("ok"), 3);
+    EXPECT_EQ(log.count(LogLevel::Warning), 2);
+}
+
+}  // namespace
