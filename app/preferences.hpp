@@ -10,13 +10,13 @@ namespace app {
 // $XDG_DATA_HOME/colorballs, or ~/.local/share/colorballs. None when no home can be found.
 std::optional<std::filesystem::path> resolveDataDir(const std::optional<std::string>& requested);
 
-// Makes `dataDir` (created with owner-only access when missing) the home of the game's stored
-// preferences and installs their store for the game to read. Returns false, logged, when the
-// directory cannot be made; the game then runs with preferences kept in memory.
+// Installs the preference store of `dataDir` (created owner-only when missing) as the one the
+// game reads through engine::prefs(). Returns false when it could not be opened on disk; the
+// store then logs why and keeps the values in memory, so the game still runs.
 bool openPreferences(const std::filesystem::path& dataDir);
 
 // Writes the stored preferences out: the last step of the quit path, after every component was
-// told that the application quits.
+// told that the application quits (and may have stored something then).
 void savePreferences();
 
 }  // namespace app

@@ -98,7 +98,8 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     if (!window) {
         return kExitFailure;
     }
-    Game game = startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
+    Game game =
+        startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
@@ -127,7 +128,8 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game = startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
+    Game game =
+        startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
