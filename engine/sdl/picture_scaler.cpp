@@ -43,6 +43,11 @@ std::vector<Span> spans(int srcSize, int dstSize) {
     return out;
 }
 
+// Rounds a channel value to a byte (cheaper than lround in this hot loop).
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0F, 255.0F) + 0.5F);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> resizeRgba(const std::vector<std::uint8_t>& src, int srcWidth,
@@ -78,25 +83,29 @@ std::vector<std::uint8_t> resizeRgba(const std::vector<std::uint8_t>& src, int s
             std::copy(acc, acc + 4, rows.begin() + static_cast<std::ptrdiff_t>((y * dw + x) * 4U));
         }
     }
+    // Vertical pass one output row at a time: whole source rows are added with their weight
+    // (contiguous, so the compiler vectorises it), then converted back to straight alpha.
     std::vector<std::uint8_t> out(dw * static_cast<std::size_t>(dstHeight) * 4U);
+    std::vector<float> acc(dw * 4U);
     for (std::size_t y = 0; y < static_cast<std::size_t>(dstHeight); ++y) {
         const Span& s = ys[y];
+        std::fill(acc.begin(), acc.end(), 0.0F);
+        for (std::size_t k = 0; k < s.weights.size(); ++k) {
+            const float w = s.weights[k];
+            const float* row = rows.data() + (static_cast<std::size_t>(s.first) + k) * dw * 4U;
+            for (std::size_t i = 0; i < acc.size(); ++i) {
+                acc[i] += row[i] * w;
+            }
+        }
+        std::uint8_t* o = out.data() + y * dw * 4U;
         for (std::size_t x = 0; x < dw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < s.weights.size(); ++k) {
-                const float* p =
-                    rows.data() + ((static_cast<std::size_t>(s.first) + k) * dw + x) * 4U;
-                for (int c = 0; c < 4; ++c) {
-                    acc[c] += p[c] * s.weights[k];
-                }
-            }
-            std::uint8_t* o = out.data() + (y * dw + x) * 4U;
-            const float alpha = acc[3];
-            for (int c = 0; c < 3; ++c) {
-                const float v = alpha > 1e-6F ? acc[c] / alpha : 0.0F;
-                o[c] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-            }
-            o[3] = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255.0F), 0L, 255L));
+            const float* p = &acc[x * 4U];
+            const float alpha = p[3];
+            const float inverse = alpha > 1e-6F ? 1.0F / alpha : 0.0F;
+            o[x * 4U + 0] = toByte(p[0] * inverse);
+            o[x * 4U + 1] = toByte(p[1] * inverse);
+            o[x * 4U + 2] = toByte(p[2] * inverse);
+            o[x * 4U + 3] = toByte(alpha * 255.0F);
         }
     }
     return out;

@@ -45,10 +45,18 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, int width, int h
     const std::uint32_t tg = (tint >> 8U) & 0xFFU;
     const std::uint32_t tb = tint & 0xFFU;
     std::vector<Uint32> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const std::uint8_t* p = pixels->data() + i * 4;
-        argb[i] = static_cast<Uint32>(p[3]) << 24U | modulate(p[0], tr) << 16U |
-                  modulate(p[1], tg) << 8U | modulate(p[2], tb);
+    if (tint == kWhite) {
+        for (std::size_t i = 0; i < argb.size(); ++i) {
+            const std::uint8_t* p = pixels->data() + i * 4;
+            argb[i] = static_cast<Uint32>(p[3]) << 24U | static_cast<Uint32>(p[0]) << 16U |
+                      static_cast<Uint32>(p[1]) << 8U | p[2];
+        }
+    } else {
+        for (std::size_t i = 0; i < argb.size(); ++i) {
+            const std::uint8_t* p = pixels->data() + i * 4;
+            argb[i] = static_cast<Uint32>(p[3]) << 24U | modulate(p[0], tr) << 16U |
+                      modulate(p[1], tg) << 8U | modulate(p[2], tb);
+        }
     }
     SDL_UpdateTexture(texture.get(), nullptr, argb.data(), width * 4);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);

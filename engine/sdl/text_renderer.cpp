@@ -47,6 +47,10 @@ std::unique_ptr<TextRenderer> TextRenderer::create(SDL_Renderer* renderer, FontF
         return nullptr;
     }
     auto text = std::make_unique<TextRenderer>(Private{}, renderer, std::move(font));
+    text->file_ = MappedFile::open(text->font_.path);
+    if (!text->file_) {
+        return nullptr;  // the destructor balances TTF_Init
+    }
     if (text->fontAt(24) == nullptr) {
         return nullptr;  // the destructor balances TTF_Init
     }
@@ -59,6 +63,7 @@ TextRenderer::TextRenderer(Private, SDL_Renderer* renderer, FontFile font)
 TextRenderer::~TextRenderer() {
     blocks_.clear();
     fonts_.clear();
+    file_.reset();
     TTF_Quit();
 }
 
@@ -67,7 +72,9 @@ TTF_Font* TextRenderer::fontAt(int pixelSize) {
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
         return it->second.get();
     }
-    FontPtr opened(TTF_OpenFontIndex(font_.path.c_str(), pixelSize, font_.faceIndex));
+    SDL_RWops* rw = SDL_RWFromConstMem(file_->data(), static_cast<int>(file_->size()));
+    FontPtr opened(rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, pixelSize, font_.faceIndex)
+                                 : nullptr);
     if (!opened) {
         logError("could not open font " + font_.path + ": " + TTF_GetError());
         return nullptr;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/sdl/font_lookup.hpp"
+#include "engine/sdl/mapped_file.hpp"
 #include "engine/sdl/sdl_handles.hpp"
 
 struct SDL_Renderer;
@@ -86,6 +87,7 @@ class TextRenderer {
 
     SDL_Renderer* renderer_;
     FontFile font_;
+    std::unique_ptr<MappedFile> file_;  // every size is opened from this one mapping
     std::map<int, FontPtr> fonts_;
     std::unordered_map<Key, Block, KeyHash> blocks_;
     std::uint64_t frame_ = 0;
