@@ -8,13 +8,13 @@ namespace {
 
 enum class Id { DataDir, Seed, Frames, Screenshot, Dump, Input, Help, Version };
 
-struct Spec {
+struct OptionInfo {
     std::string_view name;
     Id id;
     bool takesValue;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionInfo kOptionInfos[] = {
     {"--data-dir", Id::DataDir, true}, {"--seed", Id::Seed, true},
     {"--frames", Id::Frames, true},    {"--screenshot", Id::Screenshot, true},
     {"--dump", Id::Dump, true},        {"--input", Id::Input, true},
@@ -22,10 +22,10 @@ constexpr Spec kSpecs[] = {
     {"--version", Id::Version, false},
 };
 
-const Spec* findSpec(std::string_view name) {
-    for (const Spec& spec : kSpecs) {
-        if (spec.name == name) {
-            return &spec;
+const OptionInfo* findOption(std::string_view name) {
+    for (const OptionInfo& info : kOptionInfos) {
+        if (info.name == name) {
+            return &info;
         }
     }
     return nullptr;
@@ -40,8 +40,8 @@ bool parseUnsigned(std::string_view text, std::uint64_t& out) {
 }
 
 // Stores one option's value; returns the problem, or an empty string.
-std::string apply(Options& options, const Spec& spec, std::string_view value) {
-    const std::string name(spec.name);
+std::string apply(Options& options, const OptionInfo& info, std::string_view value) {
+    const std::string name(info.name);
     auto setPath = [&](std::optional<std::string>& slot) -> std::string {
         if (value.empty()) {
             return "option " + name + " needs a non-empty path";
@@ -52,7 +52,7 @@ std::string apply(Options& options, const Spec& spec, std::string_view value) {
         slot = std::string(value);
         return {};
     };
-    switch (spec.id) {
+    switch (info.id) {
         case Id::DataDir:
             return setPath(options.dataDir);
         case Id::Screenshot:
@@ -105,35 +105,35 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
                 inlineValue = arg.substr(eq + 1);
             }
         }
-        const Spec* spec = findSpec(name);
-        if (spec == nullptr) {
+        const OptionInfo* info = findOption(name);
+        if (info == nullptr) {
             result.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
                                                 : "unexpected argument '" + std::string(arg) + "'";
             return result;
         }
         for (Id id : seen) {
-            if (id == spec->id) {
-                result.error = "option " + std::string(spec->name) + " is given more than once";
+            if (id == info->id) {
+                result.error = "option " + std::string(info->name) + " is given more than once";
                 return result;
             }
         }
-        seen.push_back(spec->id);
+        seen.push_back(info->id);
 
         std::string_view value;
-        if (spec->takesValue) {
+        if (info->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                result.error = "option " + std::string(spec->name) + " needs a value";
+                result.error = "option " + std::string(info->name) + " needs a value";
                 return result;
             }
         } else if (inlineValue) {
-            result.error = "option " + std::string(spec->name) + " takes no value";
+            result.error = "option " + std::string(info->name) + " takes no value";
             return result;
         }
-        if (std::string problem = apply(result.options, *spec, value); !problem.empty()) {
+        if (std::string problem = apply(result.options, *info, value); !problem.empty()) {
             result.error = std::move(problem);
             return result;
         }
