@@ -176,13 +176,17 @@ Options:
   --frames N         run N frames without a visible window at fixed 1/30 s steps, then quit
   --screenshot PATH  with --frames: write the last frame as a PNG picture
   --dump PATH        with --frames: write the scene at the last frame as JSON
+                     ("frame" is that frame's index; the first frame is 0)
   --input FILE       with --frames: replay the input script FILE, one event per line:
                        FRAME tap X Y | FRAME tap PATH | FRAME key escape|l | FRAME quit
-                     ('#' starts a comment; X Y are canvas coordinates, origin top-left)
+                     ('#' starts a comment; X Y are canvas coordinates, origin top-left;
+                     PATH is an object path as in the dump, tapped at its centre)
   -h, --help         show this help and exit
   --version          show the version and exit
 
 Keys: Escape is the back key (pauses a game, quits from the menu).
+Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
+finds no object), 2 for a bad command line or input script.
 )";
 }
 

@@ -13,8 +13,9 @@ namespace engine::sdl {
 bool isOpenableWebAddress(std::string_view address);
 
 // Opens web addresses in the desktop's browser through xdg-open, started directly with an
-// argument vector (no shell), so the address can never be read as a command. Children are
-// reaped without blocking; whatever is left is reaped when the opener goes away.
+// argument vector (no shell), so the address can never be read as a command. Finished helpers
+// are collected without blocking, at each open and each reap() (the window loop calls it every
+// frame), so none lingers as a zombie while the game runs.
 class WebAddressOpener {
   public:
     WebAddressOpener() = default;
