@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
@@ -123,25 +125,38 @@ void SceneRenderer::drawText(const DrawItem& item, const CanvasView& view) {
         return;
     }
     const TextLabel& label = *item.text;
+    // A scaled rectangle (a panel popping in) shows its text scaled with it: the block is
+    // rendered at the unscaled size, which stays cached through the animation, and stretched.
+    Vec2 scale{1.0F, 1.0F};
+    if (const GameObject* object = label.gameObject(); object != nullptr && object->rect()) {
+        scale = object->rect()->worldScale();
+    }
+    if (scale.x <= 0.0F || scale.y <= 0.0F) {
+        return;
+    }
     const SDL_Rect box = pixelRect(item.rect, view);
     const int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
-    if (pixelSize < TextRenderer::kMinPixelSize || box.w <= 0) {
+    const int wrapWidth = static_cast<int>(std::lround(static_cast<float>(box.w) / scale.x));
+    if (pixelSize < TextRenderer::kMinPixelSize || wrapWidth <= 0) {
         return;
     }
     const RenderedText* block =
-        text_->render(label.text(), pixelSize, box.w, lineAlign(label.horizontalAlign()));
+        text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
     if (block == nullptr) {
         return;
     }
+    const bool unscaled = scale.x == 1.0F && scale.y == 1.0F;
+    const int w = unscaled ? block->width : static_cast<int>(std::lround(block->width * scale.x));
+    const int h = unscaled ? block->height : static_cast<int>(std::lround(block->height * scale.y));
     int x = box.x;
     switch (label.horizontalAlign()) {
         case HAlign::Left:
             break;
         case HAlign::Center:
-            x = box.x + (box.w - block->width) / 2;
+            x = box.x + (box.w - w) / 2;
             break;
         case HAlign::Right:
-            x = box.x + box.w - block->width;
+            x = box.x + box.w - w;
             break;
     }
     int y = box.y;
@@ -149,14 +164,14 @@ void SceneRenderer::drawText(const DrawItem& item, const CanvasView& view) {
         case VAlign::Top:
             break;
         case VAlign::Middle:
-            y = box.y + (box.h - block->height) / 2;
+            y = box.y + (box.h - h) / 2;
             break;
         case VAlign::Bottom:
-            y = box.y + box.h - block->height;
+            y = box.y + box.h - h;
             break;
     }
     tint(block->texture, item.color);
-    const SDL_Rect where{x, y, block->width, block->height};
+    const SDL_Rect where{x, y, w, h};
     SDL_RenderCopy(renderer_, block->texture, nullptr, &where);
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/group_opacity.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/image.hpp"
@@ -33,7 +35,9 @@ class SceneRendererTest : public ::testing::Test {
     }
 
     void draw() {
-        run_.load();
+        if (!run_.scene().loaded()) {
+            run_.load();
+        }
         run_.step();
         renderer_->draw(run_.scene(), target_->view());
         pixels_.assign(108 * 192, 0);
@@ -115,6 +119,38 @@ TEST_F(SceneRendererTest, DrawsTextInsideItsRectangleByAlignment) {
     }
     EXPECT_GT(inTopLeft, 100);
     EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(SceneRendererTest, TextScalesWithItsRectangle) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    GameObject& panel = testing::makeBox(*canvas_, "Panel", 0, 0, 1080, 1920);
+    auto& label = testing::makeBox(panel, "Label", 0, 760, 1080, 400).addComponent<TextLabel>();
+    label.setText("컬러볼");
+    label.setFontSize(250.0F);
+    label.setColor(Color::white());
+    auto litWidth = [this] {
+        int left = 108;
+        int right = -1;
+        for (int y = 0; y < 192; ++y) {
+            for (int x = 0; x < 108; ++x) {
+                if (at(x, y).r > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right - left + 1;
+    };
+    draw();
+    const int full = litWidth();
+    ASSERT_GT(full, 30);
+    panel.rect()->setPivot({0.5F, 0.5F});
+    panel.rect()->setAnchoredPosition({540.0F, 960.0F});
+    panel.rect()->setLocalScale({0.5F, 0.5F});
+    draw();
+    EXPECT_NEAR(litWidth(), full / 2, 3);
 }
 
 TEST_F(SceneRendererTest, LetterboxesAWiderOutput) {
