@@ -8,6 +8,7 @@
 #include "engine/group_opacity.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/image.hpp"
+#include "engine/particle_effect.hpp"
 #include "engine/picture.hpp"
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/offscreen_run.hpp"
@@ -151,6 +152,28 @@ TEST_F(SceneRendererTest, TextScalesWithItsRectangle) {
     panel.rect()->setLocalScale({0.5F, 0.5F});
     draw();
     EXPECT_NEAR(litWidth(), full / 2, 3);
+}
+
+TEST_F(SceneRendererTest, ParticlesAreDotsAroundTheEffectsPosition) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    // An effect whose pivot sits at canvas (270, 1440): output pixel (27, 48).
+    GameObject& burst = testing::makeBox(*canvas_, "Burst", 170, 1340, 200, 200);
+    burst.rect()->setPivot({0.5F, 0.5F});
+    burst.rect()->setAnchoredPosition({270.0F, 1440.0F});
+    auto& effect = burst.addComponent<ParticleEffect>();
+    effect.settings().speed = 0.0F;  // the dots stay where they are born
+    effect.settings().lifetime = 10.0F;
+    effect.settings().startSize = 120.0F;
+    effect.settings().endSize = 120.0F;
+    effect.settings().startColor = {1.0F, 0.0F, 0.0F, 1.0F};
+    effect.settings().endColor = {1.0F, 0.0F, 0.0F, 1.0F};
+    draw();
+    ASSERT_TRUE(effect.isPlaying());
+    EXPECT_GT(at(27, 48).r, 200);
+    EXPECT_LT(at(27, 48 + 20).r, 30) << "nothing far below the effect";
+    EXPECT_LT(at(81, 144).r, 30) << "nothing at the mirrored position";
 }
 
 TEST_F(SceneRendererTest, LetterboxesAWiderOutput) {
