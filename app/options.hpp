@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// What the command line asked for. Unset options keep their defaults.
+struct Options {
+    std::optional<std::string> dataDir;     // --data-dir DIR
+    std::optional<std::uint64_t> seed;      // --seed N
+    std::optional<int> frames;              // --frames N: an offscreen run of N frames
+    std::optional<std::string> screenshot;  // --screenshot PATH (needs --frames)
+    std::optional<std::string> dump;        // --dump PATH (needs --frames)
+    std::optional<std::string> input;       // --input FILE (needs --frames)
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line is valid
+
+    bool ok() const { return error.empty(); }
+};
+
+// The largest --frames value: about five weeks of play at 30 frames per second.
+inline constexpr int kMaxFrames = 100'000'000;
+
+// Parses the arguments after the program name. Values follow their option as the next argument
+// or after '=' (--seed=7). Any problem gives a one-line message and no partial result is used.
+ParsedOptions parseOptions(std::span<const std::string_view> args);
+
+// Convenience for main(): converts argv and parses it.
+ParsedOptions parseCommandLine(int argc, const char* const* argv);
+
+std::string usageText(std::string_view program);
+std::string versionText();
+
+}  // namespace app

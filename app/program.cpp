@@ -1,0 +1,178 @@
+#include "app/program.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/preferences.hpp"
+#include "app/start_scene.hpp"
+#include "engine/log.hpp"
+#include "engine/random.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sdl/desktop_window.hpp"
+#include "engine/sdl/font_lookup.hpp"
+#include "engine/sdl/input_script.hpp"
+#include "engine/sdl/mixer_audio_device.hpp"
+#include "engine/sdl/offscreen_run.hpp"
+#include "engine/sdl/quit_signals.hpp"
+#include "engine/sdl/scene_renderer.hpp"
+#include "engine/sdl/scripted_input.hpp"
+#include "engine/sdl/sdl_application.hpp"
+#include "engine/sdl/sdl_context.hpp"
+#include "engine/sdl/window_loop.hpp"
+
+namespace app {
+namespace {
+
+namespace sdl = engine::sdl;
+
+std::unique_ptr<engine::AudioDevice> openAudio() {
+    if (auto mixer = sdl::MixerAudio::open()) {
+        return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
+    }
+    engine::logWarning("playing without sound");
+    return std::make_unique<engine::HeadlessAudioDevice>();
+}
+
+std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
+    auto font = sdl::findKoreanFont();
+    if (!font) {
+        return nullptr;
+    }
+    return sdl::TextRenderer::create(renderer, *font);
+}
+
+std::uint64_t seedFor(const Options& options) {
+    if (options.seed) {
+        return *options.seed;
+    }
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The game's world for one run: the engine runtime with the desktop's services, the stored
+// preferences, and the start scene, loaded.
+struct Game {
+    sdl::SdlApplication* application = nullptr;
+    std::unique_ptr<engine::Runtime> runtime;
+};
+
+Game startGame(const Options& options, const ProgramParts& parts, float aspect) {
+    engine::Random::seed(seedFor(options));
+    if (auto dataDir = resolveDataDir(options.dataDir)) {
+        openPreferences(*dataDir);
+    } else {
+        engine::logError("no home directory for the game's data; preferences are kept in memory");
+    }
+    auto application = std::make_unique<sdl::SdlApplication>();
+    Game game;
+    game.application = application.get();
+    engine::Runtime::Options runtimeOptions;
+    runtimeOptions.aspect = aspect;
+    runtimeOptions.audio = openAudio();
+    runtimeOptions.application = std::move(application);
+    game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
+    if (parts.buildScene) {
+        parts.buildScene(game.runtime->scene());
+    } else {
+        buildStartScene(game.runtime->scene());
+    }
+    game.runtime->load();
+    return game;
+}
+
+// The quit path, the same for every way of quitting.
+void quitGame(Game& game) {
+    game.runtime->shutdown();
+    savePreferences();
+}
+
+int runWindow(const Options& options, const ProgramParts& parts) {
+    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!context.ok()) {
+        return kExitFailure;
+    }
+    auto window = sdl::DesktopWindow::open("컬러볼");
+    if (!window) {
+        return kExitFailure;
+    }
+    Game game =
+        startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
+    sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
+    sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
+    quitGame(game);
+    return kExitOk;
+}
+
+int runFrames(const Options& options, const ProgramParts& parts) {
+    std::optional<sdl::ScriptedInput> script;
+    if (options.input) {
+        sdl::InputScript parsed = sdl::loadInputScript(*options.input);
+        if (!parsed.ok()) {
+            for (const std::string& error : parsed.errors) {
+                std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
+            }
+            return kExitUsage;
+        }
+        script.emplace(std::move(parsed.events));
+    }
+
+    sdl::SdlContext context(0);
+    if (!context.ok()) {
+        return kExitFailure;
+    }
+    auto target = sdl::OffscreenTarget::create(sdl::DesktopWindow::kDefaultWidth,
+                                               sdl::DesktopWindow::kDefaultHeight);
+    if (!target) {
+        return kExitFailure;
+    }
+    Game game =
+        startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
+    sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
+
+    sdl::OffscreenRunOptions run;
+    run.frames = *options.frames;
+    run.screenshotPath = options.screenshot;
+    run.dumpPath = options.dump;
+    run.script = script ? &*script : nullptr;
+    const sdl::OffscreenRunResult result = sdl::runOffscreen(*game.runtime, *target, renderer, run);
+    quitGame(game);
+
+    if (script && !script->errors().empty()) {
+        for (const std::string& error : script->errors()) {
+            std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
+        }
+        return kExitFailure;
+    }
+    return result.ok ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int runProgram(const Options& options, const ProgramParts& parts) {
+    sdl::installQuitSignalHandlers();
+    return options.frames ? runFrames(options, parts) : runWindow(options, parts);
+}
+
+int programMain(int argc, const char* const* argv) {
+    const ParsedOptions parsed = parseCommandLine(argc, argv);
+    const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "colorballs";
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "colorballs: %s\nTry '%s --help' for the options.\n",
+                     parsed.error.c_str(), program);
+        return kExitUsage;
+    }
+    if (parsed.options.help) {
+        std::fputs(usageText(program).c_str(), stdout);
+        return kExitOk;
+    }
+    if (parsed.options.version) {
+        std::printf("%s\n", versionText().c_str());
+        return kExitOk;
+    }
+    return runProgram(parsed.options);
+}
+
+}  // namespace app

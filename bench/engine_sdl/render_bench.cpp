@@ -1,0 +1,112 @@
+// Cost of drawing a full board screen with the software renderer at the default window size:
+// a background, 11 x 15 ball pictures, a few labels. A frame must stay well inside 33 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/canvas.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/picture.hpp"
+#include "engine/sdl/font_lookup.hpp"
+#include "engine/sdl/offscreen_run.hpp"
+#include "engine/sdl/scene_renderer.hpp"
+#include "engine/text_label.hpp"
+
+namespace {
+
+using namespace engine;
+
+PicturePtr disc(int size) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size) * 4, 255);
+    const float r = static_cast<float>(size) * 0.5F;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5F - r, y + 0.5F - r);
+            px[static_cast<std::size_t>((y * size + x) * 4 + 3)] =
+                static_cast<std::uint8_t>(std::clamp(r - d, 0.0F, 1.0F) * 255.0F);
+        }
+    }
+    return std::make_shared<const Picture>(size, size, std::move(px), "disc");
+}
+
+LayoutRect& box(GameObject& o, float x, float y, float w, float h) {
+    auto& r = o.addComponent<LayoutRect>();
+    r.setAnchors({0, 0}, {0, 0});
+    r.setPivot({0, 0});
+    r.setSizeDelta({w, h});
+    r.setAnchoredPosition({x, y});
+    return r;
+}
+
+struct BoardScene {
+    HeadlessRunner run;
+    std::vector<LayoutRect*> balls;
+    TextLabel* score = nullptr;
+
+    BoardScene() {
+        GameObject& canvas = run.scene().createRoot("Canvas");
+        canvas.addComponent<Canvas>();
+        box(canvas, 0, 0, 1080, 1920);
+        GameObject& bg = canvas.createChild("Background");
+        box(bg, 0, 0, 1080, 1920);
+        bg.addComponent<Image>().setPicture(Picture::solid(1, 256, {0.1F, 0.1F, 0.3F, 1.0F}));
+        const PicturePtr ball = disc(256);
+        const Color colours[] = {{1, 0.3F, 0.3F, 1}, {1, 0.8F, 0.2F, 1},    {0.3F, 0.8F, 0.4F, 1},
+                                 {0.3F, 0.6F, 1, 1}, {0.6F, 0.4F, 0.9F, 1}, {1, 0.5F, 0.8F, 1}};
+        for (int c = 0; c < 11; ++c) {
+            for (int r = 0; r < 15; ++r) {
+                GameObject& b = canvas.createChild("Ball");
+                balls.push_back(&box(b, 20.0F + 95.0F * c, 200.0F + 95.0F * r, 90, 90));
+                auto& image = b.addComponent<Image>();
+                image.setPicture(ball);
+                image.setColor(colours[(c * 7 + r * 3) % 6]);
+            }
+        }
+        GameObject& label = canvas.createChild("Score");
+        box(label, 0, 1700, 1080, 150);
+        score = &label.addComponent<TextLabel>();
+        score->setFontSize(90);
+        score->setText("점수 0");
+        run.load();
+        run.step();
+    }
+};
+
+void BM_DrawBoardFrame(benchmark::State& state) {
+    BoardScene scene;
+    auto target = sdl::OffscreenTarget::create(540, 960);
+    auto font = sdl::findKoreanFont();
+    sdl::SceneRenderer renderer(
+        target->renderer(), font ? sdl::TextRenderer::create(target->renderer(), *font) : nullptr);
+    int frame = 0;
+    for (auto _ : state) {
+        // A column falls a little each frame, as after a removal.
+        for (int r = 0; r < 15; ++r) {
+            scene.balls[static_cast<std::size_t>(r)]->setAnchoredY(200.0F + 95.0F * r -
+                                                                   static_cast<float>(frame % 10));
+        }
+        ++frame;
+        renderer.draw(scene.run.scene(), target->view());
+        benchmark::DoNotOptimize(renderer.lastItemCount());
+    }
+}
+BENCHMARK(BM_DrawBoardFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawBoardFrameNewScore(benchmark::State& state) {
+    BoardScene scene;
+    auto target = sdl::OffscreenTarget::create(540, 960);
+    auto font = sdl::findKoreanFont();
+    sdl::SceneRenderer renderer(
+        target->renderer(), font ? sdl::TextRenderer::create(target->renderer(), *font) : nullptr);
+    int score = 0;
+    for (auto _ : state) {
+        scene.score->setText("점수 " + std::to_string(score += 25));  // a label never seen before
+        renderer.draw(scene.run.scene(), target->view());
+    }
+}
+BENCHMARK(BM_DrawBoardFrameNewScore)->Unit(benchmark::kMillisecond);
+
+}  // namespace

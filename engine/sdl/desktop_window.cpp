@@ -1,0 +1,152 @@
+#include "engine/sdl/desktop_window.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// How far (canvas units) a pointer may move between press and release and still tap.
+constexpr float kTapSlop = 40.0F;
+
+bool near(CanvasView::Point a, CanvasView::Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y) <= kTapSlop;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width,
+                                                   int height) {
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        logError(std::string("could not open the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        logError(std::string("could not draw into the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window.get(), 180, 240);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    CanvasView view(CanvasView::kCanvasWidth, CanvasView::canvasHeightFor(w, h));
+    auto desktop =
+        std::make_unique<DesktopWindow>(Private{}, std::move(window), std::move(renderer), view);
+    desktop->refreshOutputSize();
+    return desktop;
+}
+
+DesktopWindow::DesktopWindow(Private, WindowPtr window, RendererPtr renderer, CanvasView view)
+    : window_(std::move(window)), renderer_(std::move(renderer)), view_(view) {}
+
+void DesktopWindow::refreshOutputSize() {
+    int pw = 0;
+    int ph = 0;
+    int ww = 0;
+    int wh = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &pw, &ph);
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    view_.setOutput(pw, ph, ww, wh);
+    redraw_ = true;
+}
+
+bool DesktopWindow::takeRedrawRequest() {
+    const bool r = redraw_;
+    redraw_ = false;
+    return r;
+}
+
+void DesktopWindow::tapAt(float canvasX, float canvasY, InputState& input) {
+    if (canvasX < 0.0F || canvasY < 0.0F || canvasX > view_.canvasWidth() ||
+        canvasY > view_.canvasHeight()) {
+        return;  // in the bars beside the canvas
+    }
+    input.queueTap({canvasX, canvasY});
+}
+
+bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    refreshOutputSize();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    visible_ = true;
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    visible_ = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0) {
+                const SDL_Keycode key = event.key.keysym.sym;
+                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                    input.queueKey(Key::Escape);
+                } else if (key == SDLK_l) {
+                    input.queueKey(Key::L);
+                }
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches arrive as finger events; SDL's mouse copies of them are ignored.
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = true;
+                mouseDownAt_ = view_.windowToCanvas(static_cast<float>(event.button.x),
+                                                    static_cast<float>(event.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                mouseDown_) {
+                mouseDown_ = false;
+                const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
+                                                     static_cast<float>(event.button.y));
+                if (near(at, mouseDownAt_)) {
+                    tapAt(at.x, at.y, input);
+                }
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (!fingerDown_) {
+                fingerDown_ = true;
+                fingerId_ = static_cast<long long>(event.tfinger.fingerId);
+                fingerDownAt_ = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+            }
+            break;
+        case SDL_FINGERUP:
+            if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
+                fingerDown_ = false;
+                const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                if (near(at, fingerDownAt_)) {
+                    tapAt(at.x, at.y, input);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/sdl/canvas_view.hpp"
+#include "engine/sdl/sdl_handles.hpp"
+
+union SDL_Event;
+
+namespace engine {
+class InputState;
+}
+
+namespace engine::sdl {
+
+// The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
+// from the window's aspect ratio when it opens; later sizes scale and letterbox it.
+// Translates SDL events into engine input: left clicks and touches become taps in canvas
+// coordinates (on release, when the pointer stayed near where it went down), Escape (and a
+// device's back key) and L become key presses.
+class DesktopWindow {
+  public:
+    static constexpr int kDefaultWidth = 540;
+    static constexpr int kDefaultHeight = 960;
+
+    // nullptr (logged) when no window can be opened.
+    static std::unique_ptr<DesktopWindow> open(const std::string& title, int width = kDefaultWidth,
+                                               int height = kDefaultHeight);
+
+    struct Private {};
+    DesktopWindow(Private, WindowPtr window, RendererPtr renderer, CanvasView view);
+
+    SDL_Window* window() const { return window_.get(); }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+    const CanvasView& view() const { return view_; }
+
+    // Handles one event. Returns true when it asks the application to quit (close button).
+    bool handleEvent(const SDL_Event& event, InputState& input);
+
+    // True after an event that needs a redraw although the scene did not change (resize,
+    // exposure); cleared by takeRedrawRequest().
+    bool takeRedrawRequest();
+    bool visible() const { return visible_; }
+
+    // Reads the output size again (also done on size-change events).
+    void refreshOutputSize();
+
+  private:
+    void tapAt(float canvasX, float canvasY, InputState& input);
+
+    WindowPtr window_;
+    RendererPtr renderer_;
+    CanvasView view_;
+    bool redraw_ = true;
+    bool visible_ = true;
+    bool mouseDown_ = false;
+    CanvasView::Point mouseDownAt_{0.0F, 0.0F};
+    long long fingerId_ = 0;
+    bool fingerDown_ = false;
+    CanvasView::Point fingerDownAt_{0.0F, 0.0F};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::sdl {
+
+// One scripted input event. A script drives an offscreen run: each event is injected in the
+// input step of its frame, in the order the script gives for events of one frame.
+struct ScriptEvent {
+    enum class Kind { TapPoint, TapPath, Key, Quit };
+    enum class Key { Escape, L };
+
+    int frame = 0;
+    Kind kind = Kind::Quit;
+    // TapPoint: canvas coordinates, origin top-left, y down (as in the scene dump).
+    float x = 0.0F;
+    float y = 0.0F;
+    // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
+    std::string path;
+    // Key: the key pressed.
+    Key key = Key::Escape;
+    // The script line it came from, for messages.
+    int line = 0;
+};
+
+struct InputScript {
+    std::vector<ScriptEvent> events;  // sorted by frame, stable within a frame
+    std::vector<std::string> errors;  // "line N: ...", empty when the script is well-formed
+
+    bool ok() const { return errors.empty(); }
+};
+
+// Parses the text of an input script, one event per line:
+//   FRAME tap X Y      FRAME tap PATH      FRAME key escape|l      FRAME quit
+// '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
+InputScript parseInputScript(std::string_view text);
+
+// Reads and parses a script file; a file that cannot be read gives one error.
+InputScript loadInputScript(const std::string& path);
+
+}  // namespace engine::sdl

@@ -1,0 +1,41 @@
+#include "engine/sdl/mapped_file.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/log.hpp"
+
+namespace engine::sdl {
+
+std::unique_ptr<MappedFile> MappedFile::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        logError("cannot open " + path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        logError("cannot read " + path + ": not a regular, non-empty file");
+        ::close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);  // the mapping stays valid without the descriptor
+    if (data == MAP_FAILED) {
+        logError("cannot map " + path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    return std::make_unique<MappedFile>(Private{}, data, size);
+}
+
+MappedFile::~MappedFile() {
+    munmap(const_cast<void*>(data_), size_);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,114 @@
+#include "engine/sdl/picture_scaler.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+// Contribution of the source cells to one output cell along one axis: the output cell
+// [i*ratio, (i+1)*ratio) in source units, at least one source unit wide so that enlarging
+// blends neighbours instead of repeating blocks.
+struct Span {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+std::vector<Span> spans(int srcSize, int dstSize) {
+    std::vector<Span> out(static_cast<std::size_t>(dstSize));
+    const double ratio = static_cast<double>(srcSize) / dstSize;
+    const double width = std::max(ratio, 1.0);
+    for (int i = 0; i < dstSize; ++i) {
+        const double centre = (i + 0.5) * ratio;
+        const double lo = std::max(centre - width * 0.5, 0.0);
+        const double hi = std::min(centre + width * 0.5, static_cast<double>(srcSize));
+        Span& s = out[static_cast<std::size_t>(i)];
+        s.first = std::clamp(static_cast<int>(std::floor(lo)), 0, srcSize - 1);
+        const int last = std::clamp(static_cast<int>(std::ceil(hi)) - 1, s.first, srcSize - 1);
+        double total = 0.0;
+        for (int k = s.first; k <= last; ++k) {
+            const double w =
+                std::max(0.0, std::min(hi, k + 1.0) - std::max(lo, static_cast<double>(k)));
+            s.weights.push_back(static_cast<float>(w));
+            total += w;
+        }
+        if (total <= 0.0) {
+            s.weights.assign(1, 1.0F);
+            total = 1.0;
+        }
+        for (float& w : s.weights) {
+            w = static_cast<float>(w / total);
+        }
+    }
+    return out;
+}
+
+// Rounds a channel value to a byte (cheaper than lround in this hot loop).
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0F, 255.0F) + 0.5F);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> resizeRgba(const std::vector<std::uint8_t>& src, int srcWidth,
+                                     int srcHeight, int dstWidth, int dstHeight) {
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 ||
+        src.size() !=
+            static_cast<std::size_t>(srcWidth) * static_cast<std::size_t>(srcHeight) * 4U) {
+        return {};
+    }
+    if (srcWidth == dstWidth && srcHeight == dstHeight) {
+        return src;
+    }
+    const std::vector<Span> xs = spans(srcWidth, dstWidth);
+    const std::vector<Span> ys = spans(srcHeight, dstHeight);
+
+    // Horizontal pass into premultiplied floats, then the vertical pass.
+    const auto sw = static_cast<std::size_t>(srcWidth);
+    const auto dw = static_cast<std::size_t>(dstWidth);
+    std::vector<float> rows(dw * static_cast<std::size_t>(srcHeight) * 4U);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(srcHeight); ++y) {
+        const std::uint8_t* line = src.data() + y * sw * 4U;
+        for (std::size_t x = 0; x < dw; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            const Span& s = xs[x];
+            for (std::size_t k = 0; k < s.weights.size(); ++k) {
+                const std::uint8_t* p = line + (static_cast<std::size_t>(s.first) + k) * 4U;
+                const float a = p[3] / 255.0F * s.weights[k];
+                acc[0] += p[0] * a;
+                acc[1] += p[1] * a;
+                acc[2] += p[2] * a;
+                acc[3] += a;
+            }
+            std::copy(acc, acc + 4, rows.begin() + static_cast<std::ptrdiff_t>((y * dw + x) * 4U));
+        }
+    }
+    // Vertical pass one output row at a time: whole source rows are added with their weight
+    // (contiguous, so the compiler vectorises it), then converted back to straight alpha.
+    std::vector<std::uint8_t> out(dw * static_cast<std::size_t>(dstHeight) * 4U);
+    std::vector<float> acc(dw * 4U);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(dstHeight); ++y) {
+        const Span& s = ys[y];
+        std::fill(acc.begin(), acc.end(), 0.0F);
+        for (std::size_t k = 0; k < s.weights.size(); ++k) {
+            const float w = s.weights[k];
+            const float* row = rows.data() + (static_cast<std::size_t>(s.first) + k) * dw * 4U;
+            for (std::size_t i = 0; i < acc.size(); ++i) {
+                acc[i] += row[i] * w;
+            }
+        }
+        std::uint8_t* o = out.data() + y * dw * 4U;
+        for (std::size_t x = 0; x < dw; ++x) {
+            const float* p = &acc[x * 4U];
+            const float alpha = p[3];
+            const float inverse = alpha > 1e-6F ? 1.0F / alpha : 0.0F;
+            o[x * 4U + 0] = toByte(p[0] * inverse);
+            o[x * 4U + 1] = toByte(p[1] * inverse);
+            o[x * 4U + 2] = toByte(p[2] * inverse);
+            o[x * 4U + 3] = toByte(alpha * 255.0F);
+        }
+    }
+    return out;
+}
+
+}  // namespace engine::sdl

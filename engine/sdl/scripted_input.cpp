@@ -1,0 +1,50 @@
+#include "engine/sdl/scripted_input.hpp"
+
+#include "engine/layout_rect.hpp"
+#include "engine/log.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine::sdl {
+
+ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
+    // Events of frames already gone (a script read after the run began) are dropped in order.
+    while (next_ < events_.size() && events_[next_].frame < frame) {
+        ++next_;
+    }
+    bool quit = false;
+    for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
+        const ScriptEvent& e = events_[next_];
+        switch (e.kind) {
+            case ScriptEvent::Kind::TapPoint: {
+                const float canvasHeight = runtime.canvasSize().y;
+                runtime.input().queueTap({e.x, canvasHeight - e.y});
+                break;
+            }
+            case ScriptEvent::Kind::TapPath: {
+                const GameObject* object = runtime.scene().find(e.path);
+                const LayoutRect* rect = object != nullptr ? object->rect() : nullptr;
+                if (rect == nullptr) {
+                    std::string problem =
+                        "line " + std::to_string(e.line) + ": " +
+                        (object == nullptr ? "no object at '" : "no rectangle on '") + e.path + "'";
+                    logError("input script " + problem);
+                    errors_.push_back(std::move(problem));
+                    break;
+                }
+                runtime.input().queueTap(rect->worldRect().center());
+                break;
+            }
+            case ScriptEvent::Kind::Key:
+                runtime.input().queueKey(e.key == ScriptEvent::Key::Escape ? Key::Escape : Key::L);
+                break;
+            case ScriptEvent::Kind::Quit:
+                quit = true;
+                break;
+        }
+    }
+    return quit;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "engine/application.hpp"
+#include "engine/sdl/web_address.hpp"
+
+namespace engine::sdl {
+
+// The application services of the desktop: quit requests are noted for the frame loop, web
+// addresses open in the desktop's browser (xdg-open, no shell), the target frame rate paces the
+// window loop, and screen sleep maps to SDL's screen saver switch.
+class SdlApplication : public ApplicationServices {
+  public:
+    static constexpr int kDefaultFrameRate = 30;
+    static constexpr int kMinFrameRate = 1;
+    static constexpr int kMaxFrameRate = 240;
+
+    void quit() override { quitRequested_ = true; }
+    void openWebAddress(const std::string& url) override { opener_.open(url); }
+    // Values outside 1..240 (Unity-style -1 "as fast as possible" included) become 30: a
+    // desktop window never spins without a cap.
+    void setTargetFrameRate(int framesPerSecond) override;
+    int targetFrameRate() const override { return frameRate_; }
+    void setScreenSleepAllowed(bool allowed) override;
+
+    bool quitRequested() const { return quitRequested_; }
+    bool screenSleepAllowed() const { return sleepAllowed_; }
+    WebAddressOpener& opener() { return opener_; }
+
+  private:
+    bool quitRequested_ = false;
+    int frameRate_ = kDefaultFrameRate;
+    bool sleepAllowed_ = true;
+    WebAddressOpener opener_;
+};
+
+}  // namespace engine::sdl

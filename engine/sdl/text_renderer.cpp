@@ -1,0 +1,134 @@
+#include "engine/sdl/text_renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// TTF_Init is counted by SDL2_ttf itself; one init per renderer keeps it balanced.
+bool initTtf() {
+    if (TTF_Init() != 0) {
+        logError(std::string("SDL2_ttf could not start: ") + TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+int ttfAlign(LineAlign align) {
+    switch (align) {
+        case LineAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case LineAlign::Center:
+            return TTF_WRAPPED_ALIGN_CENTER;
+        case LineAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+}  // namespace
+
+std::size_t TextRenderer::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<std::string>{}(k.text);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6U) + (h >> 2U); };
+    mix(static_cast<std::size_t>(k.pixelSize));
+    mix(static_cast<std::size_t>(k.wrapWidth));
+    mix(static_cast<std::size_t>(k.align));
+    return h;
+}
+
+std::unique_ptr<TextRenderer> TextRenderer::create(SDL_Renderer* renderer, FontFile font) {
+    if (renderer == nullptr || !initTtf()) {
+        return nullptr;
+    }
+    auto text = std::make_unique<TextRenderer>(Private{}, renderer, std::move(font));
+    text->file_ = MappedFile::open(text->font_.path);
+    if (!text->file_) {
+        return nullptr;  // the destructor balances TTF_Init
+    }
+    if (text->fontAt(24) == nullptr) {
+        return nullptr;  // the destructor balances TTF_Init
+    }
+    return text;
+}
+
+TextRenderer::TextRenderer(Private, SDL_Renderer* renderer, FontFile font)
+    : renderer_(renderer), font_(std::move(font)) {}
+
+TextRenderer::~TextRenderer() {
+    blocks_.clear();
+    fonts_.clear();
+    file_.reset();
+    TTF_Quit();
+}
+
+TTF_Font* TextRenderer::fontAt(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
+        return it->second.get();
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file_->data(), static_cast<int>(file_->size()));
+    FontPtr opened(rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, pixelSize, font_.faceIndex)
+                                 : nullptr);
+    if (!opened) {
+        logError("could not open font " + font_.path + ": " + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(opened.get(), TTF_HINTING_LIGHT);
+    TTF_Font* raw = opened.get();
+    fonts_.emplace(pixelSize, std::move(opened));
+    return raw;
+}
+
+int TextRenderer::lineHeight(int pixelSize) {
+    TTF_Font* f = fontAt(pixelSize);
+    return f != nullptr ? TTF_FontLineSkip(f) : 0;
+}
+
+const RenderedText* TextRenderer::render(std::string_view text, int pixelSize, int wrapWidth,
+                                         LineAlign align) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    wrapWidth = std::max(wrapWidth, 0);
+    Key key{std::string(text), pixelSize, wrapWidth, align};
+    if (auto it = blocks_.find(key); it != blocks_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second.view : nullptr;
+    }
+
+    Block block;
+    block.lastUsed = frame_;
+    if (TTF_Font* f = fontAt(pixelSize)) {
+        TTF_SetFontWrappedAlign(f, ttfAlign(align));
+        const SDL_Color white{255, 255, 255, 255};
+        SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white,
+                                                          static_cast<Uint32>(wrapWidth)));
+        if (surface) {
+            block.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+        }
+        if (block.texture) {
+            SDL_SetTextureBlendMode(block.texture.get(), SDL_BLENDMODE_BLEND);
+            block.view = {block.texture.get(), surface->w, surface->h};
+        } else {
+            logWarning("could not render text '" + key.text.substr(0, 80) + "': " + SDL_GetError());
+        }
+    }
+    auto [it, inserted] = blocks_.emplace(std::move(key), std::move(block));
+    return it->second.texture ? &it->second.view : nullptr;
+}
+
+void TextRenderer::endFrame() {
+    ++frame_;
+    std::erase_if(blocks_, [this](const auto& entry) {
+        return frame_ - entry.second.lastUsed > kKeepFrames;
+    });
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+class Runtime;
+}
+
+namespace engine::sdl {
+
+class DesktopWindow;
+class SceneRenderer;
+class SdlApplication;
+
+struct WindowLoopStats {
+    std::int64_t frames = 0;
+    std::int64_t draws = 0;
+};
+
+// Runs the frame loop in real time until the application quits: by the window's close button,
+// SIGINT/SIGTERM, or Application::quit. Each frame gathers the window's events, runs one engine
+// frame with the real elapsed time (at most 1/3 s, so a stall does not leap the game ahead), and
+// draws only when the engine's visual change counter moved or the window needs it. Between
+// frames it sleeps until the next tick of the target frame rate: an idle screen costs next to
+// nothing. The caller then runs the quit path (Runtime::shutdown, saving preferences).
+WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
+                              SdlApplication& application);
+
+}  // namespace engine::sdl

@@ -1,0 +1,164 @@
+// Runs the real colorballs binary on SDL's offscreen video and dummy audio drivers (set by the
+// test environment), as a player's machine without a display would.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "tests/app/run_binary.hpp"
+
+namespace app {
+namespace {
+
+using testing::readFile;
+using testing::runColorballs;
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("cb_e2e_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    std::vector<std::string> withData(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--data-dir", path("data")});
+        return args;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(EndToEnd, FramesWriteAScreenshotOfTheWindowSizeAndADumpOfTheScene) {
+    const auto run = runColorballs(withData({"--frames", "5", "--seed", "7", "--screenshot",
+                                             path("shot.png"), "--dump", path("scene.json")}),
+                                   dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    SDL_Surface* loaded = IMG_Load(path("shot.png").c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 540);
+    EXPECT_EQ(loaded->h, 960);
+    // The title is drawn: bright pixels in its band (canvas 580..820 from the top, halved).
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    ASSERT_NE(rgba, nullptr);
+    int bright = 0;
+    for (int y = 290; y < 410; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < 540; ++x) {
+            bright += row[x * 4] > 200 && row[x * 4 + 1] > 200 && row[x * 4 + 2] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 2000) << "the title should be visible";
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+
+    const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+    EXPECT_EQ(dump["frame"], 4) << "the index of the last of five frames";
+    EXPECT_EQ(dump["canvas"], nlohmann::json::parse("[1080, 1920]"));
+    ASSERT_TRUE(dump["objects"].is_array());
+    ASSERT_FALSE(dump["objects"].empty());
+    bool sawTitle = false;
+    for (const auto& o : dump["objects"]) {
+        EXPECT_TRUE(o.contains("path"));
+        EXPECT_TRUE(o["active"].is_boolean());
+        if (o["path"] == "Canvas/Title") {
+            sawTitle = true;
+            EXPECT_EQ(o["text"], "컬러볼");
+            EXPECT_EQ(o["rect"].size(), 4U);
+        }
+    }
+    EXPECT_TRUE(sawTitle);
+    EXPECT_EQ(dump["objects"][0]["path"], "Canvas");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data"));
+}
+
+TEST_F(EndToEnd, AScriptCanQuitEarlyAndTheDumpShowsThatFrame) {
+    {
+        std::ofstream(path("run.txt")) << "# tap the title, then leave\n"
+                                          "1 tap Canvas/Title\n"
+                                          "2 tap 540 960\n"
+                                          "3 key l\n"
+                                          "4 quit\n"
+                                          "50 key escape  # never reached\n";
+    }
+    const auto run = runColorballs(
+        withData({"--frames", "100", "--input", path("run.txt"), "--dump", path("scene.json")}),
+        dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(readFile(path("scene.json")))["frame"], 4);
+}
+
+TEST_F(EndToEnd, EscapeOnTheTitleScreenQuitsTheApplication) {
+    { std::ofstream(path("run.txt")) << "3 key escape\n"; }
+    const auto run = runColorballs(
+        withData({"--frames", "100", "--input", path("run.txt"), "--dump", path("scene.json")}),
+        dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(readFile(path("scene.json")))["frame"], 3);
+}
+
+TEST_F(EndToEnd, SigtermEndsALongRunThroughTheQuitPath) {
+    const auto run = runColorballs(
+        withData({"--frames", "100000000", "--dump", path("scene.json")}), dir_, [](pid_t pid) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            kill(pid, SIGTERM);
+        });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+    EXPECT_GE(dump["frame"].get<long long>(), 0);
+    EXPECT_LT(dump["frame"].get<long long>(), 100000000 - 1);
+}
+
+TEST_F(EndToEnd, BadCommandLinesAndScriptsExitNonZeroWithAMessage) {
+    { std::ofstream(path("bad.txt")) << "0 tap 1 2\n1 jump\n"; }
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames", "zero"}, "--frames needs a whole number"},
+        {{"--screenshot", "x.png"}, "--screenshot needs --frames"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--frames", "2", "--input", path("bad.txt")}, "line 2: unknown event 'jump'"},
+        {{"--frames", "2", "--input", path("missing.txt")}, "cannot read input script"},
+    };
+    for (const auto& [args, message] : cases) {
+        const auto run = runColorballs(args, dir_);
+        EXPECT_EQ(run.exitCode, 2) << message;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(EndToEnd, OutputsThatCannotBeWrittenOrTapsOnMissingObjectsFailTheRun) {
+    { std::ofstream(path("run.txt")) << "1 tap Canvas/Nowhere\n"; }
+    const auto bad = runColorballs(
+        withData({"--frames", "3", "--screenshot", path("no/such/dir/shot.png")}), dir_);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
+
+    const auto missing =
+        runColorballs(withData({"--frames", "3", "--input", path("run.txt")}), dir_);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("line 1: no object at 'Canvas/Nowhere'"), std::string::npos)
+        << missing.err;
+}
+
+TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
+    const auto help = runColorballs({"--help"}, dir_);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--screenshot PATH"), std::string::npos);
+    const auto version = runColorballs({"--version"}, dir_);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("colorballs ", 0), 0U);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,93 @@
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace app {
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> args) {
+    return parseOptions(args);
+}
+
+TEST(Options, NoArgumentsMeansAnInteractiveRunWithDefaults) {
+    const ParsedOptions parsed = parse({});
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_FALSE(parsed.options.dataDir);
+    EXPECT_FALSE(parsed.options.seed);
+    EXPECT_FALSE(parsed.options.frames);
+    EXPECT_FALSE(parsed.options.help);
+}
+
+TEST(Options, ReadsEveryOptionInBothSpellings) {
+    const ParsedOptions parsed =
+        parse({"--data-dir", "/tmp/d", "--seed=18446744073709551615", "--frames", "5",
+               "--screenshot=shot.png", "--dump", "scene.json", "--input", "run.txt"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.seed, 18446744073709551615ULL);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.dump, "scene.json");
+    EXPECT_EQ(o.input, "run.txt");
+
+    EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    // Help wins over rules that only matter for a run.
+    EXPECT_TRUE(parse({"--dump", "x.json", "--help"}).ok());
+    // A value may itself look like an option when it follows one.
+    EXPECT_EQ(parse({"--data-dir", "--odd-dir"}).options.dataDir, "--odd-dir");
+}
+
+struct Bad {
+    std::vector<std::string_view> args;
+    const char* expectedPart;
+};
+
+TEST(Options, RejectsBadCommandLinesWithAClearMessage) {
+    const Bad cases[] = {
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"play"}, "unexpected argument 'play'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-3"}, "--seed needs a whole number"},
+        {{"--seed", "12abc"}, "--seed needs a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+        {{"--seed="}, "--seed needs a whole number"},
+        {{"--frames", "0"}, "--frames needs a whole number from 1"},
+        {{"--frames", "100000001"}, "--frames needs a whole number from 1"},
+        {{"--frames", "+5"}, "--frames needs a whole number"},
+        {{"--frames", " 5"}, "--frames needs a whole number"},
+        {{"--frames", "5", "--frames", "6"}, "--frames is given more than once"},
+        {{"--data-dir", ""}, "--data-dir needs a non-empty path"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+        {{"--dump", "a.json"}, "--dump needs --frames"},
+        {{"--input", "a.txt"}, "--input needs --frames"},
+    };
+    for (const Bad& c : cases) {
+        const ParsedOptions parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok()) << c.expectedPart;
+        EXPECT_NE(parsed.error.find(c.expectedPart), std::string::npos) << "got: " << parsed.error;
+    }
+}
+
+TEST(Options, CommandLineSkipsTheProgramNameAndHelpNamesEveryOption) {
+    const char* argv[] = {"colorballs", "--frames", "3"};
+    const ParsedOptions parsed = parseCommandLine(3, argv);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.options.frames, 3);
+
+    const std::string help = usageText("colorballs");
+    for (const char* option : {"--data-dir", "--seed", "--frames", "--screenshot", "--dump",
+                               "--input", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(versionText().rfind("colorballs ", 0), 0U);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,165 @@
+#include "engine/sdl/desktop_window.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sdl/scene_renderer.hpp"
+#include "engine/sdl/sdl_application.hpp"
+#include "engine/sdl/sdl_context.hpp"
+#include "engine/sdl/window_loop.hpp"
+#include "engine/text_label.hpp"
+#include "tests/engine_sdl/test_scene.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// A real window on SDL's offscreen video driver (set by the test environment).
+class DesktopWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(context_.ok());
+        window_ = DesktopWindow::open("test");
+        ASSERT_TRUE(window_);
+    }
+
+    SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.which = which;
+        return e;
+    }
+
+    SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 7) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.fingerId = id;
+        return e;
+    }
+
+    SDL_Event keyDown(SDL_Keycode key, int repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.repeat = static_cast<Uint8>(repeat);
+        return e;
+    }
+
+    SdlContext context_{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
+    std::unique_ptr<DesktopWindow> window_;
+};
+
+TEST_F(DesktopWindowTest, OpensPortraitWithAMatchingCanvas) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_->window(), &w, &h);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_FLOAT_EQ(window_->view().canvasWidth(), 1080.0F);
+    EXPECT_FLOAT_EQ(window_->view().canvasHeight(), 1920.0F);
+    EXPECT_TRUE(SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_RESIZABLE);
+}
+
+TEST_F(DesktopWindowTest, ClicksAndTouchesBecomeTapsInCanvasUnits) {
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    // A click at window (270, 240): canvas (540, 1440), y up.
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 270, 240), input);
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 272, 241), input);
+    // A drag is no tap.
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 10), input);
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 300, 500), input);
+    // SDL's mouse copy of a touch is ignored; the touch itself taps.
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID), input);
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 100, SDL_TOUCH_MOUSEID), input);
+    window_->handleEvent(finger(SDL_FINGERDOWN, 0.5F, 0.75F), input);
+    window_->handleEvent(finger(SDL_FINGERUP, 0.5F, 0.75F), input);
+    input.beginFrame();
+    const auto& taps = input.taps();
+    ASSERT_EQ(taps.size(), 2U);
+    EXPECT_FLOAT_EQ(taps[0].x, 540.0F + 4.0F);
+    EXPECT_FLOAT_EQ(taps[0].y, 1440.0F - 2.0F);
+    EXPECT_FLOAT_EQ(taps[1].x, 540.0F);
+    EXPECT_FLOAT_EQ(taps[1].y, 480.0F);
+}
+
+TEST_F(DesktopWindowTest, EscapeBackAndLBecomeKeyPressesOnceAndCloseAsksToQuit) {
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    EXPECT_FALSE(window_->handleEvent(keyDown(SDLK_ESCAPE), input));
+    window_->handleEvent(keyDown(SDLK_l), input);
+    input.beginFrame();
+    EXPECT_TRUE(input.keyDown(Key::Escape));
+    EXPECT_TRUE(input.keyDown(Key::L));
+
+    window_->handleEvent(keyDown(SDLK_ESCAPE, 1), input);  // auto-repeat
+    window_->handleEvent(keyDown(SDLK_a), input);
+    input.beginFrame();
+    EXPECT_FALSE(input.keyDown(Key::Escape));
+    window_->handleEvent(keyDown(SDLK_AC_BACK), input);
+    input.beginFrame();
+    EXPECT_TRUE(input.keyDown(Key::Escape));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(window_->handleEvent(quit, input));
+}
+
+// Counts its frames and quits the application after `quitAfter` of them; `changing` alters a
+// label every frame.
+struct Driver : Component {
+    int quitAfter = 10;
+    bool changing = false;
+    int frames = 0;
+    TextLabel* label = nullptr;
+
+  protected:
+    void update() override {
+        ++frames;
+        if (changing) {
+            label->setText(std::to_string(frames));
+        }
+        if (frames == quitAfter) {
+            Application::quit();
+        }
+    }
+};
+
+TEST_F(DesktopWindowTest, TheLoopDrawsOnlyWhenSomethingChanged) {
+    for (const bool changing : {false, true}) {
+        auto services = std::make_unique<SdlApplication>();
+        SdlApplication& application = *services;
+        application.setTargetFrameRate(240);  // keep the test short
+        Runtime::Options options;
+        options.application = std::move(services);
+        Runtime runtime(std::move(options));
+        GameObject& canvas = testing::makeCanvas(runtime.scene());
+        auto& driver = canvas.addComponent<Driver>();
+        driver.changing = changing;
+        driver.label =
+            &testing::makeBox(canvas, "Label", 0, 0, 1080, 200).addComponent<TextLabel>();
+        runtime.load();
+
+        SceneRenderer renderer(window_->renderer(), nullptr);
+        const WindowLoopStats stats = runWindowLoop(runtime, *window_, renderer, application);
+        EXPECT_EQ(stats.frames, 10) << "changing=" << changing;
+        EXPECT_TRUE(runtime.quitRequested());
+        if (changing) {
+            EXPECT_EQ(stats.draws, 10);
+        } else {
+            EXPECT_EQ(stats.draws, 1) << "a still screen is drawn once";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine::sdl

@@ -1,0 +1,134 @@
+#include "engine/sdl/input_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace engine::sdl {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
+    const InputScript script = parseInputScript(
+        "# a demo run\n"
+        "\n"
+        "3 tap 540 960   # the centre\n"
+        "  4 TAP -1.5 2e1\n"
+        "5 tap Canvas/Menu/Start Button\n"
+        "6 key escape\n"
+        "6 key L\r\n"
+        "9 quit");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    ASSERT_EQ(script.events.size(), 6U);
+
+    EXPECT_EQ(script.events[0].frame, 3);
+    EXPECT_EQ(script.events[0].kind, Kind::TapPoint);
+    EXPECT_FLOAT_EQ(script.events[0].x, 540.0F);
+    EXPECT_FLOAT_EQ(script.events[0].y, 960.0F);
+    EXPECT_EQ(script.events[0].line, 3);
+
+    EXPECT_EQ(script.events[1].kind, Kind::TapPoint);
+    EXPECT_FLOAT_EQ(script.events[1].x, -1.5F);
+    EXPECT_FLOAT_EQ(script.events[1].y, 20.0F);
+
+    EXPECT_EQ(script.events[2].kind, Kind::TapPath);
+    EXPECT_EQ(script.events[2].path, "Canvas/Menu/Start Button");
+
+    EXPECT_EQ(script.events[3].kind, Kind::Key);
+    EXPECT_EQ(script.events[3].key, ScriptEvent::Key::Escape);
+    EXPECT_EQ(script.events[4].key, ScriptEvent::Key::L);
+    EXPECT_EQ(script.events[5].kind, Kind::Quit);
+    EXPECT_EQ(script.events[5].frame, 9);
+}
+
+TEST(InputScript, OrdersByFrameKeepingTheOrderWithinAFrame) {
+    const InputScript script = parseInputScript("7 key l\n2 tap A\n7 key escape\n2 tap B\n");
+    ASSERT_TRUE(script.ok());
+    ASSERT_EQ(script.events.size(), 4U);
+    EXPECT_EQ(script.events[0].path, "A");
+    EXPECT_EQ(script.events[1].path, "B");
+    EXPECT_EQ(script.events[2].key, ScriptEvent::Key::L);
+    EXPECT_EQ(script.events[3].key, ScriptEvent::Key::Escape);
+}
+
+TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
+    for (const char* text : {"", "\n\n", "# nothing\n   # at all"}) {
+        const InputScript script = parseInputScript(text);
+        EXPECT_TRUE(script.ok()) << text;
+        EXPECT_TRUE(script.events.empty()) << text;
+    }
+}
+
+struct BadLine {
+    const char* text;
+    const char* expectedPart;
+};
+
+TEST(InputScript, ReportsEachMalformedLineWithItsNumber) {
+    const BadLine cases[] = {
+        {"tap 1 2", "frame number"},
+        {"-1 quit", "frame number"},
+        {"1.5 quit", "frame number"},
+        {"999999999999 quit", "frame number"},
+        {"3", "expected an event"},
+        {"3 jump", "unknown event 'jump'"},
+        {"3 tap", "tap needs"},
+        {"3 tap 10", "exactly two numbers"},
+        {"3 tap 10 20 30", "exactly two numbers"},
+        {"3 tap 10 x", "exactly two numbers"},
+        {"3 tap 10 nan", "must be finite"},
+        {"3 tap 1e9 5", "must be finite"},
+        {"3 tap 5 1e999", "must be finite"},
+        {"3 tap /Canvas", "empty name"},
+        {"3 tap Canvas//Menu", "empty name"},
+        {"3 key", "unknown key ''"},
+        {"3 key space", "unknown key 'space'"},
+        {"3 key l l", "unexpected text"},
+        {"3 quit now", "unexpected text"},
+    };
+    for (const BadLine& c : cases) {
+        const InputScript script = parseInputScript(std::string("# header\n") + c.text + "\n");
+        ASSERT_EQ(script.errors.size(), 1U) << c.text;
+        EXPECT_TRUE(script.events.empty()) << c.text;
+        EXPECT_EQ(script.errors[0].rfind("line 2: ", 0), 0U) << script.errors[0];
+        EXPECT_NE(script.errors[0].find(c.expectedPart), std::string::npos)
+            << c.text << " -> " << script.errors[0];
+    }
+}
+
+TEST(InputScript, KeepsGoodLinesAndCollectsEveryError) {
+    const InputScript script = parseInputScript("1 quit\nbad\n2 key q\n3 key l\n");
+    EXPECT_EQ(script.events.size(), 2U);
+    ASSERT_EQ(script.errors.size(), 2U);
+    EXPECT_EQ(script.errors[0].rfind("line 2:", 0), 0U);
+    EXPECT_EQ(script.errors[1].rfind("line 3:", 0), 0U);
+}
+
+TEST(InputScript, NulByteIsAnErrorNotATruncation) {
+    const std::string text("1 tap A\0B\n", 10);
+    const InputScript script = parseInputScript(text);
+    ASSERT_EQ(script.errors.size(), 1U);
+    EXPECT_NE(script.errors[0].find("NUL"), std::string::npos);
+}
+
+TEST(InputScript, LoadsAFileAndReportsUnreadableOnes) {
+    const auto dir = std::filesystem::temp_directory_path() / "cb_input_script_test";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "run.txt";
+    { std::ofstream(file) << "0 tap 1 2\n1 quit\n"; }
+    const InputScript loaded = loadInputScript(file.string());
+    EXPECT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.events.size(), 2U);
+
+    for (const auto& path : {dir / "missing.txt", dir}) {
+        const InputScript bad = loadInputScript(path.string());
+        ASSERT_EQ(bad.errors.size(), 1U) << path;
+        EXPECT_NE(bad.errors[0].find("cannot read input script"), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine::sdl

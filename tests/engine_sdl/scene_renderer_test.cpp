@@ -1,0 +1,201 @@
+#include "engine/sdl/scene_renderer.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/group_opacity.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/image.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/picture.hpp"
+#include "engine/sdl/font_lookup.hpp"
+#include "engine/sdl/offscreen_run.hpp"
+#include "engine/text_label.hpp"
+#include "tests/engine_sdl/test_scene.hpp"
+
+namespace engine::sdl {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class SceneRendererTest : public ::testing::Test {
+  protected:
+    // A 108 x 192 output for the 1080 x 1920 canvas: one pixel per ten canvas units.
+    void SetUp() override {
+        target_ = OffscreenTarget::create(108, 192);
+        ASSERT_TRUE(target_);
+        auto font = findKoreanFont();
+        ASSERT_TRUE(font);
+        renderer_ = std::make_unique<SceneRenderer>(
+            target_->renderer(), TextRenderer::create(target_->renderer(), *font));
+        canvas_ = &testing::makeCanvas(run_.scene());
+    }
+
+    void draw() {
+        if (!run_.scene().loaded()) {
+            run_.load();
+        }
+        run_.step();
+        renderer_->draw(run_.scene(), target_->view());
+        pixels_.assign(108 * 192, 0);
+        ASSERT_EQ(SDL_RenderReadPixels(target_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       pixels_.data(), 108 * 4),
+                  0);
+    }
+
+    // The colour at output pixel (x, y), y down.
+    Rgb at(int x, int y) const {
+        const Uint32 p = pixels_[static_cast<std::size_t>(y * 108 + x)];
+        return {static_cast<int>((p >> 16U) & 0xFFU), static_cast<int>((p >> 8U) & 0xFFU),
+                static_cast<int>(p & 0xFFU)};
+    }
+
+    HeadlessRunner run_;
+    std::unique_ptr<OffscreenTarget> target_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    GameObject* canvas_ = nullptr;
+    std::vector<Uint32> pixels_;
+};
+
+void expectNear(Rgb actual, Rgb expected, int tolerance = 3) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+}
+
+TEST_F(SceneRendererTest, DrawsColourImagesBackToFrontWithTheCanvasYAxisUp) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 1.0F, 1.0F});
+    // Lower-left quarter, drawn over the background.
+    testing::makeBox(*canvas_, "Low", 0, 0, 540, 960)
+        .addComponent<Image>()
+        .setColor({1.0F, 0.0F, 0.0F, 1.0F});
+    auto& hidden = testing::makeBox(*canvas_, "Hidden", 0, 0, 1080, 1920);
+    hidden.addComponent<Image>().setColor({0.0F, 1.0F, 0.0F, 1.0F});
+    hidden.setActive(false);
+    draw();
+    expectNear(at(10, 180), {255, 0, 0});  // bottom-left on screen
+    expectNear(at(10, 10), {0, 0, 255});   // top-left
+    expectNear(at(100, 180), {0, 0, 255});
+}
+
+TEST_F(SceneRendererTest, TintsPicturesAndAppliesGroupOpacity) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    auto& picture = testing::makeBox(*canvas_, "Pic", 0, 960, 540, 960).addComponent<Image>();
+    picture.setPicture(Picture::solid(4, 4, Color::white()));
+    picture.setColor({1.0F, 1.0F, 0.0F, 1.0F});  // white picture tinted yellow
+    GameObject& faded = testing::makeBox(*canvas_, "Faded", 540, 960, 540, 960);
+    faded.addComponent<GroupOpacity>().setAlpha(0.5F);
+    faded.addComponent<Image>().setColor(Color::white());
+    draw();
+    expectNear(at(20, 40), {255, 255, 0});
+    expectNear(at(80, 40), {128, 128, 128}, 4);
+    expectNear(at(80, 150), {0, 0, 0});
+}
+
+TEST_F(SceneRendererTest, DrawsTextInsideItsRectangleByAlignment) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    auto& label = testing::makeBox(*canvas_, "Label", 0, 1420, 1080, 500).addComponent<TextLabel>();
+    label.setText("컬러볼");
+    label.setFontSize(300.0F);
+    label.setColor(Color::white());
+    label.setAlignment(HAlign::Left, VAlign::Top);
+    draw();
+    int inTopLeft = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < 192; ++y) {
+        for (int x = 0; x < 108; ++x) {
+            const bool lit = at(x, y).r > 128;
+            (y < 50 && x < 100 ? inTopLeft : elsewhere) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inTopLeft, 100);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(SceneRendererTest, TextScalesWithItsRectangle) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    GameObject& panel = testing::makeBox(*canvas_, "Panel", 0, 0, 1080, 1920);
+    auto& label = testing::makeBox(panel, "Label", 0, 760, 1080, 400).addComponent<TextLabel>();
+    label.setText("컬러볼");
+    label.setFontSize(250.0F);
+    label.setColor(Color::white());
+    auto litWidth = [this] {
+        int left = 108;
+        int right = -1;
+        for (int y = 0; y < 192; ++y) {
+            for (int x = 0; x < 108; ++x) {
+                if (at(x, y).r > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right - left + 1;
+    };
+    draw();
+    const int full = litWidth();
+    ASSERT_GT(full, 30);
+    panel.rect()->setPivot({0.5F, 0.5F});
+    panel.rect()->setAnchoredPosition({540.0F, 960.0F});
+    panel.rect()->setLocalScale({0.5F, 0.5F});
+    draw();
+    EXPECT_NEAR(litWidth(), full / 2, 3);
+}
+
+TEST_F(SceneRendererTest, ParticlesAreDotsAroundTheEffectsPosition) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    // An effect whose pivot sits at canvas (270, 1440): output pixel (27, 48).
+    GameObject& burst = testing::makeBox(*canvas_, "Burst", 170, 1340, 200, 200);
+    burst.rect()->setPivot({0.5F, 0.5F});
+    burst.rect()->setAnchoredPosition({270.0F, 1440.0F});
+    auto& effect = burst.addComponent<ParticleEffect>();
+    effect.settings().speed = 0.0F;  // the dots stay where they are born
+    effect.settings().lifetime = 10.0F;
+    effect.settings().startSize = 120.0F;
+    effect.settings().endSize = 120.0F;
+    effect.settings().startColor = {1.0F, 0.0F, 0.0F, 1.0F};
+    effect.settings().endColor = {1.0F, 0.0F, 0.0F, 1.0F};
+    draw();
+    ASSERT_TRUE(effect.isPlaying());
+    EXPECT_GT(at(27, 48).r, 200);
+    EXPECT_LT(at(27, 48 + 20).r, 30) << "nothing far below the effect";
+    EXPECT_LT(at(81, 144).r, 30) << "nothing at the mirrored position";
+}
+
+TEST_F(SceneRendererTest, LetterboxesAWiderOutput) {
+    auto wide = OffscreenTarget::create(300, 192);
+    ASSERT_TRUE(wide);
+    SceneRenderer renderer(wide->renderer(), nullptr);
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor(Color::white());
+    run_.load();
+    run_.step();
+    CanvasView view(1080.0F, 1920.0F);
+    view.setOutput(300, 192, 300, 192);
+    renderer.draw(run_.scene(), view);
+    std::vector<Uint32> px(300 * 192);
+    ASSERT_EQ(SDL_RenderReadPixels(wide->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(),
+                                   300 * 4),
+              0);
+    EXPECT_EQ(px[96 * 300 + 150] & 0xFFFFFFU, 0xFFFFFFU);  // the canvas, centred
+    EXPECT_LT(px[96 * 300 + 10] & 0xFFU, 40U);             // a dark bar on the left
+    EXPECT_LT(px[96 * 300 + 290] & 0xFFU, 40U);            // and on the right
+}
+
+}  // namespace
+}  // namespace engine::sdl

@@ -1,0 +1,50 @@
+#include "engine/sdl/sdl_application.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "engine/log.hpp"
+#include "engine/sdl/quit_signals.hpp"
+
+namespace engine::sdl {
+namespace {
+
+TEST(SdlApplication, TargetFrameRateStaysWithinACap) {
+    SdlApplication app;
+    EXPECT_EQ(app.targetFrameRate(), 30);
+    const std::pair<int, int> cases[] = {{60, 60}, {1, 1},  {240, 240},
+                                         {-1, 30}, {0, 30}, {1000, 30}};
+    for (auto [asked, got] : cases) {
+        app.setTargetFrameRate(asked);
+        EXPECT_EQ(app.targetFrameRate(), got) << asked;
+    }
+}
+
+TEST(SdlApplication, QuitIsNotedAndOnlyWebAddressesAreOpened) {
+    SdlApplication app;
+    EXPECT_FALSE(app.quitRequested());
+    app.quit();
+    EXPECT_TRUE(app.quitRequested());
+
+    ScopedLogSink sink([](LogLevel, std::string_view) {});
+    app.opener().setLauncher("true");
+    app.openWebAddress("file:///etc/passwd");
+    EXPECT_EQ(app.opener().pendingCount(), 0U);
+    app.openWebAddress("https://example.com/");
+    EXPECT_EQ(app.opener().pendingCount(), 1U);
+}
+
+TEST(QuitSignals, TermAndIntAreNotedInsteadOfEndingTheProcess) {
+    installQuitSignalHandlers();
+    for (int signal : {SIGTERM, SIGINT}) {
+        resetQuitSignal();
+        EXPECT_FALSE(quitSignalled());
+        std::raise(signal);
+        EXPECT_TRUE(quitSignalled()) << signal;
+    }
+    resetQuitSignal();
+}
+
+}  // namespace
+}  // namespace engine::sdl
