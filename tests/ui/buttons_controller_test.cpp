@@ -28,7 +28,12 @@ class ButtonsControllerTest : public ::testing::Test {
 
 TEST_F(ButtonsControllerTest, CreationStepSetsThirtyFramesAndKeepsTheScreenAwake) {
     ui.run().application().targetFps = 60;
-    EXPECT_THROW(ButtonsController::Instance(), UnassignedInstanceError);
+    try {
+        ButtonsController::Instance();
+        FAIL() << "no error before the creation step";
+    } catch (const UnassignedInstanceError& e) {
+        EXPECT_STREQ(e.what(), "ButtonsController was not assigned!");
+    }
     ui.load();  // creation steps only
     EXPECT_NO_THROW(ButtonsController::Instance());
     EXPECT_EQ(ui.run().application().targetFps, 30);

@@ -33,7 +33,12 @@ class CanvasControllerTest : public ::testing::Test {
 
 TEST_F(CanvasControllerTest, InstanceRegistersInItsStartStep) {
     ui.load();
-    EXPECT_THROW(CanvasController::Instance(), UnassignedInstanceError);
+    try {
+        CanvasController::Instance();
+        FAIL() << "no error before the start step";
+    } catch (const UnassignedInstanceError& e) {
+        EXPECT_STREQ(e.what(), "CanvasController was not assigned!");
+    }
     ui.step();
     EXPECT_EQ(&CanvasController::Instance(), &ui.canvas());
 }
