@@ -6,7 +6,7 @@
 namespace app {
 namespace {
 
-enum class Id { DataDir, Seed, Frames, Screenshot, Dump, Input, Help, Version };
+enum class Id { DataDir, Seed, Frames, Screenshot, Dump, Input, WindowSize, Help, Version };
 
 struct OptionInfo {
     std::string_view name;
@@ -15,10 +15,15 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptionInfos[] = {
-    {"--data-dir", Id::DataDir, true}, {"--seed", Id::Seed, true},
-    {"--frames", Id::Frames, true},    {"--screenshot", Id::Screenshot, true},
-    {"--dump", Id::Dump, true},        {"--input", Id::Input, true},
-    {"--help", Id::Help, false},       {"-h", Id::Help, false},
+    {"--data-dir", Id::DataDir, true},
+    {"--seed", Id::Seed, true},
+    {"--frames", Id::Frames, true},
+    {"--screenshot", Id::Screenshot, true},
+    {"--dump", Id::Dump, true},
+    {"--input", Id::Input, true},
+    {"--window-size", Id::WindowSize, true},
+    {"--help", Id::Help, false},
+    {"-h", Id::Help, false},
     {"--version", Id::Version, false},
 };
 
@@ -37,6 +42,24 @@ bool parseUnsigned(std::string_view text, std::uint64_t& out) {
     }
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+// "540x960": two whole numbers within the window limits.
+std::optional<WindowSize> parseWindowSize(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t w = 0;
+    std::uint64_t h = 0;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) {
+        return std::nullopt;
+    }
+    const auto fits = [](std::uint64_t v) { return v >= kMinWindowSide && v <= kMaxWindowSide; };
+    if (!fits(w) || !fits(h)) {
+        return std::nullopt;
+    }
+    return WindowSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
 // Stores one option's value; returns the problem, or an empty string.
@@ -78,6 +101,15 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
                        std::to_string(kMaxFrames) + ", got '" + std::string(value) + "'";
             }
             options.frames = static_cast<int>(frames);
+            return {};
+        }
+        case Id::WindowSize: {
+            options.windowSize = parseWindowSize(value);
+            if (!options.windowSize) {
+                return "option --window-size needs WIDTHxHEIGHT, each from " +
+                       std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                       " pixels, got '" + std::string(value) + "'";
+            }
             return {};
         }
         case Id::Help:
@@ -181,6 +213,8 @@ Options:
                        FRAME tap X Y | FRAME tap PATH | FRAME key escape|l | FRAME quit
                      ('#' starts a comment; X Y are canvas coordinates, origin top-left;
                      PATH is an object path as in the dump, tapped at its centre)
+  --window-size WxH  the window's size in pixels, or the frame's with --frames (default
+                     540x960); the game's canvas is 1080 wide, its height follows the shape
   -h, --help         show this help and exit
   --version          show the version and exit
 

@@ -8,6 +8,15 @@
 
 namespace app {
 
+// A window's size in pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+inline constexpr int kMinWindowSide = 120;
+inline constexpr int kMaxWindowSide = 8192;
+
 // What the command line asked for. Unset options keep their defaults.
 struct Options {
     std::optional<std::string> dataDir;     // --data-dir DIR
@@ -16,6 +25,7 @@ struct Options {
     std::optional<std::string> screenshot;  // --screenshot PATH (needs --frames)
     std::optional<std::string> dump;        // --dump PATH (needs --frames)
     std::optional<std::string> input;       // --input FILE (needs --frames)
+    std::optional<WindowSize> windowSize;   // --window-size WxH: the window or offscreen frame
     bool help = false;
     bool version = false;
 };

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "app/preferences.hpp"
-#include "app/start_scene.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/runtime.hpp"
@@ -23,6 +22,7 @@
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
+#include "scene/game_scene.hpp"
 
 namespace app {
 namespace {
@@ -43,6 +43,11 @@ std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
         return nullptr;
     }
     return sdl::TextRenderer::create(renderer, *font);
+}
+
+WindowSize windowSizeFor(const Options& options) {
+    return options.windowSize.value_or(
+        WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
 }
 
 std::uint64_t seedFor(const Options& options) {
@@ -77,7 +82,7 @@ Game startGame(const Options& options, const ProgramParts& parts, float aspect) 
     if (parts.buildScene) {
         parts.buildScene(game.runtime->scene());
     } else {
-        buildStartScene(game.runtime->scene());
+        game_scene::buildGameScene(game.runtime->scene());
     }
     game.runtime->load();
     return game;
@@ -94,7 +99,8 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     if (!context.ok()) {
         return kExitFailure;
     }
-    auto window = sdl::DesktopWindow::open("컬러볼");
+    const WindowSize size = windowSizeFor(options);
+    auto window = sdl::DesktopWindow::open("컬러볼", size.width, size.height);
     if (!window) {
         return kExitFailure;
     }
@@ -123,8 +129,8 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!context.ok()) {
         return kExitFailure;
     }
-    auto target = sdl::OffscreenTarget::create(sdl::DesktopWindow::kDefaultWidth,
-                                               sdl::DesktopWindow::kDefaultHeight);
+    const WindowSize size = windowSizeFor(options);
+    auto target = sdl::OffscreenTarget::create(size.width, size.height);
     if (!target) {
         return kExitFailure;
     }

@@ -17,7 +17,7 @@ inline constexpr int kExitUsage = 2;    // a bad command line or input script
 
 // What a run builds; tests put in a scene of their own.
 struct ProgramParts {
-    std::function<void(engine::Scene&)> buildScene;  // default: buildStartScene
+    std::function<void(engine::Scene&)> buildScene;  // default: the game scene
 };
 
 // Runs the game as the options ask: in the window until it is closed, or offscreen for

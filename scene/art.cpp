@@ -141,6 +141,25 @@ engine::PicturePtr SceneArt::shadow(engine::Vec2 size, float radius, float blur)
     return slot;
 }
 
+engine::PicturePtr SceneArt::gameBackdrop(engine::Vec2 canvasSize, float topBar, engine::Rect well,
+                                          float wellRadius) const {
+    const int w = px(canvasSize.x);
+    const int h = px(canvasSize.y);
+    assets::Canvas canvas(w, h);
+    canvas.draw(assets::makeBackground(w, h, palette::kBackgroundTop, palette::kBackgroundBottom),
+                0, 0);
+    const int bar = px(topBar);
+    canvas.draw(assets::makeRoundedRect(w, bar, 0.0f), 0, 0, palette::kTopBar);
+    // Picture rows run from the top; canvas y runs up.
+    const int wellW = px(well.w);
+    const int wellH = px(well.h);
+    const int wellX = static_cast<int>(std::lround(well.x * scale_));
+    const int wellY = static_cast<int>(std::lround((canvasSize.y - well.y - well.h) * scale_));
+    const float radius = std::min({wellRadius * scale_, wellW / 2.0f, wellH / 2.0f});
+    canvas.draw(assets::makeRoundedRect(wellW, wellH, radius), wellX, wellY, palette::kBoardWell);
+    return toPicture(canvas.toImage(), "game_backdrop");
+}
+
 const SceneArt& sceneArt(ArtDetail detail) {
     static std::unique_ptr<SceneArt> full;
     static std::unique_ptr<SceneArt> quick;

@@ -46,6 +46,12 @@ class SceneArt {
     // side.
     engine::PicturePtr shadow(engine::Vec2 size, float radius, float blur) const;
 
+    // The game screen's backdrop for a canvas of `canvasSize`: the background with the top bar
+    // (`topBar` units high) and the board's well (`well`, canvas units, y up, `wellRadius`
+    // corners) painted in. It is opaque, so drawing it is a plain copy rather than three blends.
+    engine::PicturePtr gameBackdrop(engine::Vec2 canvasSize, float topBar, engine::Rect well,
+                                    float wellRadius) const;
+
     const std::vector<engine::AudioClipPtr>& colorSounds() const { return colorSounds_; }
     const std::vector<engine::AudioClipPtr>& uiSounds() const { return uiSounds_; }
     const std::vector<engine::AudioClipPtr>& music() const { return music_; }

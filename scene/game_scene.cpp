@@ -25,9 +25,6 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     rect.setSizeDelta({0.0f, 0.0f});
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::PointerHitTester>();
-    engine::GameObject& background = addNode(canvas, "Background", stretched());
-    addImage(background, art.background(), engine::Color::white());
-
     buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);

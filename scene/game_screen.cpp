@@ -16,8 +16,20 @@ namespace {
 namespace palette = assets::palette;
 using engine::Vec2;
 
+// The backdrop: background, top bar and the board's well in one opaque picture.
+void buildBackdrop(const ScreenContext& ctx, engine::GameObject& game) {
+    const BoardLayout layout = boardLayout(ctx.canvas);
+    const float pad = layout.cell * 0.22f;
+    const engine::Rect well{(ctx.canvas.x - layout.cell * 11) / 2.0f - pad,
+                            layout.anchorBottom * ctx.canvas.y - pad, layout.cell * 11 + 2 * pad,
+                            layout.cell * 15 + 2 * pad};
+    engine::GameObject& backdrop = addNode(game, "Backdrop", stretched());
+    addImage(backdrop, ctx.art.gameBackdrop(ctx.canvas, layout.topBar, well, 36.0f),
+             engine::Color::white());
+}
+
 // The board panel: its anchors and width make square cells (see boardLayout). The balls are
-// placed in it from its lower-left corner; the well behind them is its first child.
+// placed in it from its lower-left corner.
 void buildBoard(const ScreenContext& ctx, engine::GameObject& game) {
     const BoardLayout layout = boardLayout(ctx.canvas);
     Place place{{0.5f, layout.anchorBottom},
@@ -25,13 +37,7 @@ void buildBoard(const ScreenContext& ctx, engine::GameObject& game) {
                 {0.5f, 0.5f},
                 {},
                 {layout.panelWidth, 0.0f}};
-    engine::GameObject& board = addNode(game, "Board", place);
-
-    const float pad = layout.cell * 0.22f;
-    const Vec2 wellSize{layout.cell * 11 + 2 * pad, layout.cell * 15 + 2 * pad};
-    engine::GameObject& well = addNode(
-        board, "Well", Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {-pad, -pad}, wellSize});
-    addImage(well, ctx.art.roundedRect(wellSize, 36.0f), toEngine(palette::kBoardWell));
+    addNode(game, "Board", place);
 }
 
 // The warning that little time is left: red sparks around the countdown, switched on and off
@@ -60,7 +66,6 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
     engine::GameObject& top =
         addNode(game, "Top",
                 Place{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {}, {0.0f, height * ctx.scale}});
-    addImage(top, nullptr, toEngine(palette::kTopBar));
     engine::GameObject& frame = addNode(top, "Frame", topCentered(0.0f, {1080.0f, height}));
 
     addIconButton(ctx.art, frame, "Pause",
@@ -134,6 +139,7 @@ engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject&
     group.setAlpha(0.0f);
     game.addComponent<engine::Canvas>().setEnabled(false);
     game.addComponent<engine::PointerHitTester>().setEnabled(false);
+    buildBackdrop(ctx, game);
     buildBoard(ctx, game);
     buildTopBar(ctx, game);
     buildBottomStrip(ctx, game);

@@ -114,6 +114,9 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
 
 engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject& menu = addNode(canvas, "Menu", stretched());
+    // Each screen draws its own background, so a frame of the game never draws the menu's.
+    engine::GameObject& background = addNode(menu, "Background", stretched());
+    addImage(background, ctx.art.background(), engine::Color::white());
     // The design frame: 1080 wide, as tall as the canvas allows, scaled down on short canvases.
     const float frameHeight = ctx.canvas.y / ctx.scale;
     engine::GameObject& frame = addNode(menu, "Frame", centered({}, {1080.0f, frameHeight}));

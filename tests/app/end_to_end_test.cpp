@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -22,9 +23,11 @@ using testing::runColorballs;
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process id keeps two test runs (two build trees) from sharing a folder.
         dir_ = std::filesystem::temp_directory_path() /
                ("cb_e2e_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -49,11 +52,11 @@ TEST_F(EndToEnd, FramesWriteAScreenshotOfTheWindowSizeAndADumpOfTheScene) {
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     EXPECT_EQ(loaded->w, 540);
     EXPECT_EQ(loaded->h, 960);
-    // The title is drawn: bright pixels in its band (canvas 580..820 from the top, halved).
+    // The menu's title is drawn: bright pixels in its band (canvas 100..290 from the top, halved).
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     ASSERT_NE(rgba, nullptr);
     int bright = 0;
-    for (int y = 290; y < 410; ++y) {
+    for (int y = 50; y < 145; ++y) {
         const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < 540; ++x) {
             bright += row[x * 4] > 200 && row[x * 4 + 1] > 200 && row[x * 4 + 2] > 200 ? 1 : 0;
@@ -72,21 +75,21 @@ TEST_F(EndToEnd, FramesWriteAScreenshotOfTheWindowSizeAndADumpOfTheScene) {
     for (const auto& o : dump["objects"]) {
         EXPECT_TRUE(o.contains("path"));
         EXPECT_TRUE(o["active"].is_boolean());
-        if (o["path"] == "Canvas/Title") {
+        if (o["path"] == "Canvas/Menu/Frame/Title") {
             sawTitle = true;
             EXPECT_EQ(o["text"], "컬러볼");
             EXPECT_EQ(o["rect"].size(), 4U);
         }
     }
     EXPECT_TRUE(sawTitle);
-    EXPECT_EQ(dump["objects"][0]["path"], "Canvas");
+    EXPECT_EQ(dump["objects"][0]["path"], "Main Camera");
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data"));
 }
 
 TEST_F(EndToEnd, AScriptCanQuitEarlyAndTheDumpShowsThatFrame) {
     {
         std::ofstream(path("run.txt")) << "# tap the title, then leave\n"
-                                          "1 tap Canvas/Title\n"
+                                          "1 tap Canvas/Menu/Frame/Title\n"
                                           "2 tap 540 960\n"
                                           "3 key l\n"
                                           "4 quit\n"
@@ -99,7 +102,7 @@ TEST_F(EndToEnd, AScriptCanQuitEarlyAndTheDumpShowsThatFrame) {
     EXPECT_EQ(nlohmann::json::parse(readFile(path("scene.json")))["frame"], 4);
 }
 
-TEST_F(EndToEnd, EscapeOnTheTitleScreenQuitsTheApplication) {
+TEST_F(EndToEnd, EscapeOnTheMenuQuitsTheApplication) {
     { std::ofstream(path("run.txt")) << "3 key escape\n"; }
     const auto run = runColorballs(
         withData({"--frames", "100", "--input", path("run.txt"), "--dump", path("scene.json")}),

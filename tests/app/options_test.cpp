@@ -32,6 +32,9 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.dump, "scene.json");
     EXPECT_EQ(o.input, "run.txt");
+    EXPECT_FALSE(o.windowSize);
+    EXPECT_EQ(parse({"--window-size", "720x960"}).options.windowSize, (WindowSize{720, 960}));
+    EXPECT_EQ(parse({"--window-size=120x8192"}).options.windowSize, (WindowSize{120, 8192}));
 
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
@@ -67,6 +70,14 @@ TEST(Options, RejectsBadCommandLinesWithAClearMessage) {
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
         {{"--dump", "a.json"}, "--dump needs --frames"},
         {{"--input", "a.txt"}, "--input needs --frames"},
+        {{"--window-size", "540"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "540x"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "x960"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "540X960"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "-540x960"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "119x960"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "540x8193"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--window-size", "99999999999999999999x960"}, "--window-size needs WIDTHxHEIGHT"},
     };
     for (const Bad& c : cases) {
         const ParsedOptions parsed = parse(c.args);
