@@ -1,0 +1,146 @@
+// The real colorballs binary played through input scripts on SDL's offscreen video driver: a
+// game is started, played with an item, paused and left; the program is started again on the same
+// data directory and the game is continued. The saved game is read back from the store, and the
+// screenshots are checked for their size.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/prefs/sqlite_pref_store.hpp"
+#include "persistence/save_data.hpp"
+#include "tests/app/run_binary.hpp"
+
+namespace {
+
+using app::testing::readFile;
+using app::testing::runColorballs;
+
+class GameEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("cb_game_e2e_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the program for `frames` frames on the data directory with a script.
+    app::testing::RunResult play(const std::string& name, int frames, const std::string& script,
+                                 const std::string& windowSize) {
+        std::ofstream(path(name + ".txt")) << script;
+        return runColorballs(
+            {"--data-dir", path("data"), "--seed", "11", "--frames", std::to_string(frames),
+             "--window-size", windowSize, "--input", path(name + ".txt"), "--screenshot",
+             path(name + ".png"), "--dump", path(name + ".json")},
+            dir_);
+    }
+
+    std::optional<SaveInfo> storedGame() {
+        engine::SqlitePrefStore store(dir_ / "data");
+        return persistence::decodeSaveData(store.getString("SaveData"));
+    }
+
+    static void expectPicture(const std::string& file, int width, int height) {
+        SDL_Surface* picture = IMG_Load(file.c_str());
+        ASSERT_NE(picture, nullptr) << IMG_GetError();
+        EXPECT_EQ(picture->w, width);
+        EXPECT_EQ(picture->h, height);
+        SDL_FreeSurface(picture);
+    }
+
+    std::filesystem::path dir_;
+};
+
+// The dump's entry of one object.
+nlohmann::json object(const nlohmann::json& dump, const std::string& objectPath) {
+    for (const auto& o : dump["objects"]) {
+        if (o["path"] == objectPath) {
+            return o;
+        }
+    }
+    ADD_FAILURE() << "no " << objectPath << " in the dump";
+    return nlohmann::json::object();
+}
+
+int emptyCells(const SaveInfo& info) {
+    int empty = 0;
+    for (const auto& column : info.current_balls_) {
+        for (const auto& cell : column) {
+            empty += cell.has_value() ? 0 : 1;
+        }
+    }
+    return empty;
+}
+
+TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
+    // Normal mode; the bomb item on a ball in the middle of the board; pause; leave.
+    const auto first = play("first", 100,
+                            "12 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
+                            "35 tap Canvas/Game/Bottom/Frame/Bomb\n"
+                            "36 tap 540 1000\n"
+                            "60 tap Canvas/Game/Top/Frame/Pause\n"
+                            "80 tap Canvas/Pause/Card/Leave\n",
+                            "540x960");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    expectPicture(path("first.png"), 540, 960);
+    const auto menu = nlohmann::json::parse(readFile(path("first.json")));
+    EXPECT_EQ(object(menu, "Canvas/Menu")["active"], true);
+    EXPECT_EQ(object(menu, "Canvas/Game")["active"], false);
+    EXPECT_EQ(object(menu, "Canvas/Menu/Frame/Continue")["active"], true);
+
+    const std::optional<SaveInfo> saved = storedGame();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->current_level_, 1);
+    // The bomb removed n balls for n * n * 3 points; as many cells are empty now.
+    const int removed = static_cast<int>(std::lround(std::sqrt(saved->scores_ / 3.0)));
+    EXPECT_GE(removed, 10);
+    EXPECT_EQ(removed * removed * 3, saved->scores_);
+    EXPECT_EQ(emptyCells(*saved), removed);
+    const std::string scoreText = "Score: " + std::to_string(saved->scores_);
+    EXPECT_EQ(object(menu, "Canvas/Game/Top/Frame/Score")["text"], scoreText);
+
+    // The program again, in a 3:4 window: continue the saved game.
+    const auto second = play("second", 40, "12 tap Canvas/Menu/Frame/Continue/Button\n", "720x960");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    expectPicture(path("second.png"), 720, 960);
+    const auto game = nlohmann::json::parse(readFile(path("second.json")));
+    EXPECT_EQ(object(game, "Canvas/Game")["active"], true);
+    EXPECT_EQ(object(game, "Canvas/Menu")["active"], false);
+    EXPECT_EQ(object(game, "Canvas/Game/Top/Frame/Mode")["text"], "보통 난이도");
+    EXPECT_EQ(object(game, "Canvas/Game/Top/Frame/Score")["text"], scoreText);
+    EXPECT_EQ(object(game, "Canvas/Game/Top/Frame/Time")["active"], false);
+    EXPECT_EQ(object(game, "Canvas/Menu/Frame/Continue")["active"], false);
+
+    // Quitting during the continued game saved it again on the way out: the same game.
+    const std::optional<SaveInfo> again = storedGame();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *saved);
+}
+
+TEST_F(GameEndToEnd, EveryWindowShapeDrawsTheMenuAtItsSize) {
+    for (const char* size : {"540x960", "480x1040", "800x800"}) {
+        SCOPED_TRACE(size);
+        const auto run = play(std::string("menu_") + size, 12, "# nothing to do\n", size);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string text(size);
+        const auto x = text.find('x');
+        expectPicture(path(std::string("menu_") + size + ".png"), std::stoi(text.substr(0, x)),
+                      std::stoi(text.substr(x + 1)));
+        const auto dump =
+            nlohmann::json::parse(readFile(path(std::string("menu_") + size + ".json")));
+        EXPECT_EQ(object(dump, "Canvas/Menu/Frame/Title")["text"], "컬러볼");
+    }
+}
+
+}  // namespace
