@@ -61,26 +61,7 @@ void Scene::load() {
     for (const auto& root : roots_) {
         collectObjects(*root, all);
     }
-    // Creation steps of the whole scene first, then the enable notifications.
-    std::vector<Component*> components;
-    for (GameObject* object : all) {
-        for (const auto& c : object->components_) {
-            components.push_back(c.get());
-        }
-    }
-    for (Component* c : components) {
-        if (!c->awoken_ && c->live()) {
-            c->awoken_ = true;
-            detail::guarded("awake", c, [c] { c->awake(); });
-        }
-    }
-    for (GameObject* object : all) {
-        if (object->live()) {
-            for (std::size_t i = 0; i < object->components_.size(); ++i) {
-                refresh(*object->components_[i]);
-            }
-        }
-    }
+    awakeObjects(all);
     markVisualChange();
 }
 
@@ -134,6 +115,12 @@ void Scene::enterScene(GameObject& root) {
 void Scene::awakeSubtree(GameObject& root) {
     std::vector<GameObject*> objects;
     collectObjects(root, objects);
+    awakeObjects(objects);
+}
+
+void Scene::awakeObjects(const std::vector<GameObject*>& objects) {
+    // Creation steps of all the objects first, then the enable notifications. The components are
+    // listed first because a creation step may add components (which get their own at once).
     std::vector<Component*> components;
     for (GameObject* object : objects) {
         for (const auto& c : object->components_) {

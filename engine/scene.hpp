@@ -86,6 +86,7 @@ class Scene {
     static bool updateActiveFlags(GameObject& root);
     void enterScene(GameObject& root);
     void awakeSubtree(GameObject& root);
+    void awakeObjects(const std::vector<GameObject*>& objects);
     void refreshSubtree(GameObject& root);
     void refresh(Component& component);
     void componentAdded(Component& component);
