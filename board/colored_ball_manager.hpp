@@ -107,6 +107,9 @@ class ColoredBallManager : public engine::Component {
     void removeCollected();
     // Takes a ball of that colour from its spare list, asking the pool when the list is empty.
     ColoredBall* takeSpareBall(std::int32_t color);
+    // Puts a spare ball of that colour into the cell (column, row) of the current grid, which
+    // must exist; nullptr when no ball could be had.
+    ColoredBall* placeNewBall(std::int32_t color, std::int32_t column, std::int32_t row);
     // Hands every ball of the spare lists back to the pool (see InitBalls).
     void releaseSpareBalls();
     // Grid storage no longer in use, kept so that recording a grid allocates nothing once the

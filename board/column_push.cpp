@@ -126,6 +126,16 @@ ColoredBall* ColoredBallManager::takeSpareBall(std::int32_t color) {
     return nullptr;
 }
 
+ColoredBall* ColoredBallManager::placeNewBall(std::int32_t color, std::int32_t column,
+                                              std::int32_t row) {
+    ColoredBall* ball = takeSpareBall(color);
+    if (ball != nullptr) {
+        ball->init(color, column, row);
+        (*currentBalls)[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] = ball;
+    }
+    return ball;
+}
+
 BallList ColoredBallManager::generateColumn(std::int32_t column, const BallInfoColumn& ballInfos) {
     BallList generated;
     if (column < 0 || column >= kBoardColumns) {
@@ -147,13 +157,9 @@ BallList ColoredBallManager::generateColumn(std::int32_t column, const BallInfoC
                                " out of range");
             continue;
         }
-        ColoredBall* ball = takeSpareBall(c);
-        if (ball == nullptr) {
-            continue;
+        if (ColoredBall* ball = placeNewBall(c, column, i)) {
+            generated.emplace_back(ball);
         }
-        generated.emplace_back(ball);
-        ball->init(c, column, i);
-        (*currentBalls)[static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = ball;
     }
     return generated;
 }
@@ -168,13 +174,9 @@ BallList ColoredBallManager::generateColumn(std::int32_t column, std::int32_t he
     }
     for (std::int32_t i = std::max(heightOffset, 0); i < kBoardRows; ++i) {
         const std::int32_t c = engine::Random::range(0, ball_color_count_);
-        ColoredBall* ball = takeSpareBall(c);
-        if (ball == nullptr) {
-            continue;
+        if (ColoredBall* ball = placeNewBall(c, column, i)) {
+            generated.emplace_back(ball);
         }
-        generated.emplace_back(ball);
-        ball->init(c, column, i);
-        (*currentBalls)[static_cast<std::size_t>(column)][static_cast<std::size_t>(i)] = ball;
     }
     return generated;
 }
