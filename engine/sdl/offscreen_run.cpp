@@ -9,6 +9,7 @@
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/sdl/screenshot.hpp"
 #include "engine/sdl/scripted_input.hpp"
+#include "engine/sdl/whole_file.hpp"
 
 namespace engine::sdl {
 

@@ -2,11 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-
-#include "engine/log.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -70,31 +66,6 @@ std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
     }
     out += objects.empty() ? "]}\n" : "\n]}\n";
     return out;
-}
-
-bool writeTextFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            logError("could not write " + path);
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            logError("could not write " + path);
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        logError("could not write " + path + ": rename failed");
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace engine::sdl

@@ -31,7 +31,4 @@ struct DumpEntry {
 std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
                             const std::vector<DumpEntry>& entries);
 
-// Writes text to a file through a temporary name and a rename; logs and returns false on failure.
-bool writeTextFile(const std::string& path, const std::string& text);
-
 }  // namespace engine::sdl

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "engine/log.hpp"
 #include "engine/sdl/sdl_handles.hpp"
+#include "engine/sdl/whole_file.hpp"
 
 namespace engine::sdl {
 
@@ -16,18 +16,13 @@ bool saveSurfacePng(SDL_Surface* surface, const std::string& path) {
         logError("no picture to write to " + path);
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
-        logError("could not write " + path + ": " + SDL_GetError());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        logError("could not write " + path + ": rename failed");
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, [&](const std::string& temporary) {
+        if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
+            logError("could not write " + path + ": " + SDL_GetError());
+            return false;
+        }
+        return true;
+    });
 }
 
 bool saveRendererPng(SDL_Renderer* renderer, const std::string& path) {

@@ -1,4 +1,5 @@
 #include "engine/sdl/scene_dump_format.hpp"
+#include "engine/sdl/whole_file.hpp"
 
 #include <gtest/gtest.h>
 
