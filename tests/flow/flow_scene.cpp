@@ -17,11 +17,11 @@ void startPlainObjectsAfresh() {
 }
 }  // namespace
 
-FlowScene::FlowScene() : FlowScene(std::make_unique<CountingPrefStore>()) {}
+FlowScene::FlowScene() : FlowScene(std::make_unique<test_support::CountingPrefStore>()) {}
 
 FlowScene::FlowScene(std::unique_ptr<engine::PrefStore> store) {
     store_ = store.get();
-    counting_ = dynamic_cast<CountingPrefStore*>(store_);
+    counting_ = dynamic_cast<test_support::CountingPrefStore*>(store_);
     prefs_ = std::make_unique<engine::ScopedPrefs>(std::move(store));
     startPlainObjectsAfresh();
     runner_ = std::make_unique<engine::HeadlessRunner>();

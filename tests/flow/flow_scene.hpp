@@ -7,34 +7,10 @@
 
 #include "engine/game_object.hpp"
 #include "engine/headless_runner.hpp"
-#include "engine/prefs/memory_pref_store.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "tests/support/counting_pref_store.hpp"
 
 namespace flow_test {
-
-// A store in memory that counts its saves, so a test can tell whether a step saved the store.
-class CountingPrefStore final : public engine::PrefStore {
-  public:
-    void setInt(std::string_view key, std::int32_t value) override { inner_.setInt(key, value); }
-    void setFloat(std::string_view key, float value) override { inner_.setFloat(key, value); }
-    void setString(std::string_view key, std::string_view value) override {
-        inner_.setString(key, value);
-    }
-    std::int32_t getInt(std::string_view key) const override { return inner_.getInt(key); }
-    float getFloat(std::string_view key) const override { return inner_.getFloat(key); }
-    std::string getString(std::string_view key) const override { return inner_.getString(key); }
-    bool hasKey(std::string_view key) const override { return inner_.hasKey(key); }
-    void deleteKey(std::string_view key) override { inner_.deleteKey(key); }
-    bool save() override {
-        ++saves;
-        return true;
-    }
-
-    int saves = 0;
-
-  private:
-    engine::MemoryPrefStore inner_;
-};
 
 // A small scene for the game flow's own components, with the process-wide plain objects (best
 // scores, saved game, screen stack) and the advertising package started afresh, as in a new
@@ -66,7 +42,7 @@ class FlowScene {
 
   private:
     engine::PrefStore* store_ = nullptr;
-    CountingPrefStore* counting_ = nullptr;
+    test_support::CountingPrefStore* counting_ = nullptr;
     std::unique_ptr<engine::ScopedPrefs> prefs_;
     std::unique_ptr<engine::HeadlessRunner> runner_;
     engine::GameObject* root_ = nullptr;

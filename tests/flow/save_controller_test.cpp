@@ -63,7 +63,7 @@ struct SaveScene {
     engine::GameObject* continuePanel = nullptr;
     std::vector<ColoredBall*> balls;
 
-    SaveScene() : SaveScene(std::make_unique<flow_test::CountingPrefStore>()) {}
+    SaveScene() : SaveScene(std::make_unique<test_support::CountingPrefStore>()) {}
     explicit SaveScene(std::unique_ptr<engine::PrefStore> store) : scene(std::move(store)) {
         flow = &scene.add<GameModeManager>("GameModeManager");
         continuePanel = &scene.root().createChild("Continue");

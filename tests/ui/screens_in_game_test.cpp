@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreensInGame, TheQuitHandlerWritesASavedGameThroughToTheStore) {
-    ui_test::CountingStore store;
+    test_support::CountingPrefStore store;
     game_test::GameFixture game({.store = &store});
     game.start();
     game.startMode(GameMode::GameMode_Easy);

@@ -76,7 +76,7 @@ void startProcessAfresh() {
 UiScene::UiScene() : UiScene(Options{}) {}
 
 UiScene::UiScene(Options options) {
-    auto store = std::make_unique<CountingStore>();
+    auto store = std::make_unique<test_support::CountingPrefStore>();
     store_ = store.get();
     prefs_ = std::make_unique<engine::ScopedPrefs>(std::move(store));
     startProcessAfresh();

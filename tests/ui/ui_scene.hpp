@@ -7,8 +7,8 @@
 #include "engine/audio.hpp"
 #include "engine/game_object.hpp"
 #include "engine/headless_runner.hpp"
-#include "engine/prefs/memory_pref_store.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "tests/support/counting_pref_store.hpp"
 
 class AudioManager;
 class ButtonsController;
@@ -29,30 +29,6 @@ class PointerHitTester;
 }  // namespace engine
 
 namespace ui_test {
-
-// An in-memory store that counts its saves, so a test can tell whether a step wrote it through.
-class CountingStore final : public engine::PrefStore {
-  public:
-    void setInt(std::string_view key, std::int32_t value) override { inner_.setInt(key, value); }
-    void setFloat(std::string_view key, float value) override { inner_.setFloat(key, value); }
-    void setString(std::string_view key, std::string_view value) override {
-        inner_.setString(key, value);
-    }
-    std::int32_t getInt(std::string_view key) const override { return inner_.getInt(key); }
-    float getFloat(std::string_view key) const override { return inner_.getFloat(key); }
-    std::string getString(std::string_view key) const override { return inner_.getString(key); }
-    bool hasKey(std::string_view key) const override { return inner_.hasKey(key); }
-    void deleteKey(std::string_view key) override { inner_.deleteKey(key); }
-    bool save() override {
-        ++saves;
-        return true;
-    }
-
-    int saves = 0;
-
-  private:
-    engine::MemoryPrefStore inner_;
-};
 
 // A small scene with what the screens, the dialogs, the audio and the services need: the
 // music player under the main camera, the managers (settings, audio, board controller, buttons,
@@ -82,7 +58,7 @@ class UiScene {
 
     engine::HeadlessRunner& run() { return *runner_; }
     engine::Scene& scene() { return runner_->scene(); }
-    CountingStore& store() { return *store_; }
+    test_support::CountingPrefStore& store() { return *store_; }
     LocalGameServices& services() { return *services_; }
 
     // Loads the scene (creation steps only; no frame yet).
@@ -115,7 +91,7 @@ class UiScene {
   private:
     void build(const Options& options);
 
-    CountingStore* store_ = nullptr;
+    test_support::CountingPrefStore* store_ = nullptr;
     LocalGameServices* services_ = nullptr;
     std::unique_ptr<engine::ScopedPrefs> prefs_;
     std::unique_ptr<engine::HeadlessRunner> runner_;
