@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,7 @@
 //                         registered by `instance_ = this;`, accessor: instance_.get(makeBare)
 // Style 3 (plain object): static single_instance::Plain<T> instance;  accessor: instance.get()
 // Style 4 (public field): static engine::Handle<T> Instance;  written by the component, read by
-//                         callers without a test.
+//                         callers without a test: single_instance::readPublished(Instance, name).
 namespace single_instance {
 
 // The referenced component when it is live; otherwise UnassignedInstanceError with `message`.
@@ -29,6 +30,17 @@ T& requireLive(const engine::Handle<T>& reference, std::string_view message) {
         return *live;
     }
     throw UnassignedInstanceError(std::string(message));
+}
+
+// Reads a style-4 public field. With nothing live published there the read fails as a null
+// reference would: with an error ("<className>.Instance is not set") that abandons the operation
+// that asked, and nothing else.
+template <class T>
+T& readPublished(const engine::Handle<T>& field, std::string_view className) {
+    if (T* live = field.get()) {
+        return *live;
+    }
+    throw std::runtime_error(std::string(className) + ".Instance is not set");
 }
 
 // The class-wide reference of a style-2 manager: either the registered component, or the last

@@ -16,7 +16,6 @@
 #include "persistence/save_controller.hpp"
 #include "persistence/settings_manager.hpp"
 #include "services/google_play_game_services.hpp"
-#include "ui/published_instance.hpp"
 #include "ui/screen_stack_controller.hpp"
 
 engine::Handle<CanvasController> CanvasController::instance;
@@ -152,7 +151,7 @@ void CanvasController::toGamePanel() {
         engine::logError("CanvasController: the game panel has no group opacity");
     }
     screens().addStack(EnumScreen::GAME);
-    published_instance::read(MusicBase::Instance, "MusicBase").PlayBgm(0);
+    single_instance::readPublished(MusicBase::Instance, "MusicBase").PlayBgm(0);
 }
 
 void CanvasController::fromGamePanel() {
@@ -284,7 +283,7 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
     enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     enableIf(componentOf<engine::Canvas>(controller->gamepanel_), false);
     enableIf(controller->getComponent<engine::PointerHitTester>(), true);
-    published_instance::read(MusicBase::Instance, "MusicBase").PlayBgm(1);
+    single_instance::readPublished(MusicBase::Instance, "MusicBase").PlayBgm(1);
     GooglePlayGameServices::Instance().Signin();
 }
 

@@ -233,4 +233,24 @@ TEST_F(SingleInstance, SecondPublicFieldComponentDestroysItsOwnObject) {
     EXPECT_EQ(Music::Instance.get(), &first);
 }
 
+TEST_F(SingleInstance, ReadingAnEmptyOrDestroyedPublicFieldFailsWithTheClassName) {
+    const auto expectFailure = [] {
+        try {
+            single_instance::readPublished(Music::Instance, "MusicBase");
+            FAIL() << "expected an error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "MusicBase.Instance is not set");
+        }
+    };
+    expectFailure();
+
+    engine::HeadlessRunner run;
+    auto& music = run.scene().createRoot("Music").addComponent<Music>();
+    run.load();
+    EXPECT_EQ(&single_instance::readPublished(Music::Instance, "MusicBase"), &music);
+    music.gameObject()->destroy();
+    run.step();
+    expectFailure();
+}
+
 }  // namespace
