@@ -102,7 +102,7 @@ GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
     }
     scopedPrefs_ = std::make_unique<engine::ScopedPrefs>(std::move(installed));
     runner_ = std::make_unique<engine::HeadlessRunner>(options_.aspect);
-    game_scene::buildGameScene(runner_->scene(), {game_scene::ArtDetail::Quick});
+    game_scene::buildGameScene(runner_->scene(), {options_.art});
 }
 
 GameFixture::~GameFixture() {

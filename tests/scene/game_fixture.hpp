@@ -9,6 +9,7 @@
 #include "engine/headless_runner.hpp"
 #include "engine/input.hpp"
 #include "engine/prefs/pref_store.hpp"
+#include "scene/art.hpp"
 
 class ColoredBall;
 enum class GameMode : std::int32_t;
@@ -28,6 +29,8 @@ struct GameFixtureOptions {
     // The store the game reads and writes. Not owned, so a test can "restart the program" with a
     // second fixture on the same store; null gives the fixture a fresh in-memory store of its own.
     engine::PrefStore* store = nullptr;
+    // The pictures and sounds: Quick for tests, Full where they are drawn (benchmarks).
+    game_scene::ArtDetail art = game_scene::ArtDetail::Quick;
 };
 
 // The real game scene in a headless frame loop (fixed 1/30 s frames), with helpers to play it.
