@@ -20,20 +20,13 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-ui_test::UiScene::Options audioOnly() {
-    ui_test::UiScene::Options o;
-    o.canvas = false;
-    o.dialogs = false;
-    return o;
-}
-
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ui.load();
         ui.step();
     }
-    ui_test::UiScene ui{audioOnly()};
+    ui_test::UiScene ui{ui_test::UiScene::Options::audioOnly()};
 };
 
 TEST_F(AudioTest, EffectsPlayOneFrameAfterTheRequest) {

@@ -13,17 +13,9 @@
 
 namespace {
 
-ui_test::UiScene::Options managersOnly() {
-    ui_test::UiScene::Options o;
-    o.canvas = false;
-    o.dialogs = false;
-    o.music = false;
-    return o;
-}
-
 class ButtonsControllerTest : public ::testing::Test {
   protected:
-    ui_test::UiScene ui{managersOnly()};
+    ui_test::UiScene ui{ui_test::UiScene::Options::managersOnly()};
 };
 
 TEST_F(ButtonsControllerTest, CreationStepSetsThirtyFramesAndKeepsTheScreenAwake) {

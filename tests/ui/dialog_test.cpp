@@ -14,14 +14,6 @@
 
 namespace {
 
-ui_test::UiScene::Options dialogsOnly() {
-    ui_test::UiScene::Options o;
-    o.canvas = false;
-    o.managers = false;
-    o.music = false;
-    return o;
-}
-
 DialogData yesNo(std::string notice) {
     DialogData d;
     d.type_ = DialogType::yes_no;
@@ -58,7 +50,7 @@ class DialogTest : public ::testing::Test {
     }
     static std::string text(const engine::Handle<engine::TextLabel>& l) { return l->text(); }
 
-    ui_test::UiScene ui{dialogsOnly()};
+    ui_test::UiScene ui{ui_test::UiScene::Options::dialogsOnly()};
     std::vector<DialogValue> answers;
     DialogWindowManager::AnswerCallback record() {
         return [this](DialogValue v) { answers.push_back(v); };

@@ -48,6 +48,15 @@ class UiScene {
         bool dialogs = true;   // the dialog host
         bool managers = true;  // settings, audio, board controller, buttons, game services
         bool music = true;     // the music player under the main camera
+
+        // The managers alone; the dialog host alone; the managers and the music player.
+        static Options managersOnly() {
+            return {.canvas = false, .dialogs = false, .music = false};
+        }
+        static Options dialogsOnly() {
+            return {.canvas = false, .managers = false, .music = false};
+        }
+        static Options audioOnly() { return {.canvas = false, .dialogs = false}; }
     };
 
     UiScene();
