@@ -5,6 +5,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "tests/engine/probe.hpp"
+#include "tests/support/log_capture.hpp"
 
 using engine_test::Probe;
 using testing::ElementsAre;
@@ -130,10 +131,10 @@ TEST(Scene, ReparentingKeepsWorldPositionOrLocalPlacement) {
     ball.setParent(&left, false);
     EXPECT_EQ(ballRect.localPosition(), (engine::Vec2{-380, -160}));
 
-    engine_test::ErrorCatcher errors;
+    test_support::LogCapture log;
     left.setParent(&ball);  // into its own subtree
     EXPECT_EQ(left.parent(), nullptr);
-    EXPECT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
 }
 
 TEST(Scene, LookUpsFindComponentsOnTheObjectInParentsAndInTheSubtreeInOrder) {

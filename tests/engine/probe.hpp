@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/component.hpp"
-#include "engine/log.hpp"
 #include "engine/time.hpp"
 
 namespace engine_test {
@@ -51,21 +50,6 @@ class Probe : public engine::Component {
 
     std::vector<std::string>* journal_;
     std::string name_;
-};
-
-// Collects error lines of the log while alive.
-class ErrorCatcher {
-  public:
-    ErrorCatcher()
-        : sink_([this](engine::LogLevel level, std::string_view line) {
-              if (level == engine::LogLevel::Error) {
-                  errors.emplace_back(line);
-              }
-          }) {}
-    std::vector<std::string> errors;
-
-  private:
-    engine::ScopedLogSink sink_;
 };
 
 }  // namespace engine_test

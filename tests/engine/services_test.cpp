@@ -10,8 +10,8 @@
 #include "engine/random.hpp"
 #include "engine/selectable.hpp"
 #include "tests/engine/probe.hpp"
+#include "tests/support/log_capture.hpp"
 
-using engine_test::ErrorCatcher;
 using engine_test::Probe;
 
 namespace {
@@ -118,7 +118,7 @@ TEST(Time, ClockCountsFramesAndFixedHeadlessSteps) {
 }
 
 TEST(FrameLoop, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
-    ErrorCatcher errors;
+    test_support::LogCapture log;
     std::vector<std::string> journal;
     engine::HeadlessRunner run;
     auto& bad = run.scene().createRoot("Bad").addComponent<Probe>(&journal, "bad");
@@ -132,15 +132,16 @@ TEST(FrameLoop, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_THAT(journal, testing::Contains("good.update@0"));
     EXPECT_THAT(journal, testing::Contains("good.update@1"));
     EXPECT_THAT(journal, testing::Contains("bad.update@1"));  // still called every frame
-    ASSERT_EQ(errors.errors.size(), 4u);
-    EXPECT_THAT(errors.errors[0], testing::HasSubstr("awake failed"));
-    EXPECT_THAT(errors.errors[0], testing::HasSubstr("'Bad'"));
-    EXPECT_THAT(errors.errors[1], testing::HasSubstr("start failed"));
-    EXPECT_THAT(errors.errors[2], testing::HasSubstr("update failed"));
+    const std::vector<std::string> errors = log.texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_THAT(errors[0], testing::HasSubstr("awake failed"));
+    EXPECT_THAT(errors[0], testing::HasSubstr("'Bad'"));
+    EXPECT_THAT(errors[1], testing::HasSubstr("start failed"));
+    EXPECT_THAT(errors[2], testing::HasSubstr("update failed"));
 }
 
 TEST(FrameLoop, FailingClickListenerDoesNotStopTheOthers) {
-    ErrorCatcher errors;
+    test_support::LogCapture log;
     engine::Listeners<> listeners;
     int calls = 0;
     listeners.add([] { throw std::runtime_error("listener failed"); });
@@ -149,7 +150,7 @@ TEST(FrameLoop, FailingClickListenerDoesNotStopTheOthers) {
     listeners.invoke();
     listeners.invoke();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(errors.errors.size(), 2u);
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 2u);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "engine/headless_runner.hpp"
 #include "engine/task.hpp"
 #include "tests/engine/probe.hpp"
+#include "tests/support/log_capture.hpp"
 
-using engine_test::ErrorCatcher;
 using testing::ElementsAre;
 
 namespace {
@@ -134,7 +134,7 @@ TEST_F(Fixture, TaskThatSwitchesItsOwnObjectOffRunsToItsNextSuspensionThenEnds) 
 }
 
 TEST_F(Fixture, TaskCannotStartOnAnInactiveObjectOrABareInstance) {
-    ErrorCatcher errors;
+    test_support::LogCapture log;
     host->gameObject()->setActive(false);
     auto task = host->startTask(host->frames(1));
     EXPECT_FALSE(task.running());
@@ -142,19 +142,20 @@ TEST_F(Fixture, TaskCannotStartOnAnInactiveObjectOrABareInstance) {
     bare.startTask(bare.frames(1));
     EXPECT_TRUE(host->log.empty());
     EXPECT_TRUE(bare.log.empty());
-    EXPECT_EQ(errors.errors.size(), 2u);
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 2u);
 }
 
 TEST_F(Fixture, ExceptionInATaskIsLoggedAndEndsOnlyThatTask) {
-    ErrorCatcher errors;
+    test_support::LogCapture log;
     run.step();
     auto bad = host->startTask(host->failing());
     auto good = host->startTask(host->frames(3));
     run.step(4);
     EXPECT_FALSE(bad.running());
-    ASSERT_EQ(errors.errors.size(), 1u);
-    EXPECT_THAT(errors.errors[0], testing::HasSubstr("broken task"));
-    EXPECT_THAT(errors.errors[0], testing::HasSubstr("Host"));
+    const std::vector<std::string> errors = log.texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], testing::HasSubstr("broken task"));
+    EXPECT_THAT(errors[0], testing::HasSubstr("Host"));
     EXPECT_THAT(host->log, ElementsAre("step0@0", "step1@1", "step2@2", "end@3"));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/task.hpp"
 #include "engine/tween.hpp"
 #include "tests/engine/probe.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(TweenFixture, KilledTweenStopsWhereItIs) {
 }
 
 TEST_F(TweenFixture, CompletionThatStartsAnotherTweenAndThrowingCompletionAreSafe) {
-    engine_test::ErrorCatcher errors;
+    test_support::LogCapture log;
     run.step();
     engine::moveAnchorX(*rect, 20.0f, 0.0f).onComplete([this] {
         engine::moveAnchorX(*rect, 30.0f, 0.0f);
@@ -109,8 +110,8 @@ TEST_F(TweenFixture, CompletionThatStartsAnotherTweenAndThrowingCompletionAreSaf
     EXPECT_EQ(rect->anchoredPosition().x, 20.0f);
     run.step();
     EXPECT_EQ(rect->anchoredPosition().x, 30.0f);
-    ASSERT_EQ(errors.errors.size(), 1u);
-    EXPECT_THAT(errors.errors[0], testing::HasSubstr("bad completion"));
+    EXPECT_THAT(log.texts(engine::LogLevel::Error),
+                testing::ElementsAre(testing::HasSubstr("bad completion")));
 }
 
 TEST_F(TweenFixture, ShakeStaysWithinStrengthFadesOutAndReturnsToTheStart) {

@@ -21,6 +21,7 @@
 #include "services/advertising_package.hpp"
 #include "tests/flow/flow_scene.hpp"
 #include "tests/scene/game_fixture.hpp"
+#include "tests/support/log_capture.hpp"
 #include "ui/confirm_window.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -35,18 +36,6 @@ constexpr int kPopOutFrames = 14;
 std::vector<EnumScreen> screens() {
     return ScreenStackController::getInstance().Screens();
 }
-
-struct Lines {
-    std::vector<std::string> info;
-    engine::ScopedLogSink sink{[this](engine::LogLevel level, std::string_view text) {
-        if (level == engine::LogLevel::Info) {
-            info.emplace_back(text);
-        }
-    }};
-    bool has(std::string_view line) const {
-        return std::find(info.begin(), info.end(), line) != info.end();
-    }
-};
 
 TEST(FlowControls, TheBackKeyWinsOverTheLKeyInTheSameFrame) {
     GameFixture game;
@@ -84,9 +73,10 @@ TEST(FlowControls, AModeOutsideTheFourIsStoredThenRefused) {
 TEST(FlowControls, ContinueWithoutASavedGameOnlyLogs) {
     GameFixture game;
     game.start();
-    Lines log;
+    test_support::LogCapture log;
     GameModeManager::Instance().continueGame();
-    EXPECT_EQ(log.info, (std::vector<std::string>{"continueGame", "saveInfo null"}));
+    EXPECT_EQ(log.texts(engine::LogLevel::Info),
+              (std::vector<std::string>{"continueGame", "saveInfo null"}));
     EXPECT_TRUE(screens().empty());
     EXPECT_TRUE(game.shown(paths::kMenu));
 }
@@ -101,13 +91,13 @@ TEST(FlowControls, ContinuesLogWhatTheyRestore) {
     }
     GameFixture game({.store = &store});
     game.start();
-    Lines log;
+    test_support::LogCapture log;
     GameModeManager::Instance().continueGame();
-    EXPECT_TRUE(log.has("continueGame level 2"));
-    EXPECT_TRUE(log.has("continueGame ballinfos 11 / 15"));
+    EXPECT_TRUE(log.has(engine::LogLevel::Info, "continueGame level 2"));
+    EXPECT_TRUE(log.has(engine::LogLevel::Info, "continueGame ballinfos 11 / 15"));
     game.press(engine::Key::L);
     GameModeManager::Instance().AdContinueGame();
-    EXPECT_TRUE(log.has("AdContinueGame"));
+    EXPECT_TRUE(log.has(engine::LogLevel::Info, "AdContinueGame"));
 }
 
 // The bomb button with no bombs left.

@@ -20,6 +20,7 @@
 #include "services/advertising_package.hpp"
 #include "tests/flow/flow_scene.hpp"
 #include "tests/persistence/test_support.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -96,15 +97,6 @@ struct SaveScene {
     }
 };
 
-struct LogLines {
-    std::vector<std::string> warnings;
-    engine::ScopedLogSink sink{[this](engine::LogLevel level, std::string_view text) {
-        if (level == engine::LogLevel::Warning) {
-            warnings.emplace_back(text);
-        }
-    }};
-};
-
 std::string storedSaveText(engine::PrefStore& store) {
     return store.getString("SaveData");
 }
@@ -116,10 +108,10 @@ TEST(SaveController, SavesModeScoreAndEveryCellWithItsCheckEntries) {
     GuardedPrefs::SetInt("current_level_mode", 1);
     s.score->SetValue(350);
 
-    LogLines log;
+    test_support::LogCapture log;
     SaveController& saved = SaveController::getInstance();
     saved.SaveGame();
-    EXPECT_THAT(log.warnings, ElementsAre("SaveGame"));
+    EXPECT_THAT(log.texts(engine::LogLevel::Warning), ElementsAre("SaveGame"));
     EXPECT_TRUE(saved.HaveContinueGame());
     ASSERT_NE(saved.SaveInfoClass(), nullptr);
 
@@ -151,11 +143,11 @@ TEST(SaveController, ASecondSaveDeletesTheFirstBeforeWriting) {
     SaveController& saved = SaveController::getInstance();
     saved.SaveGame();
 
-    LogLines log;
+    test_support::LogCapture log;
     s.score->SetValue(20);
     const int saves = s.scene.saves();
     saved.SaveGame();
-    EXPECT_THAT(log.warnings, ElementsAre("reset", "SaveGame"));
+    EXPECT_THAT(log.texts(engine::LogLevel::Warning), ElementsAre("reset", "SaveGame"));
     EXPECT_EQ(s.scene.saves(), saves + 1);  // the reset saves; the save itself does not
     const std::optional<SaveInfo> stored =
         persistence::decodeSaveData(storedSaveText(s.scene.store()));

@@ -7,6 +7,7 @@
 #include "engine/prefs/sqlite_pref_store.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "test_support.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST_F(GuardedPrefsTest, OtherKeysMakeStoredValuesDefaults) {
 }
 
 TEST_F(GuardedPrefsTest, InvalidKeysAreRefused) {
-    test::LogCapture log;
+    test_support::LogCapture log;
     const auto good = GuardedPrefsKeys::builtIn();
     std::vector<GuardedPrefsKeys> bad(4, good);
     bad[0].privateKey = "short";

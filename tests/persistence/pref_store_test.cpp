@@ -3,6 +3,7 @@
 #include "engine/prefs/memory_pref_store.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "test_support.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(MemoryPrefStore, TypedValuesAndDefaults) {
 TEST(Prefs, DefaultsToMemoryWithOneWarningAndInstallsStores) {
     auto previous = engine::installPrefs(nullptr);
     {
-        test::LogCapture log;
+        test_support::LogCapture log;
         engine::prefs().setInt("a", 1);
         EXPECT_EQ(engine::prefs().getInt("a"), 1);
         int warnings = log.count(engine::LogLevel::Warning);

@@ -7,6 +7,7 @@
 #include "persistence/save_data.hpp"
 #include "persistence/save_stream.hpp"
 #include "test_support.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(SaveData, RoundTripsThroughBase64Text) {
         std::string::npos);
     EXPECT_EQ(text.size() % 4, 0u);
     EXPECT_EQ(text.substr(0, 8), "AAEAAAD/");  // the header: record 0, root object 1, -1
-    test::LogCapture log;
+    test_support::LogCapture log;
     auto back = persistence::decodeSaveData(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, sample());
@@ -92,11 +93,11 @@ TEST(SaveData, InvalidTextIsNoSavedGameWithAWarning) {
         std::string(2'000'000, 'A'),  // more than any saved game
     };
     for (const auto& text : bad) {
-        test::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_FALSE(persistence::decodeSaveData(text).has_value()) << text.substr(0, 40);
         EXPECT_EQ(log.count(LogLevel::Warning), 1) << text.substr(0, 40);
     }
-    test::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_FALSE(persistence::decodeSaveData("").has_value());
     EXPECT_TRUE(log.lines().empty());
 }

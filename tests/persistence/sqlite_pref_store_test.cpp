@@ -9,6 +9,7 @@
 
 #include "engine/prefs/sqlite_pref_store.hpp"
 #include "test_support.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(SqlitePrefStore, MovesADamagedFileAsideAndStartsAfresh) {
     const std::string garbage(5000, 'x');
     std::ofstream(file, std::ios::binary) << garbage;
 
-    test::LogCapture log;
+    test_support::LogCapture log;
     {
         SqlitePrefStore store(dir.path());
         EXPECT_TRUE(store.persistent());
@@ -154,7 +155,7 @@ TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayout) {
         RawConnection other(file);
         other.exec("CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1;");
     }
-    test::LogCapture log;
+    test_support::LogCapture log;
     SqlitePrefStore store(dir.path());
     EXPECT_TRUE(store.persistent());
     EXPECT_EQ(damagedFiles(dir.path()).size(), 1u);
@@ -171,7 +172,7 @@ TEST(SqlitePrefStore, LeavesAFileOfANewerVersionAlone) {
             "INSERT INTO prefs VALUES('x', 1);");
     }
     std::string before = readFile(file);
-    test::LogCapture log;
+    test_support::LogCapture log;
     {
         SqlitePrefStore store(dir.path());
         EXPECT_FALSE(store.persistent());
@@ -187,7 +188,7 @@ TEST(SqlitePrefStore, LeavesAFileOfANewerVersionAlone) {
 TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryCannotBeMade) {
     test::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
-    test::LogCapture log;
+    test_support::LogCapture log;
     SqlitePrefStore store(dir.path() / "file" / "data");
     EXPECT_FALSE(store.persistent());
     EXPECT_EQ(log.count(LogLevel::Error), 1);
@@ -206,7 +207,7 @@ TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryIsNotWritable) {
     auto data = dir.path() / "ro";
     std::filesystem::create_directory(data);
     chmod(data.c_str(), 0500);
-    test::LogCapture log;
+    test_support::LogCapture log;
     {
         SqlitePrefStore store(data);
         EXPECT_FALSE(store.persistent());
@@ -229,7 +230,7 @@ TEST(SqlitePrefStore, AReadOnlyFileIsReadAndChangesStayInMemory) {
     }
     auto file = dir.path() / SqlitePrefStore::kFileName;
     chmod(file.c_str(), 0400);
-    test::LogCapture log;
+    test_support::LogCapture log;
     {
         SqlitePrefStore store(dir.path());
         EXPECT_EQ(store.getInt("Easy"), 700);
@@ -251,7 +252,7 @@ TEST(SqlitePrefStore, AFullDiskKeepsValuesInMemoryAndLogsOnce) {
         store.setInt("kept", 1);
         ASSERT_TRUE(store.save());
     }
-    test::LogCapture log;
+    test_support::LogCapture log;
     SqlitePrefStore::Options options;
     options.maxPages = 3;  // no room to grow: as a full disk
     SqlitePrefStore store(dir.path(), options);
@@ -288,7 +289,7 @@ TEST(SqlitePrefStore, ASaveBlockedByAnotherProcessStaysPending) {
 
     RawConnection other(dir.path() / SqlitePrefStore::kFileName);
     ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-    test::LogCapture log;
+    test_support::LogCapture log;
     store.setInt("x", 2);
     EXPECT_FALSE(store.save());
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
@@ -323,7 +324,7 @@ TEST(SqlitePrefStore, SkipsRowsItCannotRepresent) {
         RawConnection other(dir.path() / SqlitePrefStore::kFileName);
         other.exec("INSERT INTO prefs VALUES('wide', 4294967296), ('blob', x'00ff'), ('ok', 3)");
     }
-    test::LogCapture log;
+    test_support::LogCapture log;
     SqlitePrefStore store(dir.path());
     EXPECT_FALSE(store.hasKey("wide"));
     EXPECT_FALSE(store.hasKey("blob"));

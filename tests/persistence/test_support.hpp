@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.hpp"
-
 namespace test {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
@@ -34,34 +32,6 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
-};
-
-struct LogLine {
-    engine::LogLevel level;
-    std::string text;
-};
-
-// Collects the log's lines while it lives.
-class LogCapture {
-  public:
-    LogCapture()
-        : sink_([this](engine::LogLevel level, std::string_view text) {
-              lines_.push_back({level, std::string(text)});
-          }) {}
-
-    const std::vector<LogLine>& lines() const { return lines_; }
-    int count(engine::LogLevel level) const {
-        int n = 0;
-        for (const auto& line : lines_) {
-            n += line.level == level ? 1 : 0;
-        }
-        return n;
-    }
-    void clear() { lines_.clear(); }
-
-  private:
-    std::vector<LogLine> lines_;
-    engine::ScopedLogSink sink_;
 };
 
 }  // namespace test

@@ -15,38 +15,16 @@
 #include "services/google_play_game_services.hpp"
 #include "services/leaderboard_manager.hpp"
 #include "services/video_ads.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/ui/ui_scene.hpp"
 
 namespace {
-
-ui_test::UiScene::Options managersOnly() {
-    ui_test::UiScene::Options o;
-    o.canvas = false;
-    o.dialogs = false;
-    o.music = false;
-    return o;
-}
-
-struct LogLines {
-    std::vector<std::pair<engine::LogLevel, std::string>> lines;
-    engine::ScopedLogSink sink{[this](engine::LogLevel level, std::string_view text) {
-        lines.emplace_back(level, std::string(text));
-    }};
-    bool has(engine::LogLevel level, const std::string& text) const {
-        for (const auto& [l, t] : lines) {
-            if (l == level && t == text) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 // --- sign-in ---
 
 class SignInTest : public ::testing::Test {
   protected:
-    ui_test::UiScene ui{managersOnly()};
+    ui_test::UiScene ui{ui_test::UiScene::Options::managersOnly()};
 };
 
 TEST_F(SignInTest, InstanceRaisesInTheStartFrameAndWorksFromTheNext) {
@@ -152,7 +130,7 @@ TEST_F(SignInTest, AchievementsOpenOnlyWhenSignedInOtherwiseASignInStarts) {
 
 class AdTest : public ::testing::Test {
   protected:
-    ui_test::UiScene ui{managersOnly()};
+    ui_test::UiScene ui{ui_test::UiScene::Options::managersOnly()};
 };
 
 TEST_F(AdTest, WithoutAPlacedWrapperEveryAccessMakesAnotherBareInstance) {
@@ -202,12 +180,12 @@ TEST_F(AdTest, CompletedAndSkippedEventsReportOnceEachAfterTheirLogLine) {
     ads.addComponent<ADRewardedVideo>();
     ui.load();
     AdvertisingPackage::StateForTests().rewardedReady = true;
-    LogLines log;
+    test_support::LogCapture log;
     std::vector<bool> results;
     std::size_t linesAtCallback = 0;
     ADRewardedVideo::Instance().Callback = [&](bool r) {
         results.push_back(r);
-        linesAtCallback = log.lines.size();
+        linesAtCallback = log.lines().size();
         // As the callers do: a later event reaches only a do-nothing callback.
         ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
     };
@@ -269,12 +247,12 @@ TEST_F(AdTest, VideoAdsChoosesThePlacementAndReportsEachResult) {
     EXPECT_EQ(VideoAdSdk::StateForTests().gameId, std::string(VideoAds::kDefaultGameId));
     EXPECT_TRUE(VideoAdSdk::StateForTests().testMode);
 
-    LogLines log;
+    test_support::LogCapture log;
     std::vector<bool> results;
     std::vector<std::size_t> linesAtCallback;
     video.Callback = [&](bool r) {
         results.push_back(r);
-        linesAtCallback.push_back(log.lines.size());
+        linesAtCallback.push_back(log.lines().size());
     };
 
     VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Finished;
@@ -288,9 +266,9 @@ TEST_F(AdTest, VideoAdsChoosesThePlacementAndReportsEachResult) {
     EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(log.has(engine::LogLevel::Info, "Video completed - Offer a reward to the player"));
     EXPECT_TRUE(log.has(engine::LogLevel::Warning, "Video was skipped - Do NOT reward the player"));
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back(),
-              std::make_pair(engine::LogLevel::Error, std::string("Video failed to show")));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().level, engine::LogLevel::Error);
+    EXPECT_EQ(log.lines().back().text, "Video failed to show");
 }
 
 TEST_F(AdTest, OnAnUnsupportedPlatformVideoAdsDoesNotInitialiseTheSdk) {
