@@ -6,14 +6,17 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/prefs/sqlite_pref_store.hpp"
 #include "persistence/save_data.hpp"
@@ -126,6 +129,23 @@ TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
     const std::optional<SaveInfo> again = storedGame();
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, *saved);
+}
+
+TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
+    std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
+    const auto run = runColorballs(
+        {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")}, dir_,
+        [](pid_t pid) {
+            // Long enough for the start and the first frames, even in a sanitizer build.
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            kill(pid, SIGTERM);
+        });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::optional<SaveInfo> saved = storedGame();
+    ASSERT_TRUE(saved.has_value()) << run.err;
+    EXPECT_EQ(saved->current_level_, 2);
+    EXPECT_EQ(saved->scores_, 0);
+    EXPECT_EQ(emptyCells(*saved), 0);
 }
 
 TEST_F(GameEndToEnd, EveryWindowShapeDrawsTheMenuAtItsSize) {
