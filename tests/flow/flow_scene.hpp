@@ -12,10 +12,10 @@
 
 namespace flow_test {
 
-// A small scene for the game flow's own components, with the process-wide plain objects (best
-// scores, saved game, screen stack) and the advertising package started afresh, as in a new
-// process. The scene runs on a fresh counting store, or on the store it is given. Tests add the
-// objects they need under `root()`, then load and step.
+// A small scene for the game flow's own components, with the process-wide state started afresh
+// (test_support::startProcessAfresh), as in a new process. The scene runs on a fresh counting
+// store, or on the store it is given. Tests add the objects they need under `root()`, then load and
+// step.
 class FlowScene {
   public:
     FlowScene();

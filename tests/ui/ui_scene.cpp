@@ -10,22 +10,14 @@
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
-#include "flow/high_score_holder.hpp"
-#include "persistence/save_controller.hpp"
 #include "persistence/settings_manager.hpp"
-#include "services/ad_interstitial.hpp"
-#include "services/ad_rewarded_video.hpp"
-#include "services/advertising_package.hpp"
 #include "services/game_services_platform.hpp"
 #include "services/google_play_game_services.hpp"
-#include "services/leaderboard_manager.hpp"
-#include "services/video_ad_sdk.hpp"
-#include "services/video_ads.hpp"
+#include "tests/support/process_state.hpp"
 #include "ui/buttons_controller.hpp"
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
-#include "ui/screen_stack_controller.hpp"
 
 namespace ui_test {
 
@@ -59,27 +51,13 @@ T& require(T* p, const std::string& what) {
 
 }  // namespace
 
-void startProcessAfresh() {
-    ScreenStackController::resetForTests();
-    SaveController::resetForTests();
-    HighScoreHolder::resetForTests();
-    GooglePlayGameServices::resetForTests();
-    GameServicesPlatform::Select(nullptr);
-    AdvertisingPackage::resetForTests();
-    VideoAdSdk::resetForTests();
-    ADInterstitial::resetForTests();
-    ADRewardedVideo::resetForTests();
-    VideoAds::resetForTests();
-    LeaderboardManager::resetForTests();
-}
-
 UiScene::UiScene() : UiScene(Options{}) {}
 
 UiScene::UiScene(Options options) {
     auto store = std::make_unique<test_support::CountingPrefStore>();
     store_ = store.get();
     prefs_ = std::make_unique<engine::ScopedPrefs>(std::move(store));
-    startProcessAfresh();
+    test_support::startProcessAfresh();
     auto services = std::make_unique<LocalGameServices>();
     services_ = services.get();
     GameServicesPlatform::Select(std::move(services));
@@ -89,7 +67,7 @@ UiScene::UiScene(Options options) {
 
 UiScene::~UiScene() {
     runner_.reset();
-    startProcessAfresh();
+    test_support::startProcessAfresh();
 }
 
 engine::AudioClipPtr UiScene::silentClip(std::string name) {

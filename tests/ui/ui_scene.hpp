@@ -37,8 +37,7 @@ namespace ui_test {
 // after what they are ("color0".."color5", "click", "hide", "show", "bomb", "Horizontal",
 // "game", "menu"), so the recorded audio events tell which was played.
 //
-// The plain objects of the process (screen stack, saved game, best scores), the advertising
-// package, the video SDK and the game-services provider start afresh, on an in-memory store of
+// The process-wide state starts afresh (test_support::startProcessAfresh), on an in-memory store of
 // its own that counts saves. Sign-in goes through a LocalGameServices whose mode a test sets before
 // loading.
 class UiScene {
@@ -105,8 +104,5 @@ class UiScene {
     std::unique_ptr<engine::ScopedPrefs> prefs_;
     std::unique_ptr<engine::HeadlessRunner> runner_;
 };
-
-// Starts the process-wide objects afresh (also done by UiScene's constructor and destructor).
-void startProcessAfresh();
 
 }  // namespace ui_test
