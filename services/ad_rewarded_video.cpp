@@ -57,23 +57,25 @@ void ADRewardedVideo::Show() {
         AdvertisingPackage::ShowRewardedVideo();
         return;
     }
-    // A copy: the callback usually puts a do-nothing callback back into the slot.
-    const RewardCallback callback = Callback ? Callback : NoReward();
-    callback(false);
+    report(false);
 }
 
 void ADRewardedVideo::OnRewardedCompleted(std::string_view network, std::string_view placement) {
     (void)network;
     (void)placement;
     engine::logInfo("Rewarded ad has completed. The user should be rewarded now.");
-    const RewardCallback callback = Callback ? Callback : NoReward();
-    callback(true);
+    report(true);
 }
 
 void ADRewardedVideo::OnRewardedSkipped(std::string_view network, std::string_view placement) {
     (void)network;
     (void)placement;
     engine::logInfo("Rewarded ad was skipped. The user should NOT be rewarded.");
+    report(false);
+}
+
+void ADRewardedVideo::report(bool rewarded) {
+    // A copy: the callback usually puts a do-nothing callback back into the slot.
     const RewardCallback callback = Callback ? Callback : NoReward();
-    callback(false);
+    callback(rewarded);
 }

@@ -40,6 +40,9 @@ class ADRewardedVideo : public engine::Component {
     void onDisable() override;
 
   private:
+    // Hands the outcome to the callback in the slot (nothing happens for an empty slot).
+    void report(bool rewarded);
+
     engine::Listeners<std::string_view, std::string_view>::Id completedId_ = 0;
     engine::Listeners<std::string_view, std::string_view>::Id skippedId_ = 0;
     bool subscribed_ = false;
