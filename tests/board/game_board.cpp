@@ -70,23 +70,7 @@ BallInfoGrid checkerWith(const std::vector<std::string>& marks, int height) {
                 BallInfo{(x + y) % 2 == 0 ? 0 : 2};
         }
     }
-    if (marks.size() > static_cast<std::size_t>(kBoardRows)) {
-        throw std::invalid_argument("more than 15 rows");
-    }
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const std::string& row = marks[i];
-        if (row.size() != static_cast<std::size_t>(kBoardColumns)) {
-            throw std::invalid_argument("a row needs 11 cells: '" + row + "'");
-        }
-        const std::size_t y = marks.size() - 1 - i;
-        for (std::size_t x = 0; x < row.size(); ++x) {
-            if (row[x] == '.') {
-                grid[x][y].reset();
-            } else if (row[x] != ' ') {
-                grid[x][y] = BallInfo{row[x] - '0'};
-            }
-        }
-    }
+    paintRows(grid, marks);
     return grid;
 }
 

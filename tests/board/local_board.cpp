@@ -82,11 +82,10 @@ void LocalBoard::start() {
     runner_->step();
 }
 
-BallInfoGrid gridFromRows(const std::vector<std::string>& rows) {
+void paintRows(BallInfoGrid& grid, const std::vector<std::string>& rows) {
     if (rows.size() > static_cast<std::size_t>(kBoardRows)) {
         throw std::invalid_argument("more than 15 rows");
     }
-    BallInfoGrid grid{};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string& row = rows[i];
         if (row.size() != static_cast<std::size_t>(kBoardColumns)) {
@@ -94,11 +93,18 @@ BallInfoGrid gridFromRows(const std::vector<std::string>& rows) {
         }
         const std::size_t y = rows.size() - 1 - i;
         for (std::size_t x = 0; x < row.size(); ++x) {
-            if (row[x] != '.') {
+            if (row[x] == '.') {
+                grid[x][y].reset();
+            } else if (row[x] != ' ') {
                 grid[x][y] = BallInfo{row[x] - '0'};
             }
         }
     }
+}
+
+BallInfoGrid gridFromRows(const std::vector<std::string>& rows) {
+    BallInfoGrid grid{};
+    paintRows(grid, rows);
     return grid;
 }
 

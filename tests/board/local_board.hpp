@@ -58,6 +58,9 @@ class LocalBoard {
 // A saved board from rows of text, the top row first: '.' is an empty cell, '0' to '5' a ball of
 // that colour. Fewer than 15 rows fill the lowest rows; each row has 11 characters.
 BallInfoGrid gridFromRows(const std::vector<std::string>& rows);
+// Writes rows of that form over a grid, the lowest rows when there are fewer than 15; a ' '
+// leaves its cell as it is.
+void paintRows(BallInfoGrid& grid, const std::vector<std::string>& rows);
 // The grid as rows of text in the same form (all 15 rows, the top row first).
 std::vector<std::string> rowsOf(const BallGrid& grid);
 // A full board in which no two side neighbours share a colour (4 colours).
