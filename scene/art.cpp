@@ -96,8 +96,14 @@ SceneArt::SceneArt(ArtDetail detail)
     for (int t = 0; t < assets::kUiSoundCount; ++t) {
         uiSounds_.push_back(toClip(assets::makeUiSound(t)));
     }
+}
+
+const std::vector<engine::AudioClipPtr>& SceneArt::music() const {
+    if (!music_.empty()) {
+        return music_;
+    }
     for (int t = 0; t < assets::kMusicTrackCount; ++t) {
-        if (full) {
+        if (detail_ == ArtDetail::Full) {
             music_.push_back(toClip(assets::makeMusic(t)));
         } else {
             // A tenth of a second of silence under the track's name.
@@ -105,6 +111,7 @@ SceneArt::SceneArt(ArtDetail detail)
                 assets::musicName(t), 1, std::vector<std::int16_t>(assets::kSampleRate / 10, 0)));
         }
     }
+    return music_;
 }
 
 const engine::PicturePtr& SceneArt::icon(assets::Icon icon) const {

@@ -54,7 +54,9 @@ class SceneArt {
 
     const std::vector<engine::AudioClipPtr>& colorSounds() const { return colorSounds_; }
     const std::vector<engine::AudioClipPtr>& uiSounds() const { return uiSounds_; }
-    const std::vector<engine::AudioClipPtr>& music() const { return music_; }
+    // The two tracks, made on the first call (they take the longest to make, so the scene has
+    // them made after its first frame is on screen).
+    const std::vector<engine::AudioClipPtr>& music() const;
 
   private:
     int px(float canvasUnits) const;
@@ -73,7 +75,7 @@ class SceneArt {
     engine::PicturePtr lockMark_;
     std::vector<engine::AudioClipPtr> colorSounds_;
     std::vector<engine::AudioClipPtr> uiSounds_;
-    std::vector<engine::AudioClipPtr> music_;
+    mutable std::vector<engine::AudioClipPtr> music_;
     mutable std::map<std::tuple<int, int, int>, engine::PicturePtr> rounded_;
     mutable std::map<std::tuple<int, int, int, int>, engine::PicturePtr> shadows_;
 };

@@ -32,6 +32,7 @@
 #include "pools/effect_template.hpp"
 #include "pools/pool_manager.hpp"
 #include "scene/layout.hpp"
+#include "scene/music_loader.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/ad_interstitial.hpp"
 #include "services/ad_rewarded_video.hpp"
@@ -143,7 +144,7 @@ void placeMusic(engine::Scene& scene, const SceneArt& art) {
     auto& source = music.addComponent<engine::AudioSource>();
     auto& player = music.addComponent<MusicBase>();
     player.audio_source_ = &source;
-    player.music = art.music();
+    music.addComponent<MusicTrackLoader>(art);
 }
 
 void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
