@@ -7,6 +7,7 @@
 #include "board/middle_panel_manager.hpp"
 #include "flow/score_manager.hpp"
 #include "tests/board/local_board.hpp"
+#include "tests/support/audio_events.hpp"
 #include "ui/screen_stack_controller.hpp"
 
 namespace board_test {
@@ -52,14 +53,8 @@ bool GameBoard::gameOver() const {
 }
 
 std::vector<std::string> GameBoard::soundsOfLastFrame() {
-    std::vector<std::string> names;
-    for (const auto& event : game_.audio().events()) {
-        if (event.frame == game_.frame() &&
-            event.kind == engine::HeadlessAudioDevice::Kind::OneShot) {
-            names.push_back(event.clip);
-        }
-    }
-    return names;
+    return test_support::clipsPlayed(game_.audio(), engine::HeadlessAudioDevice::Kind::OneShot,
+                                     game_.frame());
 }
 
 BallInfoGrid checkerWith(const std::vector<std::string>& marks, int height) {

@@ -13,6 +13,7 @@
 #include "persistence/settings_manager.hpp"
 #include "services/game_services_platform.hpp"
 #include "services/google_play_game_services.hpp"
+#include "tests/support/audio_events.hpp"
 #include "tests/support/process_state.hpp"
 #include "ui/buttons_controller.hpp"
 #include "ui/canvas_controller.hpp"
@@ -192,23 +193,13 @@ MusicBase& UiScene::music() const {
 }
 
 std::vector<std::string> UiScene::oneShots(std::int64_t fromFrame) const {
-    std::vector<std::string> names;
-    for (const auto& e : runner_->audio().events()) {
-        if (e.kind == engine::HeadlessAudioDevice::Kind::OneShot && e.frame >= fromFrame) {
-            names.push_back(e.clip);
-        }
-    }
-    return names;
+    return test_support::clipsPlayed(runner_->audio(), engine::HeadlessAudioDevice::Kind::OneShot,
+                                     fromFrame);
 }
 
 std::vector<std::string> UiScene::tracksPlayed(std::int64_t fromFrame) const {
-    std::vector<std::string> names;
-    for (const auto& e : runner_->audio().events()) {
-        if (e.kind == engine::HeadlessAudioDevice::Kind::Play && e.frame >= fromFrame) {
-            names.push_back(e.clip);
-        }
-    }
-    return names;
+    return test_support::clipsPlayed(runner_->audio(), engine::HeadlessAudioDevice::Kind::Play,
+                                     fromFrame);
 }
 
 void UiScene::clearAudio() {
