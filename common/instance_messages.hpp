@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-// The message each raising accessor gives when no live instance is registered. The two
-// "not yet assigned !" forms, with a blank before the exclamation mark, are the original texts.
+// The message each raising accessor gives when no live instance is registered. Each text is
+// exact: the two "not yet assigned !" forms keep their blank before the exclamation mark.
 namespace instance_messages {
 inline constexpr std::string_view AudioManager = "AudioManager was not yet assigned !";
 inline constexpr std::string_view ButtonsController = "ButtonsController was not assigned!";

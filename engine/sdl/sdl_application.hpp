@@ -18,8 +18,8 @@ class SdlApplication : public ApplicationServices {
 
     void quit() override { quitRequested_ = true; }
     void openWebAddress(const std::string& url) override { opener_.open(url); }
-    // Values outside 1..240 (Unity-style -1 "as fast as possible" included) become 30: a
-    // desktop window never spins without a cap.
+    // Values outside 1..240 (-1, "as fast as possible", included) become 30: a desktop window
+    // never spins without a cap.
     void setTargetFrameRate(int framesPerSecond) override;
     int targetFrameRate() const override { return frameRate_; }
     void setScreenSleepAllowed(bool allowed) override;
