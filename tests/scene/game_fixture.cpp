@@ -14,21 +14,9 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/text_label.hpp"
-#include "flow/high_score_holder.hpp"
-#include "persistence/guarded_prefs.hpp"
-#include "persistence/save_controller.hpp"
-#include "pools/pool_manager.hpp"
 #include "scene/game_scene.hpp"
 #include "scene/scene_paths.hpp"
-#include "services/ad_interstitial.hpp"
-#include "services/ad_rewarded_video.hpp"
-#include "services/advertising_package.hpp"
-#include "services/game_services_platform.hpp"
-#include "services/google_play_game_services.hpp"
-#include "services/leaderboard_manager.hpp"
-#include "services/video_ad_sdk.hpp"
-#include "services/video_ads.hpp"
-#include "ui/screen_stack_controller.hpp"
+#include "tests/support/process_state.hpp"
 
 namespace game_test {
 namespace {
@@ -54,25 +42,6 @@ class SharedStore final : public engine::PrefStore {
     engine::PrefStore& target_;
 };
 
-// What a new process starts with: no single instances made, nobody signed in, a fresh
-// advertising package and game-services provider.
-void startProcessStateAfresh() {
-    FieldManager::resetForTests();
-    HighScoreHolder::resetForTests();
-    ScreenStackController::resetForTests();
-    SaveController::resetForTests();
-    GooglePlayGameServices::resetForTests();
-    ADInterstitial::resetForTests();
-    ADRewardedVideo::resetForTests();
-    VideoAds::resetForTests();
-    LeaderboardManager::resetForTests();
-    AdvertisingPackage::resetForTests();
-    VideoAdSdk::resetForTests();
-    GameServicesPlatform::Select(nullptr);
-    PoolManager::poolkey_ = 0;
-    GuardedPrefs::SetRandomSource({});
-}
-
 // Tappable and drawn on its own cell (animations end on the cell's position rounded down, so
 // within a unit of it).
 bool inPlace(const ColoredBall& ball) {
@@ -90,7 +59,7 @@ bool inPlace(const ColoredBall& ball) {
 }  // namespace
 
 GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
-    startProcessStateAfresh();
+    test_support::startProcessAfresh();
     engine::Random::seed(options_.seed);
     std::unique_ptr<engine::PrefStore> installed;
     if (options_.store != nullptr) {
@@ -108,6 +77,7 @@ GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
 GameFixture::~GameFixture() {
     runner_.reset();
     scopedPrefs_.reset();
+    test_support::startProcessAfresh();
 }
 
 void GameFixture::load() {
