@@ -30,18 +30,11 @@ CellList ColoredBallManager::findNeighbors(std::int32_t x, std::int32_t y,
             found.push_back({nx, ny});
         }
     };
-    if (x > 0) {
-        take(x - 1, y);
-    }
-    if (x < kBoardColumns - 1) {
-        take(x + 1, y);
-    }
-    if (y > 0) {
-        take(x, y - 1);
-    }
-    if (y < kBoardRows - 1) {
-        take(x, y + 1);
-    }
+    // Cells off the board hold no ball.
+    take(x - 1, y);
+    take(x + 1, y);
+    take(x, y - 1);
+    take(x, y + 1);
     return found;
 }
 
@@ -251,8 +244,7 @@ bool ColoredBallManager::endDeterminization() {
                 return other != nullptr && other->colorNumber == c;
             };
             // The cells findNeighbors looks at, without building its list.
-            if ((x > 0 && same(x - 1, y)) || (x < kBoardColumns - 1 && same(x + 1, y)) ||
-                (y > 0 && same(x, y - 1)) || (y < kBoardRows - 1 && same(x, y + 1))) {
+            if (same(x - 1, y) || same(x + 1, y) || same(x, y - 1) || same(x, y + 1)) {
                 return false;
             }
         }

@@ -32,10 +32,8 @@ void ColoredBall::saveArrayPosition() {
 }
 
 void ColoredBall::changeArrayPosition(std::int32_t x, std::int32_t y) {
-    oldX = currentX;
-    oldY = currentY;
-    currentX = x;
-    currentY = y;
+    saveArrayPosition();
+    setArrayPosition(x, y);
 }
 
 engine::Button* ColoredBall::button() const {

@@ -53,12 +53,9 @@ void ColoredBallManager::releaseSpareBalls() {
 
 void ColoredBallManager::clearScreen() {
     addedBalls.clear();
-    int w = 0;
-    int h = 0;
-    auto clearGrid = [this](BallGrid& grid, int columns, int rows) {
-        for (int x = 0; x < columns; ++x) {
-            for (int y = 0; y < rows; ++y) {
-                auto& cell = grid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+    auto clearGrid = [this](BallGrid& grid) {
+        for (auto& column : grid) {
+            for (auto& cell : column) {
                 if (ColoredBall* ball = cell.get()) {
                     backToRawBalls(*ball);
                 }
@@ -66,16 +63,16 @@ void ColoredBallManager::clearScreen() {
             }
         }
     };
-    if (currentBalls) {
-        w = kBoardColumns;
-        h = kBoardRows;
-        clearGrid(*currentBalls, w, h);
+    // Without a grid to start from, the earlier grids are only dropped, not cleared.
+    const bool hadGrid = currentBalls != nullptr;
+    if (hadGrid) {
+        clearGrid(*currentBalls);
     }
     while (!isStackPreviousEmpty()) {
         keepGridStorage(std::move(currentBalls));
         currentBalls = popStackPrevious();
-        if (w > 0) {
-            clearGrid(*currentBalls, w, h);
+        if (hadGrid) {
+            clearGrid(*currentBalls);
         }
     }
 }
