@@ -188,12 +188,19 @@ void ColoredBallManager::pushColumns(std::int32_t rightMostColumn) {
     if (!currentBalls) {
         return;
     }
+    if (rightMostColumn >= kBoardColumns) {
+        // No column there to close up; moving the columns on its left would write past the
+        // grid's right edge.
+        engine::logError("pushColumns: column " + std::to_string(rightMostColumn) +
+                         " is off the board");
+        return;
+    }
     BallGrid& grid = *currentBalls;
     if (rightMostColumn <= 0) {
         compensateColumns(1);
     } else {
         std::int32_t shift = 1;
-        for (std::int32_t j = std::min(rightMostColumn, kBoardColumns) - 1; j >= 0; --j) {
+        for (std::int32_t j = rightMostColumn - 1; j >= 0; --j) {
             auto& column = grid[static_cast<std::size_t>(j)];
             if (!column[0].get()) {
                 ++shift;

@@ -14,6 +14,7 @@
 #include "pools/pool_manager.hpp"
 #include "tests/board/game_board.hpp"
 #include "tests/board/local_board.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -159,6 +160,19 @@ TEST(PushTest, SlidesHoldTheBoardAndTheNewColumnsDropFromAbove) {
     EXPECT_FALSE(game.board().BallFalling());
     EXPECT_TRUE(newBall->touchable_);
     EXPECT_FLOAT_EQ(newBall->rect()->anchoredPosition().y, std::floor(field.Positions()[0][0].y));
+}
+
+TEST(PushTest, AColumnPastTheRightEdgeIsRefusedAndTheBoardKept) {
+    GameBoard game;
+    game.load(checkerWith({}));
+    const Identities before = identities(game.grid());
+    const std::size_t added = game.board().AddedBalls().size();
+    test_support::LogCapture log;
+    game.board().pushColumns(kBoardColumns);
+    EXPECT_EQ(identities(game.grid()), before);
+    EXPECT_EQ(game.board().AddedBalls().size(), added) << "no new columns";
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
+    EXPECT_FALSE(game.gameOver());
 }
 
 TEST(GenerationTest, RandomColumnFromARowUpwards) {
