@@ -68,12 +68,7 @@ void ColoredBallManager::findColoredChain(std::int32_t x, std::int32_t y, bool i
     }
     if (isMainThread) {
         destroyedBallsStreams = 0;
-        if (deactivatedBalls.size() >= 2) {
-            addTouch();
-            destroyBalls(deactivatedBalls);
-        }
-        deactivatedBalls.clear();
-        destroyedBallsStreams = -1;
+        removeCollected();
     } else {
         --destroyedBallsStreams;
     }

@@ -103,7 +103,8 @@ class ColoredBallManager : public engine::Component {
     // The ball at (x, y), or nullptr for an empty cell.
     ColoredBall* ballAt(std::int32_t x, std::int32_t y) const;
     bool inRemovalList(const ColoredBall* ball) const;
-    // Uses the removal list filled by an item: removes it when it holds two or more balls.
+    // Uses the removal list filled by a chain search or an item: removes it when it holds two
+    // or more balls, then empties it.
     void removeCollected();
     // Takes a ball of that colour from its spare list, asking the pool when the list is empty.
     ColoredBall* takeSpareBall(std::int32_t color);
