@@ -44,12 +44,11 @@ void MiddlePanelManager::awake() {
     const float a = engine::Application::cameraAspect();
     const float height = boardHeight(a, rect->anchorMax().y - rect->anchorMin().y);
     float width = RectSizeUtils::GetWidth(*rect);
-    rectSize = {width, height};
     if (a >= kWideAspect) {
         width = width + width * a * kWideShrink;
-        rectSize = {width, height};
         RectSizeUtils::SetWidth(*rect, width);
     }
+    rectSize = {width, height};
     FieldManager::Instance().initPositions(rectSize);
 }
 
@@ -71,11 +70,7 @@ engine::Vec2 cursorAbove(std::int32_t x) {
 }  // namespace
 
 BallList MiddlePanelManager::SpawnColumn(std::int32_t x, const BallInfoColumn& ballInfos) {
-    BallList generated = ColoredBallManager::Instance().generateColumn(x, ballInfos);
-    if (x >= 0 && x < kBoardColumns) {
-        doPlaceColumn(generated, cursorAbove(x));
-    }
-    return generated;
+    return placeAbove(x, ColoredBallManager::Instance().generateColumn(x, ballInfos));
 }
 
 void MiddlePanelManager::RudeSpawn() {
@@ -86,7 +81,10 @@ void MiddlePanelManager::RudeSpawn() {
 }
 
 BallList MiddlePanelManager::spawnColumn(std::int32_t x, std::int32_t y) {
-    BallList generated = ColoredBallManager::Instance().generateColumn(x, y);
+    return placeAbove(x, ColoredBallManager::Instance().generateColumn(x, y));
+}
+
+BallList MiddlePanelManager::placeAbove(std::int32_t x, BallList generated) {
     if (x >= 0 && x < kBoardColumns) {
         doPlaceColumn(generated, cursorAbove(x));
     }

@@ -46,6 +46,9 @@ class MiddlePanelManager : public engine::Component {
     void awake() override;
 
   private:
+    // Places the generated balls of column x above the board and starts their drop.
+    BallList placeAbove(std::int32_t x, BallList generated);
+
     engine::Handle<engine::LayoutRect> panelRect;
     engine::Vec2 rectSize{};
     engine::Tween shake_;
