@@ -166,17 +166,8 @@ engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::Game
     engine::GameObject* object = free->gameObject();
     engine::LayoutRect* rect = object->rect();
     if (parent != nullptr && parent != object->parent()) {
-        // Moved keeping its world placement: its world scale stays what it was; its world
-        // position is set just below, so it is not worked out here.
-        const engine::Vec2 worldScale = rect != nullptr ? rect->worldScale() : engine::Vec2{1, 1};
-        object->setParent(parent, false);
-        if (rect != nullptr) {
-            const engine::LayoutRect* parentRect = rect->parentRect();
-            const engine::Vec2 parentScale =
-                parentRect != nullptr ? parentRect->worldScale() : engine::Vec2{1, 1};
-            rect->setLocalScale({parentScale.x != 0.0f ? worldScale.x / parentScale.x : 1.0f,
-                                 parentScale.y != 0.0f ? worldScale.y / parentScale.y : 1.0f});
-        }
+        // Moved keeping its world placement (its world scale stays what it was).
+        object->setParent(parent, true);
     }
     if (rect != nullptr) {
         rect->setWorldPosition(position);

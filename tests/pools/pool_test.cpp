@@ -85,6 +85,8 @@ TEST(PoolTest, EffectsArePlacedPlayingAndFreeThemselvesWhenDone) {
     local.start();
     PoolManager& pool = local.pool();
     ColoredBall* ball = pool.GetBall();
+    ball->rect()->setLocalScale({0.5f, 0.5f});  // a shrinking ball
+    const engine::Vec2 scale = pool.Effects()[0]->gameObject()->rect()->worldScale();
     const engine::Vec2 where{300.0f, 500.0f};
     engine::ParticleEffect* effect = pool.GetEffect(EffectType::destory, ball->gameObject(), where);
     ASSERT_NE(effect, nullptr);
@@ -93,6 +95,9 @@ TEST(PoolTest, EffectsArePlacedPlayingAndFreeThemselvesWhenDone) {
     EXPECT_EQ(effect->gameObject()->parent(), ball->gameObject());
     EXPECT_NEAR(effect->gameObject()->rect()->worldPosition().x, where.x, 1e-3f);
     EXPECT_NEAR(effect->gameObject()->rect()->worldPosition().y, where.y, 1e-3f);
+    EXPECT_NEAR(effect->gameObject()->rect()->worldScale().x, scale.x, 1e-5f)
+        << "the effect keeps its size under the shrinking ball";
+    EXPECT_NEAR(effect->gameObject()->rect()->worldScale().y, scale.y, 1e-5f);
 
     local.step(60);  // two seconds: the burst is long over
     EXPECT_FALSE(effect->gameObject()->activeSelf()) << "the effect switched itself off";
