@@ -228,12 +228,7 @@ void GameModeManager::ActiveBoostItem(BoostItem* item) {
         if (selected != nullptr) {
             selected->DecItemCount();
         }
-        for (const engine::Handle<BoostItem>& button : items_) {
-            if (BoostItem* b = button.get()) {
-                b->UnlockItem();
-            }
-        }
-        active_item_.reset();
+        deselectItem();
         return;
     }
     if (selected == nullptr) {
@@ -248,14 +243,18 @@ void GameModeManager::ActiveBoostItem(BoostItem* item) {
         return;
     }
     if (selected == item) {
-        for (const engine::Handle<BoostItem>& button : items_) {
-            if (BoostItem* b = button.get()) {
-                b->UnlockItem();
-            }
-        }
-        active_item_.reset();
+        deselectItem();
     }
     // Another item while one is selected: nothing (the other buttons are locked).
+}
+
+void GameModeManager::deselectItem() {
+    for (const engine::Handle<BoostItem>& button : items_) {
+        if (BoostItem* b = button.get()) {
+            b->UnlockItem();
+        }
+    }
+    active_item_.reset();
 }
 
 BoostItem* GameModeManager::GetActiveBoostItem() const {

@@ -78,6 +78,8 @@ class GameModeManager : public engine::Component {
     // The screen stack. It is taken (and so created) when the controller is constructed; it is
     // asked for again at each use, so a test that starts the stack afresh leaves nothing stale.
     static ScreenStackController& mScreenStack();
+    // Unlocks every item button and leaves no item selected.
+    void deselectItem();
 
     engine::Handle<BoostItem> active_item_;
     GameModeType current_game_mode_type_ = GameModeType::GameModeType_None;
