@@ -6,6 +6,7 @@
 #include "engine/image.hpp"
 #include "engine/text_label.hpp"
 #include "flow/game_mode_manager.hpp"
+#include "flow/saturating.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/ad_rewarded_video.hpp"
 #include "ui/dialog_data.hpp"
@@ -83,16 +84,14 @@ void BoostItem::UnlockItem() {
 }
 
 void BoostItem::IncItemCount(std::int32_t count) {
-    const std::int32_t held = GuardedPrefs::GetInt(CountKey(type_), 0);
-    const std::int64_t sum = static_cast<std::int64_t>(held) + count;
     GuardedPrefs::SetInt(CountKey(type_),
-                         sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum));
+                         saturatingAdd(GuardedPrefs::GetInt(CountKey(type_), 0), count));
     UpdateItem();
 }
 
 void BoostItem::DecItemCount() {
-    const std::int32_t held = GuardedPrefs::GetInt(CountKey(type_), 0);
-    GuardedPrefs::SetInt(CountKey(type_), held == INT32_MIN ? held : held - 1);
+    GuardedPrefs::SetInt(CountKey(type_),
+                         saturatingSub(GuardedPrefs::GetInt(CountKey(type_), 0), 1));
     UpdateItem();
 }
 
@@ -144,7 +143,7 @@ void BoostItem::GoogleAdWatchReward(bool success) {
 
 void BoostItem::AdWatchReward(bool success) {
     // A later report of the same advertisement must grant nothing.
-    ADRewardedVideo::Instance().Callback = [](bool) {};
+    ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
     if (success) {
         IncItemCount(kItemsPerReward);
         GuardedPrefs::SetInt(RewardKey(type_), 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/image.hpp"
 #include "engine/text_label.hpp"
 #include "flow/boost_item.hpp"
@@ -76,6 +79,21 @@ TEST(BoostItem, ResetGivesThreeItemsAndTheRewardBackAndSaves) {
     EXPECT_FALSE(s.bomb.buyShown());
     EXPECT_EQ(s.bomb.count->text(), "3");
     EXPECT_EQ(s.line.count->text(), "3");
+}
+
+TEST(BoostItem, CountsStopAtTheIntegerLimits) {
+    ItemScene s;
+    GuardedPrefs::SetInt("BoostItemCount_Bomb", std::numeric_limits<std::int32_t>::max() - 5);
+    s.bomb.item->IncItemCount(BoostItem::kItemsPerReward);
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"),
+              std::numeric_limits<std::int32_t>::max());
+    GuardedPrefs::SetInt("BoostItemCount_Bomb", std::numeric_limits<std::int32_t>::min());
+    s.bomb.item->DecItemCount();
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"),
+              std::numeric_limits<std::int32_t>::min());
+    s.bomb.item->IncItemCount(-1);
+    EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"),
+              std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(BoostItem, SelectingLocksTheOtherAndASecondClickDeselectsWithoutUsing) {
