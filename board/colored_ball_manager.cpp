@@ -2,6 +2,7 @@
 
 #include "board/colored_ball.hpp"
 #include "common/instance_messages.hpp"
+#include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
 #include "engine/log.hpp"
 #include "persistence/guarded_prefs.hpp"
@@ -17,7 +18,7 @@ void ColoredBallManager::start() {
 }
 
 void ColoredBallManager::InitBallColorCount() {
-    switch (GuardedPrefs::GetInt("current_level_mode", 0)) {
+    switch (GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0)) {
         case 1:
             ball_color_count_ = 5;
             break;

@@ -1,10 +1,11 @@
 #include "flow/continue_menu.hpp"
 
+#include "common/mode_keys.hpp"
 #include "engine/image.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 void ContinueMenu::onEnable() {
-    SetContinueLevel(GuardedPrefs::GetInt("previous_level_mode", 0));
+    SetContinueLevel(GuardedPrefs::GetInt(mode_keys::kPreviousMode, 0));
 }
 
 void ContinueMenu::SetContinueLevel(std::int32_t level) {

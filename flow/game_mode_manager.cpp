@@ -6,6 +6,7 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "common/instance_messages.hpp"
+#include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
@@ -27,8 +28,8 @@
 engine::Handle<GameModeManager> GameModeManager::instance;
 
 namespace {
-constexpr const char* kCurrentMode = "current_level_mode";
-constexpr const char* kPreviousMode = "previous_level_mode";
+using mode_keys::kCurrentMode;
+using mode_keys::kPreviousMode;
 
 // Ends the countdown of the game being left or replaced, when there is a time keeper at all.
 void stopCountdown() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/instance_messages.hpp"
+#include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
 #include "engine/text_label.hpp"
 #include "flow/high_score_holder.hpp"
@@ -34,12 +35,12 @@ void GameOverScript::gameOver() {
     GooglePlayGameServices& services = GooglePlayGameServices::Instance();
     LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(), score);
 
-    const std::int32_t mode = GuardedPrefs::GetInt("current_level_mode", 2);
+    const std::int32_t mode = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 2);
     HighScoreHolder& best = HighScoreHolder::Instance();
     best.updateHighScore(score, mode);
 
     if (engine::TextLabel* label = scoreText.get()) {
-        label->setText("Score: " + std::to_string(score));
+        label->setText(ScoreManager::ScoreLabelText(score));
     }
     if (engine::TextLabel* label = highscoreText.get()) {
         label->setText("Highscore: " + std::to_string(best.HighScores()[mode]));

@@ -5,6 +5,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/mode_keys.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "flow/game_mode_manager.hpp"
@@ -59,7 +60,7 @@ void SaveController::SaveGame() {
         return;
     }
     auto info = std::make_unique<SaveInfo>();
-    info->current_level_ = GuardedPrefs::GetInt("current_level_mode", 0);
+    info->current_level_ = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0);
     info->scores_ = ScoreManager::Instance().Score();
     info->current_balls_ = generateBallInfo(*grid);
     save_data_ = std::move(info);

@@ -1,6 +1,7 @@
 #include "ui/buttons_controller.hpp"
 
 #include "common/instance_messages.hpp"
+#include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
 #include "engine/application.hpp"
 #include "persistence/guarded_prefs.hpp"
@@ -35,6 +36,6 @@ void ButtonsController::ShowLeaderboards() {
         GooglePlayGameServices::Instance().Signin();
         return;
     }
-    const std::int32_t level = GuardedPrefs::GetInt("current_level_mode", 0);
+    const std::int32_t level = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0);
     GooglePlayGameServices::Instance().ShowLeaderboardUI(level);
 }

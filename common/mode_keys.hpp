@@ -1,0 +1,8 @@
+#pragma once
+
+// The stored keys of the mode being played (GameMode, 0 to 3) and of the mode of the last game
+// left for the menu (shown on the continue panel).
+namespace mode_keys {
+inline constexpr const char* kCurrentMode = "current_level_mode";
+inline constexpr const char* kPreviousMode = "previous_level_mode";
+}  // namespace mode_keys
