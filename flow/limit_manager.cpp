@@ -117,8 +117,7 @@ engine::Task LimitManager::PlayDecreseTime() {
 
         // The warning follows the count as it was before this tick.
         setWarning(remaining_time_ < kWarningTime);
-        remaining_time_ = saturatingSub(remaining_time_, 1);
-        UpdateScoreText();
+        DecreaseValue(1);
         CheckGameOver();
     }
 }
