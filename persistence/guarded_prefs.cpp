@@ -1,5 +1,6 @@
 #include "persistence/guarded_prefs.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -62,6 +62,8 @@ class Reader {
     Value readArrayMember();
     Object& addObject(std::int32_t id);
     Object* findObject(std::int32_t id);
+    // The first object whose id is not below `id` (objects_ is sorted by id).
+    std::vector<Object>::iterator firstNotBelow(std::int32_t id);
     Object& use(const Value& value, const char* what);
     SaveInfo resolve(std::int32_t rootId);
 
@@ -111,9 +113,7 @@ Object& Reader::addObject(std::int32_t id) {
         // Reserved before searching: an insertion must not reallocate under `at`.
         objects_.reserve(kMaxObjects);
     }
-    auto at =
-        std::lower_bound(objects_.begin(), objects_.end(), id,
-                         [](const Object& object, std::int32_t key) { return object.id < key; });
+    auto at = firstNotBelow(id);
     if (at != objects_.end() && at->id == id) {
         fail("object id used twice");
     }
@@ -121,10 +121,13 @@ Object& Reader::addObject(std::int32_t id) {
 }
 
 Object* Reader::findObject(std::int32_t id) {
-    auto at =
-        std::lower_bound(objects_.begin(), objects_.end(), id,
-                         [](const Object& object, std::int32_t key) { return object.id < key; });
+    auto at = firstNotBelow(id);
     return at != objects_.end() && at->id == id ? &*at : nullptr;
+}
+
+std::vector<Object>::iterator Reader::firstNotBelow(std::int32_t id) {
+    return std::lower_bound(objects_.begin(), objects_.end(), id,
+                            [](const Object& object, std::int32_t key) { return object.id < key; });
 }
 
 ClassLayout Reader::readClassInfo(std::int32_t& id) {
