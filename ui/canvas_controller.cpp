@@ -45,6 +45,16 @@ T* componentOf(const engine::Handle<engine::LayoutRect>& panel) {
     return rect != nullptr ? rect->gameObject()->getComponent<T>() : nullptr;
 }
 
+// The sliding content of a panel, or nullptr (logged) when it has none.
+engine::LayoutRect* contentOf(engine::LayoutRect& panel) {
+    engine::LayoutRect* content = CanvasController::slidingContent(panel);
+    if (content == nullptr) {
+        engine::logError("CanvasController: panel " + panel.gameObject()->path() +
+                         " has no sliding content");
+    }
+    return content;
+}
+
 ScreenStackController& screens() {
     return ScreenStackController::getInstance();
 }
@@ -187,23 +197,15 @@ void CanvasController::HeadCanvasClose() {
 
 void CanvasController::popOutPanel(engine::LayoutRect& panel) {
     switchPanelActivity(panel, true);
-    engine::LayoutRect* content = slidingContent(panel);
-    if (content == nullptr) {
-        engine::logError("CanvasController: panel " + panel.gameObject()->path() +
-                         " has no sliding content");
-        return;
+    if (engine::LayoutRect* content = contentOf(panel)) {
+        startTask(PopOutTask(content));
     }
-    startTask(PopOutTask(content));
 }
 
 void CanvasController::popInPanel(engine::LayoutRect& panel) {
-    engine::LayoutRect* content = slidingContent(panel);
-    if (content == nullptr) {
-        engine::logError("CanvasController: panel " + panel.gameObject()->path() +
-                         " has no sliding content");
-        return;
+    if (engine::LayoutRect* content = contentOf(panel)) {
+        startTask(PopInTask(content));
     }
-    startTask(PopInTask(content));
 }
 
 void CanvasController::switchPanelActivity(engine::LayoutRect& toSwitch, bool toEnabled) {

@@ -56,21 +56,21 @@ void ConfirmWindow::start() {
 }
 
 void ConfirmWindow::Ok() {
-    // A copy, so a callback that replaces the slot still finishes.
-    const AnswerCallback callback = Callback_;
-    callback(DialogValue::ok);
-    Hide();
+    answer(DialogValue::ok);
 }
 
 void ConfirmWindow::OnClickYes() {
-    const AnswerCallback callback = Callback_;
-    callback(DialogValue::yes);
-    Hide();
+    answer(DialogValue::yes);
 }
 
 void ConfirmWindow::OnClickNo() {
+    answer(DialogValue::no);
+}
+
+void ConfirmWindow::answer(DialogValue value) {
+    // A copy, so a callback that replaces the slot still finishes.
     const AnswerCallback callback = Callback_;
-    callback(DialogValue::no);
+    callback(value);
     Hide();
 }
 

@@ -69,4 +69,8 @@ class ConfirmWindow : public engine::Component, public IDialogInterface {
 
   protected:
     void start() override;
+
+  private:
+    // Calls the answer callback with the answer, then hides the window.
+    void answer(DialogValue value);
 };

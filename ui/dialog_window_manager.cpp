@@ -39,8 +39,7 @@ void DialogWindowManager::ShowDialog(const DialogData& data, AnswerCallback call
     }
     window->Reset();
     window->Callback_ = std::move(callback);
-    window->data_ = data;
-    window->startTask(ConfirmWindow::WaitOpen(window));
+    window->Open(data);
     window->OnHideAction.push_back(
         [manager = engine::Handle<DialogWindowManager>(this)](engine::GameObject& dlg) {
             if (DialogWindowManager* m = manager.get()) {
@@ -52,12 +51,8 @@ void DialogWindowManager::ShowDialog(const DialogData& data, AnswerCallback call
 }
 
 void DialogWindowManager::UpdatePanel() {
-    for (auto it = active_windows_.end(); it != active_windows_.begin();) {
-        --it;
-        if (!it->live()) {
-            it = active_windows_.erase(it);
-        }
-    }
+    std::erase_if(active_windows_,
+                  [](const engine::Handle<engine::GameObject>& window) { return !window.live(); });
     if (engine::Image* dim = panel_img_.get()) {
         dim->setEnabled(!active_windows_.empty());
     }
