@@ -149,14 +149,9 @@ void Scene::refreshSubtree(GameObject& root) {
     std::vector<GameObject*> objects;
     collectObjects(root, objects);
     // Tasks end when their object is switched off, before anyone hears of it.
-    TaskScheduler& tasks = runtime_.tasks();
     for (GameObject* object : objects) {
         if (!object->activeInHierarchy_) {
-            for (const auto& c : object->components_) {
-                if (c->taskCount_ > 0) {
-                    tasks.stopAll(*c);
-                }
-            }
+            stopTasks(*object);
         }
     }
     for (GameObject* object : objects) {
@@ -271,10 +266,20 @@ void Scene::runDestroys() {
     }
 }
 
-void Scene::forget(Component& c) {
+void Scene::stopTasks(Component& c) {
     if (c.taskCount_ > 0) {
         runtime_.tasks().stopAll(c);
     }
+}
+
+void Scene::stopTasks(GameObject& object) {
+    for (const auto& c : object.components_) {
+        stopTasks(*c);
+    }
+}
+
+void Scene::forget(Component& c) {
+    stopTasks(c);
     if (c.pendingStart_) {
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c,
                      static_cast<Component*>(nullptr));
@@ -296,13 +301,8 @@ void Scene::destroyNow(GameObject& object) {
     for (GameObject* o : objects) {
         o->destroying_ = true;
     }
-    TaskScheduler& tasks = runtime_.tasks();
     for (GameObject* o : objects) {
-        for (const auto& c : o->components_) {
-            if (c->taskCount_ > 0) {
-                tasks.stopAll(*c);
-            }
-        }
+        stopTasks(*o);
     }
     for (GameObject* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -344,9 +344,7 @@ void Scene::destroyComponentNow(Component& c) {
         return;
     }
     GameObject* object = c.object_;
-    if (c.taskCount_ > 0) {
-        runtime_.tasks().stopAll(c);
-    }
+    stopTasks(c);
     c.onDestroyCalled_ = true;
     refresh(c);  // onDisable when it was enabled
     if (c.awoken_) {

@@ -94,6 +94,9 @@ class Scene {
     void requestDestroy(Component& component);
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& component);
+    // Ends the frame tasks of a component, or of every component of an object.
+    void stopTasks(Component& component);
+    void stopTasks(GameObject& object);
     void forget(Component& component);
 
     Runtime& runtime_;
