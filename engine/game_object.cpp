@@ -26,34 +26,34 @@ void GameObject::setActive(bool active) {
     }
 }
 
-std::size_t GameObject::siblingIndex() const {
+std::vector<std::unique_ptr<GameObject>>* GameObject::siblingList() const {
     if (parent_ != nullptr) {
-        const auto& list = parent_->children_;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i].get() == this) {
-                return i;
-            }
-        }
-    } else if (scene_ != nullptr) {
-        const auto& list = scene_->roots_;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i].get() == this) {
-                return i;
-            }
-        }
+        return &parent_->children_;
     }
-    return 0;
+    return scene_ != nullptr ? &scene_->roots_ : nullptr;
+}
+
+std::vector<std::unique_ptr<GameObject>>::iterator GameObject::placeIn(
+    std::vector<std::unique_ptr<GameObject>>& list) const {
+    return std::find_if(list.begin(), list.end(),
+                        [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
+}
+
+std::size_t GameObject::siblingIndex() const {
+    std::vector<std::unique_ptr<GameObject>>* list = siblingList();
+    if (list == nullptr) {
+        return 0;
+    }
+    const auto it = placeIn(*list);
+    return it != list->end() ? static_cast<std::size_t>(it - list->begin()) : 0;
 }
 
 void GameObject::setAsLastSibling() {
-    std::vector<std::unique_ptr<GameObject>>* list =
-        parent_ != nullptr ? &parent_->children_ : (scene_ != nullptr ? &scene_->roots_ : nullptr);
+    std::vector<std::unique_ptr<GameObject>>* list = siblingList();
     if (list == nullptr) {
         return;
     }
-    auto it =
-        std::find_if(list->begin(), list->end(),
-                     [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
+    auto it = placeIn(*list);
     if (it != list->end() && it + 1 != list->end()) {
         std::rotate(it, it + 1, list->end());
         markVisualChange();
@@ -98,11 +98,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     const Vec2 worldPosition = keep ? rect_->worldPosition() : Vec2{};
     const Vec2 worldScale = keep ? rect_->worldScale() : Vec2{1, 1};
 
-    std::vector<std::unique_ptr<GameObject>>& from =
-        parent_ != nullptr ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [this](const std::unique_ptr<GameObject>& p) {
-        return p.get() == this;
-    });
+    std::vector<std::unique_ptr<GameObject>>& from = *siblingList();
+    auto it = placeIn(from);
     if (it == from.end()) {
         return;
     }

@@ -140,6 +140,11 @@ class GameObject : public Trackable {
     friend class Component;
 
     void attachComponent(std::unique_ptr<Component> component);
+    // The list that holds this object: its parent's children or its scene's roots (nullptr for
+    // a detached root); and this object's place in such a list.
+    std::vector<std::unique_ptr<GameObject>>* siblingList() const;
+    std::vector<std::unique_ptr<GameObject>>::iterator placeIn(
+        std::vector<std::unique_ptr<GameObject>>& list) const;
 
     std::string name_;
     bool activeSelf_ = true;

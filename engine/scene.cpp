@@ -330,8 +330,7 @@ void Scene::destroyNow(GameObject& object) {
 
     std::vector<std::unique_ptr<GameObject>>& list =
         object.parent_ != nullptr ? object.parent_->children_ : roots_;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&object](const auto& p) { return p.get() == &object; });
+    auto it = object.placeIn(list);
     if (it != list.end()) {
         std::unique_ptr<GameObject> doomed = std::move(*it);
         list.erase(it);
