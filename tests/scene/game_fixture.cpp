@@ -16,31 +16,11 @@
 #include "engine/text_label.hpp"
 #include "scene/game_scene.hpp"
 #include "scene/scene_paths.hpp"
+#include "tests/support/forwarding_pref_store.hpp"
 #include "tests/support/process_state.hpp"
 
 namespace game_test {
 namespace {
-
-// Hands every call to a store that outlives the fixture, so a second fixture can start on what
-// the first one left, as a restarted program does.
-class SharedStore final : public engine::PrefStore {
-  public:
-    explicit SharedStore(engine::PrefStore& target) : target_(target) {}
-    void setInt(std::string_view key, std::int32_t value) override { target_.setInt(key, value); }
-    void setFloat(std::string_view key, float value) override { target_.setFloat(key, value); }
-    void setString(std::string_view key, std::string_view value) override {
-        target_.setString(key, value);
-    }
-    std::int32_t getInt(std::string_view key) const override { return target_.getInt(key); }
-    float getFloat(std::string_view key) const override { return target_.getFloat(key); }
-    std::string getString(std::string_view key) const override { return target_.getString(key); }
-    bool hasKey(std::string_view key) const override { return target_.hasKey(key); }
-    void deleteKey(std::string_view key) override { target_.deleteKey(key); }
-    bool save() override { return target_.save(); }
-
-  private:
-    engine::PrefStore& target_;
-};
 
 // Tappable and drawn on its own cell (animations end on the cell's position rounded down, so
 // within a unit of it).
@@ -64,7 +44,7 @@ GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
     std::unique_ptr<engine::PrefStore> installed;
     if (options_.store != nullptr) {
         store_ = options_.store;
-        installed = std::make_unique<SharedStore>(*options_.store);
+        installed = std::make_unique<test_support::ForwardingPrefStore>(*options_.store);
     } else {
         installed = std::make_unique<engine::MemoryPrefStore>();
         store_ = installed.get();
