@@ -54,11 +54,15 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         application.opener().reap();
 
         const bool redraw = window.takeRedrawRequest();
+        if (redraw) {
+            renderer.invalidate();
+        }
         if (window.visible() &&
             (redraw || visualChangeCount() != drawnVersion || stats.draws == 0)) {
             drawnVersion = visualChangeCount();
-            renderer.draw(runtime.scene(), window.view());
-            SDL_RenderPresent(window.renderer());
+            if (renderer.draw(runtime.scene(), window.view()).pixels > 0) {
+                SDL_RenderPresent(window.renderer());
+            }
             if (++stats.draws == 1) {
                 logInfo("first frame on screen");
             }
