@@ -75,10 +75,10 @@ SceneRenderer::Redrawn SceneRenderer::draw(const Scene& scene, const CanvasView&
         const DamageTracker::Damage& damage = damage_.compare(shown_, ops_, canvas);
         redrawn.pixels = damage.pixels(canvas);
         if (damage.whole) {
-            redrawn.rects = 1;
+            redrawn.rects = std::span<const SDL_Rect>(&shownCanvas_, 1);
             drawArea(canvas);
         } else {
-            redrawn.rects = damage.rects.size();
+            redrawn.rects = damage.rects;
             for (const SDL_Rect& rect : damage.rects) {
                 drawArea(rect);
             }

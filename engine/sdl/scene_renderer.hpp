@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/draw_list.hpp"
@@ -35,10 +36,11 @@ SDL_Rect pixelRect(const Rect& r, const CanvasView& view);
 // is the same as redrawing everything. Whatever an opaque op covers entirely is not drawn.
 class SceneRenderer {
   public:
-    // What one draw() redrew.
+    // What one draw() redrew: the whole output, or these parts of it (none when nothing
+    // changed; valid until the next draw).
     struct Redrawn {
-        bool whole = false;     // the whole output
-        std::size_t rects = 0;  // otherwise this many parts of the canvas
+        bool whole = false;
+        std::span<const SDL_Rect> rects;
         std::int64_t pixels = 0;
     };
 
