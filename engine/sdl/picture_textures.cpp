@@ -79,14 +79,14 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
     for (Variant& v : entry->variants) {
         if (v.width == width && v.height == height && v.tint == tintRgb) {
             v.lastUsed = frame_;
-            return v.drawable(tintRgb);
+            return v.drawable(tintRgb, entry->opaque);
         }
     }
     if (entry->variants.size() < kMaxVariantsPerPicture) {
         if (TexturePtr texture = makeTexture(picture, entry->opaque, width, height, tintRgb)) {
             entry->variants.push_back(
                 {width, height, tintRgb, std::move(texture), nextTextureId(), frame_});
-            return entry->variants.back().drawable(tintRgb);
+            return entry->variants.back().drawable(tintRgb, entry->opaque);
         }
         return {};
     }
@@ -114,7 +114,7 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
         best = &*oldest;
     }
     best->lastUsed = frame_;
-    return best->drawable(tintRgb);
+    return best->drawable(tintRgb, entry->opaque);
 }
 
 bool PictureTextures::opaque(const Picture& picture) {

@@ -25,13 +25,15 @@ class PictureTextures {
 
     // What to draw: the texture, and whether the tint's colour is already in it (otherwise
     // the caller applies it as a colour modulation). Its size may differ from the one asked for.
-    // `id` tells textures apart for as long as the process runs (see nextTextureId).
+    // `id` tells textures apart for as long as the process runs (see nextTextureId); `opaque`
+    // says whether every pixel of the picture is.
     struct Drawable {
         SDL_Texture* texture = nullptr;
         bool tintBaked = false;
         int width = 0;
         int height = 0;
         std::uint64_t id = 0;
+        bool opaque = false;
     };
 
     explicit PictureTextures(SDL_Renderer* renderer, TextureFormats formats = {})
@@ -55,8 +57,8 @@ class PictureTextures {
         std::uint64_t id;
         std::uint64_t lastUsed;
 
-        Drawable drawable(std::uint32_t tintAsked) const {
-            return {texture.get(), tint == tintAsked, width, height, id};
+        Drawable drawable(std::uint32_t tintAsked, bool opaque) const {
+            return {texture.get(), tint == tintAsked, width, height, id, opaque};
         }
     };
     struct Entry {

@@ -22,15 +22,17 @@ SDL_Color rgba(const Color& c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-DrawOp copyOf(const RenderedText& texture, const SDL_Rect& dst, SDL_Color color) {
+// A copy of a texture of width x height pixels into dst, modulated by color.
+DrawOp copyOf(SDL_Texture* texture, std::uint64_t id, int width, int height, const SDL_Rect& dst,
+              SDL_Color color) {
     DrawOp op;
     op.kind = DrawOp::Kind::Copy;
     op.dst = dst;
     op.color = color;
-    op.texture = texture.texture;
-    op.textureId = texture.id;
-    op.textureWidth = texture.width;
-    op.textureHeight = texture.height;
+    op.texture = texture;
+    op.textureId = id;
+    op.textureWidth = width;
+    op.textureHeight = height;
     return op;
 }
 
@@ -78,11 +80,10 @@ void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
     if (drawable.texture == nullptr) {
         return;
     }
-    DrawOp op = copyOf({drawable.texture, drawable.width, drawable.height, drawable.id}, where,
+    DrawOp op = copyOf(drawable.texture, drawable.id, drawable.width, drawable.height, where,
                        drawable.tintBaked ? SDL_Color{255, 255, 255, color.a} : color);
     // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
-    const bool opaque = color.a == 255 && pictures_.opaque(*item.picture);
-    op.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    op.blend = color.a == 255 && drawable.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     ops_.push_back(op);
 }
 
@@ -137,7 +138,8 @@ void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
             break;
     }
     if (w > 0 && h > 0) {
-        ops_.push_back(copyOf(*block, {x, y, w, h}, rgba(item.color)));
+        ops_.push_back(copyOf(block->texture, block->id, block->width, block->height, {x, y, w, h},
+                              rgba(item.color)));
     }
 }
 
@@ -145,7 +147,7 @@ void SceneRenderer::planParticles(const DrawItem& item, const CanvasView& view) 
     if (item.particles == nullptr) {
         return;
     }
-    const RenderedText* dot = dotTexture();
+    SDL_Texture* dot = dotTexture();
     if (dot == nullptr) {
         return;
     }
@@ -165,7 +167,7 @@ void SceneRenderer::planParticles(const DrawItem& item, const CanvasView& view) 
                      size, size};
         const SDL_Rect where = pixelRect(r, view);
         if (where.w > 0 && where.h > 0) {
-            ops_.push_back(copyOf(*dot, where, color));
+            ops_.push_back(copyOf(dot, dotId_, kDotSize, kDotSize, where, color));
         }
     }
 }

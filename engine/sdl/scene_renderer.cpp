@@ -14,7 +14,6 @@ namespace {
 
 constexpr SDL_Color kBars{12, 12, 18, 255};
 constexpr SDL_Color kCanvasBackground{0, 0, 0, 255};
-constexpr int kDotSize = 64;
 
 bool outputKeepsPixels(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -136,9 +135,9 @@ void SceneRenderer::run(const DrawOp& op) {
     SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
 }
 
-const RenderedText* SceneRenderer::dotTexture() {
+SDL_Texture* SceneRenderer::dotTexture() {
     if (dot_) {
-        return &dotView_;
+        return dot_.get();
     }
     // A white disc whose edge fades out, tinted per particle.
     std::vector<Uint32> pixels(static_cast<std::size_t>(kDotSize * kDotSize));
@@ -153,12 +152,11 @@ const RenderedText* SceneRenderer::dotTexture() {
     }
     dot_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                  kDotSize, kDotSize));
-    if (!dot_) {
-        return nullptr;
+    if (dot_) {
+        SDL_UpdateTexture(dot_.get(), nullptr, pixels.data(), kDotSize * 4);
+        dotId_ = nextTextureId();
     }
-    SDL_UpdateTexture(dot_.get(), nullptr, pixels.data(), kDotSize * 4);
-    dotView_ = {dot_.get(), kDotSize, kDotSize, nextTextureId()};
-    return &dotView_;
+    return dot_.get();
 }
 
 }  // namespace engine::sdl

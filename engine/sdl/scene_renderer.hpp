@@ -57,7 +57,6 @@ class SceneRenderer {
     bool partialRedraw() const { return partial_; }
 
     std::size_t lastItemCount() const { return items_.size(); }
-    std::size_t lastOpCount() const { return ops_.size(); }
     TextRenderer* text() const { return text_.get(); }
 
   private:
@@ -66,13 +65,14 @@ class SceneRenderer {
     void planParticles(const DrawItem& item, const CanvasView& view);
     void drawArea(const SDL_Rect& area);
     void run(const DrawOp& op);
-    const RenderedText* dotTexture();
+    SDL_Texture* dotTexture();
 
     SDL_Renderer* renderer_;
     std::unique_ptr<TextRenderer> text_;
     PictureTextures pictures_;
+    static constexpr int kDotSize = 64;
     TexturePtr dot_;
-    RenderedText dotView_;
+    std::uint64_t dotId_ = 0;
     std::vector<DrawItem> items_;
     std::vector<DrawOp> ops_;
     std::vector<DrawOp> shown_;  // the ops of the frame on the output
