@@ -1,5 +1,6 @@
 // Cost of drawing a full board screen with the software renderer at the default window size:
 // a background, 11 x 15 ball pictures, a few labels. A frame must stay well inside 33 ms.
+// BM_DrawBoardFrame redraws it whole (argument 0) or only what changed (1).
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +82,7 @@ void BM_DrawBoardFrame(benchmark::State& state) {
     auto font = sdl::findKoreanFont();
     sdl::SceneRenderer renderer(
         target->renderer(), font ? sdl::TextRenderer::create(target->renderer(), *font) : nullptr);
+    renderer.setPartialRedraw(state.range(0) != 0);
     int frame = 0;
     for (auto _ : state) {
         // A column falls a little each frame, as after a removal.
@@ -93,7 +95,7 @@ void BM_DrawBoardFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.lastItemCount());
     }
 }
-BENCHMARK(BM_DrawBoardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBoardFrame)->ArgName("partial")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DrawBoardFrameNewScore(benchmark::State& state) {
     BoardScene scene;

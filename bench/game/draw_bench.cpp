@@ -1,7 +1,10 @@
-// Drawing a frame of the real game screen with the desktop's software renderer at the default
-// window size (540 x 960), as the window does on every frame in which something moved. The
-// variants leave one layer out, to show what each costs: the opaque backdrop (background, top
-// bar and well in one picture), the board's 165 balls, the top bar and the item buttons.
+// Drawing frames of the real game screen with the desktop's software renderer at the default
+// window size (540 x 960), once the game screen has faded in.
+//   - BM_DrawGameFrame redraws the whole frame, as after a resize; the variants leave one layer
+//     out, to show what each costs: the opaque backdrop (background, top bar and well in one
+//     picture), the board's 165 balls, the top bar and the item buttons.
+//   - BM_DrawFallingBalls is what the window does while balls fall: one, three or all eleven
+//     columns move a unit each frame, and only what changed is redrawn.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,6 +21,9 @@
 
 namespace {
 
+// Frames after the board landed until the game screen's fade-in is surely over.
+constexpr int kFadeFrames = 30;
+
 // Objects switched off for each variant (none for the whole frame).
 constexpr std::array<std::array<std::string_view, 2>, 4> kLeftOut = {{
     {},
@@ -26,38 +32,72 @@ constexpr std::array<std::array<std::string_view, 2>, 4> kLeftOut = {{
     {"Canvas/Game/Top", "Canvas/Game/Bottom"},
 }};
 
-void BM_DrawGameFrame(benchmark::State& state) {
-    game_test::GameFixture game({.seed = 5, .art = game_scene::ArtDetail::Full});
-    game.start();
-    game.startMode(GameMode::GameMode_Easy);
-    for (std::string_view path : kLeftOut[static_cast<std::size_t>(state.range(0))]) {
-        if (!path.empty()) {
-            game.get(path).setActive(false);
-        }
-    }
-    auto target = engine::sdl::OffscreenTarget::create(540, 960);
-    const auto font = engine::sdl::findKoreanFont();
-    engine::sdl::SceneRenderer renderer(
-        target->renderer(),
-        font ? engine::sdl::TextRenderer::create(target->renderer(), *font) : nullptr);
+struct Screen {
+    game_test::GameFixture game{{.seed = 5, .art = game_scene::ArtDetail::Full}};
+    std::unique_ptr<engine::sdl::OffscreenTarget> target =
+        engine::sdl::OffscreenTarget::create(540, 960);
+    std::unique_ptr<engine::sdl::SceneRenderer> renderer;
     int frame = 0;
-    for (auto _ : state) {
-        // One column a unit up or down each frame, as while balls fall.
-        for (int row = 0; row < 15; ++row) {
-            if (ColoredBall* ball = game.ballAt(5, row)) {
-                engine::LayoutRect& rect = *ball->rect();
-                rect.setAnchoredY(rect.anchoredPosition().y + ((frame % 2) != 0 ? 1.0f : -1.0f));
+
+    Screen() {
+        game.start();
+        game.startMode(GameMode::GameMode_Easy);
+        game.step(kFadeFrames);
+        const auto font = engine::sdl::findKoreanFont();
+        renderer = std::make_unique<engine::sdl::SceneRenderer>(
+            target->renderer(),
+            font ? engine::sdl::TextRenderer::create(target->renderer(), *font) : nullptr);
+    }
+
+    // Columns [0, columns) a unit up or down, as while balls fall, and the frame drawn.
+    engine::sdl::SceneRenderer::Redrawn drawFrame(int columns) {
+        for (int column = 0; column < columns; ++column) {
+            for (int row = 0; row < 15; ++row) {
+                if (ColoredBall* ball = game.ballAt(column, row)) {
+                    engine::LayoutRect& rect = *ball->rect();
+                    rect.setAnchoredY(rect.anchoredPosition().y +
+                                      ((frame % 2) != 0 ? 1.0f : -1.0f));
+                }
             }
         }
         ++frame;
-        renderer.draw(game.scene(), target->view());
-        benchmark::DoNotOptimize(renderer.lastItemCount());
+        return renderer->draw(game.scene(), target->view());
     }
-    state.counters["items"] = static_cast<double>(renderer.lastItemCount());
+};
+
+void BM_DrawGameFrame(benchmark::State& state) {
+    Screen screen;
+    for (std::string_view path : kLeftOut[static_cast<std::size_t>(state.range(0))]) {
+        if (!path.empty()) {
+            screen.game.get(path).setActive(false);
+        }
+    }
+    screen.renderer->setPartialRedraw(false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.drawFrame(1));
+    }
+    state.counters["items"] = static_cast<double>(screen.renderer->lastItemCount());
 }
 BENCHMARK(BM_DrawGameFrame)
     ->ArgName("without")  // 0 whole frame, 1 no backdrop, 2 no balls, 3 no bars
     ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DrawFallingBalls(benchmark::State& state) {
+    Screen screen;
+    const int columns = static_cast<int>(state.range(0));
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        pixels += screen.drawFrame(columns).pixels;
+    }
+    state.counters["redrawn"] = benchmark::Counter(static_cast<double>(pixels) / (540.0 * 960.0),
+                                                   benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawFallingBalls)
+    ->ArgName("columns")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(11)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

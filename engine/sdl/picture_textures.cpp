@@ -6,6 +6,7 @@
 
 #include "engine/log.hpp"
 #include "engine/sdl/picture_scaler.hpp"
+#include "engine/sdl/texture_id.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -14,14 +15,9 @@ namespace {
 constexpr int kMaxTextureSide = 4096;
 constexpr std::uint32_t kWhite = 0xFFFFFFU;
 
-// The same rounding as SDL's colour modulation, so baked and modulated tints look alike.
-Uint32 modulate(std::uint8_t c, std::uint32_t m) {
-    return (c * m) / 255U;
-}
-
 }  // namespace
 
-TexturePtr PictureTextures::makeTexture(const Picture& picture, int width, int height,
+TexturePtr PictureTextures::makeTexture(const Picture& picture, bool opaque, int width, int height,
                                         std::uint32_t tint) const {
     std::vector<std::uint8_t> resized;
     const std::vector<std::uint8_t>* pixels = &picture.pixels();
@@ -32,48 +28,27 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, int width, int h
         }
         pixels = &resized;
     }
-    // The output's own layout (ARGB8888): copies need no conversion, and SDL's fast blitters
-    // apply.
-    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, width, height));
+    const Uint32 format = opaque ? formats_.opaque : formats_.translucent;
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
     if (!texture) {
         logWarning("could not make a texture for picture '" + picture.name() +
                    "': " + SDL_GetError());
         return nullptr;
     }
-    const std::uint32_t tr = (tint >> 16U) & 0xFFU;
-    const std::uint32_t tg = (tint >> 8U) & 0xFFU;
-    const std::uint32_t tb = tint & 0xFFU;
-    std::vector<Uint32> argb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (tint == kWhite) {
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            const std::uint8_t* p = pixels->data() + i * 4;
-            argb[i] = static_cast<Uint32>(p[3]) << 24U | static_cast<Uint32>(p[0]) << 16U |
-                      static_cast<Uint32>(p[1]) << 8U | p[2];
-        }
-    } else {
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            const std::uint8_t* p = pixels->data() + i * 4;
-            argb[i] = static_cast<Uint32>(p[3]) << 24U | modulate(p[0], tr) << 16U |
-                      modulate(p[1], tg) << 8U | modulate(p[2], tb);
-        }
-    }
-    SDL_UpdateTexture(texture.get(), nullptr, argb.data(), width * 4);
+    std::vector<Uint32> packed(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    packPixels(pixels->data(), packed.size(), format, tint, packed.data());
+    SDL_UpdateTexture(texture.get(), nullptr, packed.data(), width * 4);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }
 
-PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width, int height,
-                                               std::uint32_t tintRgb) {
+PictureTextures::Entry* PictureTextures::entryFor(const Picture& picture) {
     if (picture.width() <= 0 || picture.height() <= 0 ||
         picture.pixels().size() != static_cast<std::size_t>(picture.width()) *
                                        static_cast<std::size_t>(picture.height()) * 4U) {
-        return {};
+        return nullptr;
     }
-    width = std::clamp(width, 1, kMaxTextureSide);
-    height = std::clamp(height, 1, kMaxTextureSide);
-    tintRgb &= kWhite;
-
     Entry& entry = entries_[&picture];
     if (entry.pixels != picture.pixels().data() || entry.width != picture.width() ||
         entry.height != picture.height() || entry.name != picture.name()) {
@@ -88,16 +63,30 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
             entry.opaque = px[i] == 255;
         }
     }
-    for (Variant& v : entry.variants) {
+    return &entry;
+}
+
+PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width, int height,
+                                               std::uint32_t tintRgb) {
+    Entry* entry = entryFor(picture);
+    if (entry == nullptr) {
+        return {};
+    }
+    width = std::clamp(width, 1, kMaxTextureSide);
+    height = std::clamp(height, 1, kMaxTextureSide);
+    tintRgb &= kWhite;
+
+    for (Variant& v : entry->variants) {
         if (v.width == width && v.height == height && v.tint == tintRgb) {
             v.lastUsed = frame_;
-            return {v.texture.get(), true};
+            return v.drawable(tintRgb, entry->opaque);
         }
     }
-    if (entry.variants.size() < kMaxVariantsPerPicture) {
-        if (TexturePtr texture = makeTexture(picture, width, height, tintRgb)) {
-            entry.variants.push_back({width, height, tintRgb, std::move(texture), frame_});
-            return {entry.variants.back().texture.get(), true};
+    if (entry->variants.size() < kMaxVariantsPerPicture) {
+        if (TexturePtr texture = makeTexture(picture, entry->opaque, width, height, tintRgb)) {
+            entry->variants.push_back(
+                {width, height, tintRgb, std::move(texture), nextTextureId(), frame_});
+            return entry->variants.back().drawable(tintRgb, entry->opaque);
         }
         return {};
     }
@@ -107,7 +96,7 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
     auto distance = [&](const Variant& v) {
         return std::abs(v.width - width) + std::abs(v.height - height);
     };
-    for (Variant& v : entry.variants) {
+    for (Variant& v : entry->variants) {
         if (v.tint == kWhite && (best == nullptr || distance(v) < distance(*best))) {
             best = &v;
         }
@@ -115,22 +104,22 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
     if (best == nullptr) {
         // Make room with the variant used longest ago.
         auto oldest = std::min_element(
-            entry.variants.begin(), entry.variants.end(),
+            entry->variants.begin(), entry->variants.end(),
             [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
-        TexturePtr texture = makeTexture(picture, width, height, kWhite);
+        TexturePtr texture = makeTexture(picture, entry->opaque, width, height, kWhite);
         if (!texture) {
             return {};
         }
-        *oldest = Variant{width, height, kWhite, std::move(texture), frame_};
+        *oldest = Variant{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
         best = &*oldest;
     }
     best->lastUsed = frame_;
-    return {best->texture.get(), best->tint == tintRgb};
+    return best->drawable(tintRgb, entry->opaque);
 }
 
-bool PictureTextures::opaque(const Picture& picture) const {
-    auto it = entries_.find(&picture);
-    return it != entries_.end() && it->second.opaque;
+bool PictureTextures::opaque(const Picture& picture) {
+    const Entry* entry = entryFor(picture);
+    return entry != nullptr && entry->opaque;
 }
 
 void PictureTextures::endFrame() {

@@ -7,6 +7,7 @@
 
 #include "engine/picture.hpp"
 #include "engine/sdl/sdl_handles.hpp"
+#include "engine/sdl/texture_formats.hpp"
 
 namespace engine::sdl {
 
@@ -15,6 +16,8 @@ namespace engine::sdl {
 // (tinting while copying costs several times a plain copy) and crisp. A picture drawn in many
 // sizes or tints (a shrinking ball) keeps a few variants; beyond that the nearest variant is
 // scaled and tinted while drawing. Variants not drawn for kKeepFrames drawn frames are released.
+// Opaque pictures are kept in the output's own pixel layout, translucent ones in the alpha
+// layout that matches it (see TextureFormats).
 class PictureTextures {
   public:
     static constexpr int kKeepFrames = 90;
@@ -22,18 +25,25 @@ class PictureTextures {
 
     // What to draw: the texture, and whether the tint's colour is already in it (otherwise
     // the caller applies it as a colour modulation). Its size may differ from the one asked for.
+    // `id` tells textures apart for as long as the process runs (see nextTextureId); `opaque`
+    // says whether every pixel of the picture is.
     struct Drawable {
         SDL_Texture* texture = nullptr;
         bool tintBaked = false;
+        int width = 0;
+        int height = 0;
+        std::uint64_t id = 0;
+        bool opaque = false;
     };
 
-    explicit PictureTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit PictureTextures(SDL_Renderer* renderer, TextureFormats formats = {})
+        : renderer_(renderer), formats_(formats) {}
 
     // `picture` at width x height pixels, tinted by tintRgb (0xRRGGBB). Empty when it cannot be
     // made.
     Drawable get(const Picture& picture, int width, int height, std::uint32_t tintRgb);
     // Whether every pixel of the picture is opaque (then it can be copied without blending).
-    bool opaque(const Picture& picture) const;
+    bool opaque(const Picture& picture);
 
     void endFrame();
     std::size_t textureCount() const;
@@ -44,7 +54,12 @@ class PictureTextures {
         int height;
         std::uint32_t tint;
         TexturePtr texture;
+        std::uint64_t id;
         std::uint64_t lastUsed;
+
+        Drawable drawable(std::uint32_t tintAsked, bool opaque) const {
+            return {texture.get(), tint == tintAsked, width, height, id, opaque};
+        }
     };
     struct Entry {
         // Identifies the picture beyond its address, which may be reused after it is freed.
@@ -56,9 +71,14 @@ class PictureTextures {
         std::vector<Variant> variants;
     };
 
-    TexturePtr makeTexture(const Picture& picture, int width, int height, std::uint32_t tint) const;
+    // The entry for `picture` (made afresh when the address now holds another picture), or
+    // nullptr for a picture without pixels.
+    Entry* entryFor(const Picture& picture);
+    TexturePtr makeTexture(const Picture& picture, bool opaque, int width, int height,
+                           std::uint32_t tint) const;
 
     SDL_Renderer* renderer_;
+    TextureFormats formats_;
     std::unordered_map<const Picture*, Entry> entries_;
     std::uint64_t frame_ = 0;
 };

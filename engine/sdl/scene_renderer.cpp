@@ -6,173 +6,133 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/game_object.hpp"
-#include "engine/layout_rect.hpp"
-#include "engine/particle_effect.hpp"
-#include "engine/scene.hpp"
-#include "engine/text_label.hpp"
+#include "engine/sdl/texture_formats.hpp"
+#include "engine/sdl/texture_id.hpp"
 
 namespace engine::sdl {
 namespace {
 
 constexpr SDL_Color kBars{12, 12, 18, 255};
-constexpr int kDotSize = 64;
+constexpr SDL_Color kCanvasBackground{0, 0, 0, 255};
 
-Uint8 channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F));
+bool outputKeepsPixels(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// A canvas rectangle (y up) as whole output pixels (y down); edges are rounded separately so
-// that rectangles sharing an edge on the canvas share it on screen.
-SDL_Rect pixelRect(const Rect& r, const CanvasView& view) {
-    const long left = std::lround(view.toPixelX(r.x));
-    const long right = std::lround(view.toPixelX(r.x + r.w));
-    const long top = std::lround(view.toPixelY(r.y + r.h));
-    const long bottom = std::lround(view.toPixelY(r.y));
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
-}
-
-void tint(SDL_Texture* texture, const Color& c) {
-    SDL_SetTextureColorMod(texture, channel(c.r), channel(c.g), channel(c.b));
-    SDL_SetTextureAlphaMod(texture, channel(c.a));
-}
-
-LineAlign lineAlign(HAlign a) {
-    switch (a) {
-        case HAlign::Left:
-            return LineAlign::Left;
-        case HAlign::Center:
-            return LineAlign::Center;
-        case HAlign::Right:
-            return LineAlign::Right;
-    }
-    return LineAlign::Center;
+bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text)
-    : renderer_(renderer), text_(std::move(text)), pictures_(renderer) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
+    : renderer_(renderer),
+      text_(std::move(text)),
+      pictures_(renderer, textureFormatsFor(outputPixelFormat(renderer))),
+      keepsPixels_(outputKeepsPixels(renderer)),
+      partial_(keepsPixels_) {}
 
-void SceneRenderer::draw(const Scene& scene, const CanvasView& view) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Rect canvas = pixelRect({0.0F, 0.0F, view.canvasWidth(), view.canvasHeight()}, view);
-    if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outputWidth() ||
-        canvas.h < view.outputHeight()) {
-        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-        SDL_RenderClear(renderer_);  // the bars beside the canvas
-    }
-    SDL_RenderSetClipRect(renderer_, &canvas);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &canvas);
-
+SceneRenderer::Redrawn SceneRenderer::draw(const Scene& scene, const CanvasView& view) {
     collectDrawList(scene, items_);
+    ops_.clear();
     for (const DrawItem& item : items_) {
         switch (item.kind) {
             case DrawItem::Kind::Image:
-                drawImage(item, view);
+                planImage(item, view);
                 break;
             case DrawItem::Kind::Text:
-                drawText(item, view);
+                planText(item, view);
                 break;
             case DrawItem::Kind::Particles:
-                drawParticles(item, view);
+                planParticles(item, view);
                 break;
         }
     }
+
+    const SDL_Rect canvas = pixelRect({0.0F, 0.0F, view.canvasWidth(), view.canvasHeight()}, view);
+    const bool sameOutput = shownCanvas_.x == canvas.x && shownCanvas_.y == canvas.y &&
+                            shownCanvas_.w == canvas.w && shownCanvas_.h == canvas.h &&
+                            shownWidth_ == view.outputWidth() &&
+                            shownHeight_ == view.outputHeight();
+    const bool whole =
+        !partial_ || !valid_ || !sameOutput || SDL_GetRenderTarget(renderer_) != nullptr;
+    Redrawn redrawn;
+    if (whole) {
+        redrawn.whole = true;
+        redrawn.pixels = static_cast<std::int64_t>(view.outputWidth()) * view.outputHeight();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outputWidth() ||
+            canvas.h < view.outputHeight()) {
+            SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+            SDL_RenderClear(renderer_);  // the bars beside the canvas
+        }
+        drawArea(canvas);
+    } else {
+        const DamageTracker::Damage& damage = damage_.compare(shown_, ops_, canvas);
+        redrawn.pixels = damage.pixels(canvas);
+        if (damage.whole) {
+            redrawn.rects = std::span<const SDL_Rect>(&shownCanvas_, 1);
+            drawArea(canvas);
+        } else {
+            redrawn.rects = damage.rects;
+            for (const SDL_Rect& rect : damage.rects) {
+                drawArea(rect);
+            }
+        }
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    std::swap(shown_, ops_);
+    shownCanvas_ = canvas;
+    shownWidth_ = view.outputWidth();
+    shownHeight_ = view.outputHeight();
+    valid_ = true;
     pictures_.endFrame();
     if (text_) {
         text_->endFrame();
     }
+    return redrawn;
 }
 
-void SceneRenderer::drawImage(const DrawItem& item, const CanvasView& view) {
-    const SDL_Rect where = pixelRect(item.rect, view);
-    if (where.w <= 0 || where.h <= 0 || item.color.a <= 0.0F) {
+void SceneRenderer::drawArea(const SDL_Rect& area) {
+    if (area.w <= 0 || area.h <= 0) {
         return;
     }
-    if (item.picture == nullptr) {
-        SDL_SetRenderDrawColor(renderer_, channel(item.color.r), channel(item.color.g),
-                               channel(item.color.b), channel(item.color.a));
-        SDL_RenderFillRect(renderer_, &where);
-        return;
+    SDL_RenderSetClipRect(renderer_, &area);
+    // Start with the last op that hides the whole area; what lies below it cannot show.
+    std::size_t first = ops_.size();
+    while (first > 0 && !(ops_[first - 1].hidesBelow() && covers(ops_[first - 1].dst, area))) {
+        --first;
     }
-    const std::uint32_t rgb = static_cast<std::uint32_t>(channel(item.color.r)) << 16U |
-                              static_cast<std::uint32_t>(channel(item.color.g)) << 8U |
-                              channel(item.color.b);
-    const PictureTextures::Drawable drawable = pictures_.get(*item.picture, where.w, where.h, rgb);
-    if (drawable.texture == nullptr) {
-        return;
-    }
-    if (drawable.tintBaked) {
-        SDL_SetTextureColorMod(drawable.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(drawable.texture, channel(item.color.a));
+    if (first == 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kCanvasBackground.r, kCanvasBackground.g,
+                               kCanvasBackground.b, kCanvasBackground.a);
+        SDL_RenderFillRect(renderer_, &area);
     } else {
-        tint(drawable.texture, item.color);
+        --first;
     }
-    // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
-    const bool opaque = item.color.a >= 1.0F && pictures_.opaque(*item.picture);
-    SDL_SetTextureBlendMode(drawable.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, drawable.texture, nullptr, &where);
+    for (std::size_t i = first; i < ops_.size(); ++i) {
+        if (SDL_HasIntersection(&ops_[i].dst, &area) == SDL_TRUE) {
+            run(ops_[i]);
+        }
+    }
 }
 
-void SceneRenderer::drawText(const DrawItem& item, const CanvasView& view) {
-    if (!text_ || item.text == nullptr || item.color.a <= 0.0F) {
+void SceneRenderer::run(const DrawOp& op) {
+    const SDL_Color& c = op.color;
+    if (op.kind == DrawOp::Kind::Fill) {
+        SDL_SetRenderDrawBlendMode(renderer_, op.blend);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &op.dst);
         return;
     }
-    const TextLabel& label = *item.text;
-    // A scaled rectangle (a panel popping in) shows its text scaled with it: the block is
-    // rendered at the unscaled size, which stays cached through the animation, and stretched.
-    Vec2 scale{1.0F, 1.0F};
-    if (const GameObject* object = label.gameObject(); object != nullptr && object->rect()) {
-        scale = object->rect()->worldScale();
-    }
-    if (scale.x <= 0.0F || scale.y <= 0.0F) {
-        return;
-    }
-    const SDL_Rect box = pixelRect(item.rect, view);
-    const int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
-    const int wrapWidth = static_cast<int>(std::lround(static_cast<float>(box.w) / scale.x));
-    if (pixelSize < TextRenderer::kMinPixelSize || wrapWidth <= 0) {
-        return;
-    }
-    const RenderedText* block =
-        text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
-    if (block == nullptr) {
-        return;
-    }
-    const bool unscaled = scale.x == 1.0F && scale.y == 1.0F;
-    const int w = unscaled ? block->width : static_cast<int>(std::lround(block->width * scale.x));
-    const int h = unscaled ? block->height : static_cast<int>(std::lround(block->height * scale.y));
-    int x = box.x;
-    switch (label.horizontalAlign()) {
-        case HAlign::Left:
-            break;
-        case HAlign::Center:
-            x = box.x + (box.w - w) / 2;
-            break;
-        case HAlign::Right:
-            x = box.x + box.w - w;
-            break;
-    }
-    int y = box.y;
-    switch (label.verticalAlign()) {
-        case VAlign::Top:
-            break;
-        case VAlign::Middle:
-            y = box.y + (box.h - h) / 2;
-            break;
-        case VAlign::Bottom:
-            y = box.y + box.h - h;
-            break;
-    }
-    tint(block->texture, item.color);
-    const SDL_Rect where{x, y, w, h};
-    SDL_RenderCopy(renderer_, block->texture, nullptr, &where);
+    SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(op.texture, c.a);
+    SDL_SetTextureBlendMode(op.texture, op.blend);
+    SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
 }
 
 SDL_Texture* SceneRenderer::dotTexture() {
@@ -194,39 +154,9 @@ SDL_Texture* SceneRenderer::dotTexture() {
                                  kDotSize, kDotSize));
     if (dot_) {
         SDL_UpdateTexture(dot_.get(), nullptr, pixels.data(), kDotSize * 4);
-        SDL_SetTextureBlendMode(dot_.get(), SDL_BLENDMODE_BLEND);
+        dotId_ = nextTextureId();
     }
     return dot_.get();
-}
-
-void SceneRenderer::drawParticles(const DrawItem& item, const CanvasView& view) {
-    if (item.particles == nullptr) {
-        return;
-    }
-    SDL_Texture* dot = dotTexture();
-    if (dot == nullptr) {
-        return;
-    }
-    const Vec2 origin = item.particles->origin();
-    for (const Particle& p : item.particles->particles()) {
-        const float size = p.size;
-        if (size <= 0.0F) {
-            continue;
-        }
-        Color c = p.color * item.color;
-        c.a *= item.opacity;
-        if (c.a <= 0.0F) {
-            continue;
-        }
-        const Rect r{origin.x + p.position.x - size * 0.5F, origin.y + p.position.y - size * 0.5F,
-                     size, size};
-        const SDL_Rect where = pixelRect(r, view);
-        if (where.w <= 0 || where.h <= 0) {
-            continue;
-        }
-        tint(dot, c);
-        SDL_RenderCopy(renderer_, dot, nullptr, &where);
-    }
 }
 
 }  // namespace engine::sdl

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/log.hpp"
+#include "engine/sdl/texture_id.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -115,7 +116,7 @@ const RenderedText* TextRenderer::render(std::string_view text, int pixelSize, i
         }
         if (block.texture) {
             SDL_SetTextureBlendMode(block.texture.get(), SDL_BLENDMODE_BLEND);
-            block.view = {block.texture.get(), surface->w, surface->h};
+            block.view = {block.texture.get(), surface->w, surface->h, nextTextureId()};
         } else {
             logWarning("could not render text '" + key.text.substr(0, 80) + "': " + SDL_GetError());
         }

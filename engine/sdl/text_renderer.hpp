@@ -21,11 +21,13 @@ namespace engine::sdl {
 enum class LineAlign { Left, Center, Right };
 
 // A rendered block of text: white glyphs on transparent pixels, tinted when drawn with
-// SDL_SetTextureColorMod / SDL_SetTextureAlphaMod. Sizes are in output pixels.
+// SDL_SetTextureColorMod / SDL_SetTextureAlphaMod. Sizes are in output pixels; `id` tells
+// textures apart for as long as the process runs (see nextTextureId).
 struct RenderedText {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    std::uint64_t id = 0;
 };
 
 // Renders UTF-8 text with one font file through SDL2_ttf and keeps the results as textures.

@@ -19,6 +19,21 @@ namespace {
 
 constexpr auto kMaxFrameDelta = std::chrono::microseconds(1'000'000 / 3);
 
+// Shows what the frame redrew. Parts of the window are handed to the window system on their own
+// (the software renderer draws into the window's own pixels, so that is all a present does).
+void present(DesktopWindow& window, const SceneRenderer::Redrawn& redrawn) {
+    if (redrawn.pixels <= 0) {
+        return;
+    }
+    if (redrawn.whole) {
+        SDL_RenderPresent(window.renderer());
+        return;
+    }
+    SDL_RenderFlush(window.renderer());
+    SDL_UpdateWindowSurfaceRects(window.window(), redrawn.rects.data(),
+                                 static_cast<int>(redrawn.rects.size()));
+}
+
 }  // namespace
 
 WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
@@ -54,11 +69,13 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         application.opener().reap();
 
         const bool redraw = window.takeRedrawRequest();
+        if (redraw) {
+            renderer.invalidate();
+        }
         if (window.visible() &&
             (redraw || visualChangeCount() != drawnVersion || stats.draws == 0)) {
             drawnVersion = visualChangeCount();
-            renderer.draw(runtime.scene(), window.view());
-            SDL_RenderPresent(window.renderer());
+            present(window, renderer.draw(runtime.scene(), window.view()));
             if (++stats.draws == 1) {
                 logInfo("first frame on screen");
             }

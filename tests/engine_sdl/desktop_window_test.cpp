@@ -11,6 +11,7 @@
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/sdl_context.hpp"
+#include "engine/sdl/texture_formats.hpp"
 #include "engine/sdl/window_loop.hpp"
 #include "engine/text_label.hpp"
 #include "tests/engine_sdl/test_scene.hpp"
@@ -57,6 +58,14 @@ class DesktopWindowTest : public ::testing::Test {
     SdlContext context_{SDL_INIT_VIDEO | SDL_INIT_EVENTS};
     std::unique_ptr<DesktopWindow> window_;
 };
+
+TEST_F(DesktopWindowTest, TexturesAreMadeInTheLayoutOfTheWindowsPixels) {
+    SDL_Surface* pixels = SDL_GetWindowSurface(window_->window());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(outputPixelFormat(window_->renderer()), pixels->format->format)
+        << SDL_GetPixelFormatName(outputPixelFormat(window_->renderer())) << " against "
+        << SDL_GetPixelFormatName(pixels->format->format);
+}
 
 TEST_F(DesktopWindowTest, OpensPortraitWithAMatchingCanvas) {
     int w = 0;

@@ -52,6 +52,28 @@ TEST_F(PictureTexturesTest, AnAnimatedPictureFallsBackToTintingWhileDrawing) {
     EXPECT_EQ(textures.textureCount(), 0U) << "variants not drawn for a while are released";
 }
 
+TEST_F(PictureTexturesTest, OpaquePicturesUseTheOutputsLayoutAndEachTextureHasItsOwnId) {
+    PictureTextures textures(renderer_.get(), textureFormatsFor(SDL_PIXELFORMAT_RGB888));
+    const auto opaque = Picture::solid(8, 8, Color::white());
+    const auto translucent = Picture::solid(8, 8, {1, 1, 1, 0.5F});
+    auto formatOf = [](SDL_Texture* t) {
+        Uint32 format = 0;
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        return format;
+    };
+    const auto a = textures.get(*opaque, 10, 12, 0xFFFFFF);
+    const auto b = textures.get(*translucent, 10, 12, 0xFFFFFF);
+    ASSERT_NE(a.texture, nullptr);
+    ASSERT_NE(b.texture, nullptr);
+    EXPECT_EQ(formatOf(a.texture), static_cast<Uint32>(SDL_PIXELFORMAT_RGB888));
+    EXPECT_EQ(formatOf(b.texture), static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    EXPECT_EQ(a.width, 10);
+    EXPECT_EQ(a.height, 12);
+    EXPECT_NE(a.id, b.id);
+    EXPECT_EQ(textures.get(*opaque, 10, 12, 0xFFFFFF).id, a.id) << "the same variant";
+    EXPECT_NE(textures.get(*opaque, 10, 12, 0x00FF00).id, a.id);
+}
+
 TEST_F(PictureTexturesTest, BrokenPicturesGiveNothing) {
     PictureTextures textures(renderer_.get());
     const Picture empty(0, 0, {});

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine::sdl {
+
+// One primitive of a drawn frame, in output pixels: a filled rectangle or a texture copy, with
+// everything that decides the pixels it leaves, so that two frames can be compared op by op.
+struct DrawOp {
+    enum class Kind : std::uint8_t { Fill, Copy };
+
+    Kind kind = Kind::Fill;
+    // BLENDMODE_NONE only where every pixel of `dst` ends up opaque (an opaque colour, an
+    // opaque picture at full opacity): the op hides whatever lies below it.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Rect dst{0, 0, 0, 0};
+    // Fill: the colour. Copy: the colour and alpha modulation.
+    SDL_Color color{255, 255, 255, 255};
+    // Copy: the texture, what it shows (see nextTextureId) and its size. Only the id is
+    // compared: the texture of an op kept from an earlier frame may be gone.
+    SDL_Texture* texture = nullptr;
+    std::uint64_t textureId = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+
+    bool hidesBelow() const { return blend == SDL_BLENDMODE_NONE; }
+    // A copy stretched or shrunk while drawing: SDL samples it differently when it is clipped,
+    // so it must be redrawn whole or not at all.
+    bool scaled() const {
+        return kind == Kind::Copy && (dst.w != textureWidth || dst.h != textureHeight);
+    }
+    // Whether both leave the same pixels over the same picture.
+    bool sameLook(const DrawOp& o) const;
+    std::size_t lookHash() const;
+};
+
+inline bool DrawOp::sameLook(const DrawOp& o) const {
+    return kind == o.kind && blend == o.blend && dst.x == o.dst.x && dst.y == o.dst.y &&
+           dst.w == o.dst.w && dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g &&
+           color.b == o.color.b && color.a == o.color.a && textureId == o.textureId &&
+           textureWidth == o.textureWidth && textureHeight == o.textureHeight;
+}
+
+inline std::size_t DrawOp::lookHash() const {
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 0x100000001B3ULL;
+        h ^= h >> 29U;
+    };
+    mix(static_cast<std::uint64_t>(kind) << 8U | static_cast<std::uint64_t>(blend));
+    mix(static_cast<std::uint32_t>(dst.x) | static_cast<std::uint64_t>(dst.y) << 32U);
+    mix(static_cast<std::uint32_t>(dst.w) | static_cast<std::uint64_t>(dst.h) << 32U);
+    mix(static_cast<std::uint64_t>(color.r) << 24U | static_cast<std::uint64_t>(color.g) << 16U |
+        static_cast<std::uint64_t>(color.b) << 8U | color.a);
+    mix(textureId);
+    mix(static_cast<std::uint32_t>(textureWidth) | static_cast<std::uint64_t>(textureHeight)
+                                                       << 32U);
+    return static_cast<std::size_t>(h);
+}
+
+}  // namespace engine::sdl

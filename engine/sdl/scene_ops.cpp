@@ -1,0 +1,175 @@
+// How the scene's draw items become draw ops: the SceneRenderer's planning half.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/sdl/scene_renderer.hpp"
+#include "engine/text_label.hpp"
+
+namespace engine::sdl {
+namespace {
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F));
+}
+
+SDL_Color rgba(const Color& c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+// A copy of a texture of width x height pixels into dst, modulated by color.
+DrawOp copyOf(SDL_Texture* texture, std::uint64_t id, int width, int height, const SDL_Rect& dst,
+              SDL_Color color) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Copy;
+    op.dst = dst;
+    op.color = color;
+    op.texture = texture;
+    op.textureId = id;
+    op.textureWidth = width;
+    op.textureHeight = height;
+    return op;
+}
+
+LineAlign lineAlign(HAlign a) {
+    switch (a) {
+        case HAlign::Left:
+            return LineAlign::Left;
+        case HAlign::Center:
+            return LineAlign::Center;
+        case HAlign::Right:
+            return LineAlign::Right;
+    }
+    return LineAlign::Center;
+}
+
+}  // namespace
+
+SDL_Rect pixelRect(const Rect& r, const CanvasView& view) {
+    const long left = std::lround(view.toPixelX(r.x));
+    const long right = std::lround(view.toPixelX(r.x + r.w));
+    const long top = std::lround(view.toPixelY(r.y + r.h));
+    const long bottom = std::lround(view.toPixelY(r.y));
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
+void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
+    const SDL_Rect where = pixelRect(item.rect, view);
+    const SDL_Color color = rgba(item.color);
+    if (where.w <= 0 || where.h <= 0 || color.a == 0) {
+        return;
+    }
+    if (item.picture == nullptr) {
+        DrawOp op;
+        op.dst = where;
+        op.color = color;
+        // An opaque colour is a plain fill; blending it would cost many times more.
+        op.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        ops_.push_back(op);
+        return;
+    }
+    const std::uint32_t rgb = static_cast<std::uint32_t>(color.r) << 16U |
+                              static_cast<std::uint32_t>(color.g) << 8U | color.b;
+    const PictureTextures::Drawable drawable = pictures_.get(*item.picture, where.w, where.h, rgb);
+    if (drawable.texture == nullptr) {
+        return;
+    }
+    DrawOp op = copyOf(drawable.texture, drawable.id, drawable.width, drawable.height, where,
+                       drawable.tintBaked ? SDL_Color{255, 255, 255, color.a} : color);
+    // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
+    op.blend = color.a == 255 && drawable.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    ops_.push_back(op);
+}
+
+void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
+    if (!text_ || item.text == nullptr || item.color.a <= 0.0F) {
+        return;
+    }
+    const TextLabel& label = *item.text;
+    // A scaled rectangle (a panel popping in) shows its text scaled with it: the block is
+    // rendered at the unscaled size, which stays cached through the animation, and stretched.
+    Vec2 scale{1.0F, 1.0F};
+    if (const GameObject* object = label.gameObject(); object != nullptr && object->rect()) {
+        scale = object->rect()->worldScale();
+    }
+    if (scale.x <= 0.0F || scale.y <= 0.0F) {
+        return;
+    }
+    const SDL_Rect box = pixelRect(item.rect, view);
+    const int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
+    const int wrapWidth = static_cast<int>(std::lround(static_cast<float>(box.w) / scale.x));
+    if (pixelSize < TextRenderer::kMinPixelSize || wrapWidth <= 0) {
+        return;
+    }
+    const RenderedText* block =
+        text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
+    if (block == nullptr) {
+        return;
+    }
+    const bool unscaled = scale.x == 1.0F && scale.y == 1.0F;
+    const int w = unscaled ? block->width : static_cast<int>(std::lround(block->width * scale.x));
+    const int h = unscaled ? block->height : static_cast<int>(std::lround(block->height * scale.y));
+    int x = box.x;
+    switch (label.horizontalAlign()) {
+        case HAlign::Left:
+            break;
+        case HAlign::Center:
+            x = box.x + (box.w - w) / 2;
+            break;
+        case HAlign::Right:
+            x = box.x + box.w - w;
+            break;
+    }
+    int y = box.y;
+    switch (label.verticalAlign()) {
+        case VAlign::Top:
+            break;
+        case VAlign::Middle:
+            y = box.y + (box.h - h) / 2;
+            break;
+        case VAlign::Bottom:
+            y = box.y + box.h - h;
+            break;
+    }
+    if (w > 0 && h > 0) {
+        ops_.push_back(copyOf(block->texture, block->id, block->width, block->height, {x, y, w, h},
+                              rgba(item.color)));
+    }
+}
+
+void SceneRenderer::planParticles(const DrawItem& item, const CanvasView& view) {
+    if (item.particles == nullptr) {
+        return;
+    }
+    SDL_Texture* dot = dotTexture();
+    if (dot == nullptr) {
+        return;
+    }
+    const Vec2 origin = item.particles->origin();
+    for (const Particle& p : item.particles->particles()) {
+        const float size = p.size;
+        if (size <= 0.0F) {
+            continue;
+        }
+        Color c = p.color * item.color;
+        c.a *= item.opacity;
+        const SDL_Color color = rgba(c);
+        if (color.a == 0) {
+            continue;
+        }
+        const Rect r{origin.x + p.position.x - size * 0.5F, origin.y + p.position.y - size * 0.5F,
+                     size, size};
+        const SDL_Rect where = pixelRect(r, view);
+        if (where.w > 0 && where.h > 0) {
+            ops_.push_back(copyOf(dot, dotId_, kDotSize, kDotSize, where, color));
+        }
+    }
+}
+
+}  // namespace engine::sdl
