@@ -98,17 +98,22 @@ TEST(SqlitePrefStore, KeysWithSqlTextAreStoredLiterally) {
     EXPECT_EQ(store.getInt("other"), 1);
 }
 
-TEST(SqlitePrefStore, CreatesMissingDirectoriesAndOwnerOnlyFile) {
-    test::TempDir dir;
-    auto data = dir.path() / "a" / "colorballs";
+// Stores "x" in a store of `data` made while new files would be readable by everyone.
+void saveUnderOpenUmask(const std::filesystem::path& data, std::int32_t value) {
     mode_t old = umask(022);
     {
         SqlitePrefStore store(data);
-        ASSERT_TRUE(store.persistent());
-        store.setInt("x", 1);
-        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(store.persistent());
+        store.setInt("x", value);
+        EXPECT_TRUE(store.save());
     }
     umask(old);
+}
+
+TEST(SqlitePrefStore, CreatesMissingDirectoriesAndOwnerOnlyFile) {
+    test::TempDir dir;
+    auto data = dir.path() / "a" / "colorballs";
+    saveUnderOpenUmask(data, 1);
     struct stat info {};
     ASSERT_EQ(stat((data / SqlitePrefStore::kFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -133,14 +138,7 @@ TEST(SqlitePrefStore, MakesTheMissingTargetOfALinkedStoreOwnerOnly) {
     auto data = dir.path() / "data";
     std::filesystem::create_directory(data);
     std::filesystem::create_symlink(target, data / SqlitePrefStore::kFileName);
-    mode_t old = umask(022);
-    {
-        SqlitePrefStore store(data);
-        ASSERT_TRUE(store.persistent());
-        store.setInt("x", 4);
-        ASSERT_TRUE(store.save());
-    }
-    umask(old);
+    saveUnderOpenUmask(data, 4);
     struct stat info {};
     ASSERT_EQ(lstat(target.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
