@@ -220,7 +220,8 @@ Options:
 
 Keys: Escape is the back key (pauses a game, quits from the menu).
 Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
-finds no object), 2 for a bad command line or input script.
+finds no object), 2 for a bad command line or input script, 3 when another copy of the game
+already runs on the data directory.
 )";
 }
 

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "app/data_lock.hpp"
 #include "app/preferences.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
@@ -59,14 +61,17 @@ std::uint64_t seedFor(const Options& options) {
 
 // The game's world for one run: the engine runtime with the desktop's services, the stored
 // preferences, and the start scene, loaded.
+using DataDir = std::optional<std::filesystem::path>;
+
 struct Game {
     sdl::SdlApplication* application = nullptr;
     std::unique_ptr<engine::Runtime> runtime;
 };
 
-Game startGame(const Options& options, const ProgramParts& parts, float aspect) {
+Game startGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
+               float aspect) {
     engine::Random::seed(seedFor(options));
-    if (auto dataDir = resolveDataDir(options.dataDir)) {
+    if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
@@ -94,7 +99,7 @@ void quitGame(Game& game) {
     savePreferences();
 }
 
-int runWindow(const Options& options, const ProgramParts& parts) {
+int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts& parts) {
     sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!context.ok()) {
         return kExitFailure;
@@ -104,27 +109,33 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     if (!window) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
+    Game game = startGame(options, dataDir, parts,
+                          window->view().canvasWidth() / window->view().canvasHeight());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
     return kExitOk;
 }
 
-int runFrames(const Options& options, const ProgramParts& parts) {
-    std::optional<sdl::ScriptedInput> script;
-    if (options.input) {
-        sdl::InputScript parsed = sdl::loadInputScript(*options.input);
-        if (!parsed.ok()) {
-            for (const std::string& error : parsed.errors) {
-                std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
-            }
-            return kExitUsage;
-        }
-        script.emplace(std::move(parsed.events));
+// The input script of --input, or none; false (with the problems on standard error) when it
+// cannot be read or is malformed.
+bool loadScript(const Options& options, std::optional<sdl::ScriptedInput>& script) {
+    if (!options.input) {
+        return true;
     }
+    sdl::InputScript parsed = sdl::loadInputScript(*options.input);
+    if (!parsed.ok()) {
+        for (const std::string& error : parsed.errors) {
+            std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
+        }
+        return false;
+    }
+    script.emplace(std::move(parsed.events));
+    return true;
+}
 
+int runFrames(const Options& options, const DataDir& dataDir,
+              std::optional<sdl::ScriptedInput>& script, const ProgramParts& parts) {
     sdl::SdlContext context(0);
     if (!context.ok()) {
         return kExitFailure;
@@ -134,8 +145,8 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
+    Game game = startGame(options, dataDir, parts,
+                          target->view().canvasWidth() / target->view().canvasHeight());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
@@ -159,7 +170,22 @@ int runFrames(const Options& options, const ProgramParts& parts) {
 
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
-    return options.frames ? runFrames(options, parts) : runWindow(options, parts);
+    // A malformed script stops the run before anything else is touched.
+    std::optional<sdl::ScriptedInput> script;
+    if (!loadScript(options, script)) {
+        return kExitUsage;
+    }
+    const DataDir dataDir = resolveDataDir(options.dataDir);
+    // Held until the quit path has saved the store.
+    DataLock lock;
+    if (dataDir) {
+        lock = lockDataDir(*dataDir, !options.frames);
+        if (lock.refused) {
+            return kExitAlreadyRunning;
+        }
+    }
+    return options.frames ? runFrames(options, dataDir, script, parts)
+                          : runWindow(options, dataDir, parts);
 }
 
 int programMain(int argc, const char* const* argv) {
