@@ -225,7 +225,9 @@ finds no object), 2 for a bad command line or input script.
 }
 
 std::string versionText() {
-    return std::string("colorballs ") + COLORBALLS_VERSION;
+    return std::string("colorballs ") + COLORBALLS_VERSION +
+           "\nCopyright (c) 2026 The Colorballs developers\n"
+           "Licence: MIT <https://opensource.org/licenses/MIT>. There is NO WARRANTY.";
 }
 
 }  // namespace app

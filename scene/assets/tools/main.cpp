@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scene/assets/catalog.hpp"
 #include "scene/assets/tools/contact_sheet.hpp"
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), SDL_GetError());
         ++failures;
     }
-    for (const int colors :
-         preview ? std::initializer_list<int>{4, 6} : std::initializer_list<int>{}) {
+    const std::vector<int> previewColors = preview ? std::vector<int>{4, 6} : std::vector<int>{};
+    for (const int colors : previewColors) {
         const std::string path = out + "/preview_" + std::to_string(colors) + "_colours.png";
         if (!writePng(path, assets::tools::gamePreview(colors))) {
             std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());
