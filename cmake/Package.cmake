@@ -4,13 +4,13 @@ set(CPACK_PACKAGE_NAME colorballs)
 set(CPACK_PACKAGE_VENDOR "The Colorballs developers")
 set(CPACK_PACKAGE_CONTACT "The Colorballs developers <games@colorballs.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game: clear groups of same-coloured balls")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "puzzle game: clear groups of same-coloured balls
- 컬러볼 (Colorballs) is a portrait puzzle game with a Korean interface. Click a
- ball that touches a ball of its own colour and the whole group vanishes; the
- balls above fall, emptied columns close up and new ones roll in from the
- left. Four modes, two items, best scores and a saved game; playable with the
- mouse, a touch screen or the keyboard.")
+# CPack puts the summary on the first line and indents these lines below it.
+set(CPACK_PACKAGE_DESCRIPTION
+    "컬러볼 (Colorballs) is a portrait puzzle game with a Korean interface. Click a
+ball that touches a ball of its own colour and the whole group vanishes; the
+balls above fall, emptied columns close up and new ones roll in from the
+left. Four modes, two items, best scores and a saved game; playable with the
+mouse, a touch screen or the keyboard.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://colorballs.org/")

@@ -67,6 +67,8 @@ inline constexpr std::string_view kGameOverMenu = "Canvas/GameOver/Card/Menu";
 
 // The dialog host (parent of every dialog window) and its dimming image.
 inline constexpr std::string_view kDialogs = "Canvas/Dialogs";
+// The keyboard cursor's outline, drawn over everything; switched off while it is not shown.
+inline constexpr std::string_view kKeyboardCursor = "Canvas/KeyboardCursor";
 inline constexpr std::string_view kDialogDim = "Canvas/Dialogs/Dim";
 
 }  // namespace game_scene::paths
