@@ -33,6 +33,10 @@ struct InputScript {
     bool ok() const { return errors.empty(); }
 };
 
+// What a message quotes of script text: the text itself when short, else its first bytes (cut
+// at a character boundary) and how long it was, so one huge line cannot flood the terminal.
+std::string messageExcerpt(std::string_view text);
+
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
 // KEY is escape, l, left, right, up, down, tab, backtab, enter or space.
