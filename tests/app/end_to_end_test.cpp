@@ -172,10 +172,11 @@ TEST_F(EndToEnd, OutputsThatCannotBeWrittenOrTapsOnMissingObjectsFailTheRun) {
 }
 
 TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
-    // Tab reaches the first mode card (Easy), Enter starts it; the arrows walk the bottom row
-    // and Space presses each ball, so some press meets a group.
+    // Tab walks the menu's buttons from the top row (the leaderboard and rate buttons, then
+    // Easy), Enter starts Easy; the arrows walk the bottom row and Space presses each ball, so
+    // some press meets a group.
     std::ofstream script(path("run.txt"));
-    script << "12 key tab\n13 key enter\n45 key down\n";
+    script << "12 key tab\n13 key tab\n14 key tab\n15 key enter\n45 key down\n";
     for (int i = 0; i < 10; ++i) {
         script << 46 + 12 * i << " key space\n" << 52 + 12 * i << " key right\n";
     }
@@ -186,6 +187,7 @@ TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string score;
     bool gameShown = false;
+    std::string mode;
     const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
     for (const auto& object : dump["objects"]) {
         if (object["path"] == "Canvas/Game/Top/Frame/Score") {
@@ -194,8 +196,12 @@ TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
         if (object["path"] == "Canvas/Game") {
             gameShown = object["active"];
         }
+        if (object["path"] == "Canvas/Game/Top/Frame/Mode") {
+            mode = object.value("text", "");
+        }
     }
     EXPECT_TRUE(gameShown);
+    EXPECT_EQ(mode, "쉬운 난이도");
     EXPECT_NE(score, "");
     EXPECT_NE(score, "Score: 0");
 }

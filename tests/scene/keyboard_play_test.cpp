@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,7 +121,13 @@ TEST(KeyboardPlay, TabVisitsOnlyTheButtonsOfTheScreenOnTop) {
     GameFixture game;
     game.start();
     const std::vector<std::string> menu = tabRound(game);
-    EXPECT_EQ(menu.front(), paths::kModeButtons[0]);  // the top-left card comes first
+    // Top row first, left to right: Easy before Normal, both before Hard.
+    const auto at = [&menu](std::string_view path) {
+        return std::find(menu.begin(), menu.end(), std::string(path)) - menu.begin();
+    };
+    EXPECT_LT(at(paths::kModeButtons[0]), at(paths::kModeButtons[1]));
+    EXPECT_LT(at(paths::kModeButtons[1]), at(paths::kModeButtons[2]));
+    EXPECT_LT(at(paths::kModeButtons[2]), at(paths::kQuitButton));
     const std::set<std::string> onMenu(menu.begin(), menu.end());
     for (const std::string_view mode : paths::kModeButtons) {
         EXPECT_TRUE(onMenu.count(std::string(mode))) << mode;
@@ -147,8 +154,13 @@ TEST(KeyboardPlay, EnterOnAButtonPressesItAndAClickPutsTheCursorAway) {
     game.start();
     game.press(Key::Enter);  // nothing was shown: the first press only shows the cursor
     ASSERT_NE(cursorOf(game).button(), nullptr);
-    EXPECT_EQ(cursorOf(game).button()->gameObject()->path(), paths::kModeButtons[0]);
     EXPECT_TRUE(game.shown(paths::kMenu));
+    EXPECT_EQ(game.application().openedAddresses.size(), 0u);
+    for (int i = 0;
+         i < 20 && cursorOf(game).button()->gameObject()->path() != paths::kModeButtons[0]; ++i) {
+        game.press(Key::Tab);
+    }
+    ASSERT_EQ(cursorOf(game).button()->gameObject()->path(), paths::kModeButtons[0]);
 
     game.press(Key::Space);
     game.step(40);
