@@ -67,15 +67,17 @@ void AssetQueue::work() {
         lock.unlock();
         std::string error = makeJob(*job);
         lock.lock();
-        making_ = false;
         finished_.push_back({std::move(job), std::move(error)});
         const std::function<void()> wakeup = wakeup_;
-        done_.notify_all();
         if (wakeup) {
             lock.unlock();
             wakeup();
             lock.lock();
         }
+        // Only now is the job done: finish() must not return while the wakeup still runs, as
+        // what it refers to may end with the caller's scope.
+        making_ = false;
+        done_.notify_all();
     }
 }
 
