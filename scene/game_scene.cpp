@@ -34,6 +34,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
+    buildKeyboardCursor(ctx, canvas);
 
     wireGame(scene, art);
     // The first screen is the menu: its pictures are made now, everything else after, then
