@@ -57,6 +57,9 @@ void Runtime::step(TimeUnits delta) {
     if (!scene_->loaded()) {
         scene_->load();
     }
+    // A hold asked for since the last frame (or still standing) applies to the whole frame.
+    frameHeld_ = holdKeep_.live();
+    frameKeep_ = frameHeld_ ? holdKeep_ : Handle<GameObject>();
     // 1. input; 2. time.
     input_.beginFrame();
     ++clock_.frame;
@@ -64,21 +67,34 @@ void Runtime::step(TimeUnits delta) {
     clock_.delta = delta;
     // 3. start steps; 4. fixed step; 5. taps; 6. updates; 7. tasks; 8. tweens; 9. destroys.
     scene_->runPendingStarts();
-    tasks_.runFixedStep();
+    tasks_.runFixedStep(runningOnly());
     dispatchTaps();
-    scene_->runUpdates();
-    tasks_.runFramePhase();
-    tweens_.advance(delta);
+    scene_->runUpdates(runningOnly());
+    tasks_.runFramePhase(runningOnly());
+    if (!frameHeld_) {
+        tweens_.advance(delta);
+    }
     scene_->runDestroys();
     audio_->advance(secondsFromUnits(delta));
 }
 
 void Runtime::dispatchTaps() {
     for (const Vec2 position : input_.taps()) {
-        if (Selectable* target = findTapTarget(*scene_, position)) {
+        Selectable* target = findTapTarget(*scene_, position);
+        if (target != nullptr && runsWhile(runningOnly(), *target)) {
             detail::guarded("tap", target, [target] { target->tap(); });
         }
     }
+}
+
+void Runtime::holdGameExcept(GameObject& keep) {
+    holdKeep_ = Handle<GameObject>(&keep);
+    frameKeep_ = holdKeep_;
+    frameHeld_ = true;
+}
+
+void Runtime::releaseGameHold() {
+    holdKeep_ = {};
 }
 
 void Runtime::shutdown() {

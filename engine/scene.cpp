@@ -223,11 +223,12 @@ void Scene::runPendingStarts() {
     pendingStarts_.clear();
 }
 
-void Scene::runUpdates() {
+void Scene::runUpdates(const GameObject* only) {
     const std::size_t count = updatables_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updatables_[i];
-        if (c == nullptr || !c->wantsUpdate_ || !c->started_ || !c->notifiedEnabled_) {
+        if (c == nullptr || !c->wantsUpdate_ || !c->started_ || !c->notifiedEnabled_ ||
+            !runsWhile(only, *c)) {
             continue;
         }
         detail::guarded("update", c, [c] { c->update(); });

@@ -62,7 +62,8 @@ class Scene {
 
     // Frame phases (called by the Runtime).
     void runPendingStarts();
-    void runUpdates();
+    // Only the components within `only` when it is given (the game is held).
+    void runUpdates(const GameObject* only = nullptr);
     void runDestroys();
     void sendApplicationQuit();
     // Destroys every object now (onDisable, onDestroy), leaving an empty scene.

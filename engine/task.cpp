@@ -136,13 +136,19 @@ void TaskScheduler::stopEverything() {
     compact();
 }
 
-void TaskScheduler::runFixedStep() {
+namespace {
+bool held(const detail::TaskRecord& record, const GameObject* only) {
+    return only != nullptr && (record.owner == nullptr || !runsWhile(only, *record.owner));
+}
+}  // namespace
+
+void TaskScheduler::runFixedStep(const GameObject* only) {
     const std::uint64_t limit = waitSequence_;
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::TaskRecord* record = tasks_[i].get();
         if (!record->finished && !record->running && record->wait == detail::TaskWait::FixedStep &&
-            record->waitSequence < limit) {
+            record->waitSequence < limit && !held(*record, only)) {
             std::shared_ptr<detail::TaskRecord> keep = tasks_[i];
             resume(*keep);
         }
@@ -150,12 +156,18 @@ void TaskScheduler::runFixedStep() {
     compact();
 }
 
-void TaskScheduler::runFramePhase() {
+void TaskScheduler::runFramePhase(const GameObject* only) {
     const FrameClock& now = clock();
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::TaskRecord* record = tasks_[i].get();
         if (record->finished || record->running || record->waitFrame >= now.frame) {
+            continue;
+        }
+        if (held(*record, only)) {
+            if (record->wait == detail::TaskWait::Seconds) {
+                record->deadline += now.delta;
+            }
             continue;
         }
         const bool due = record->wait == detail::TaskWait::NextFrame ||

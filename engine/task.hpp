@@ -11,6 +11,7 @@
 namespace engine {
 
 class Component;
+class GameObject;
 class TaskScheduler;
 
 namespace detail {
@@ -125,9 +126,11 @@ class TaskScheduler {
     void stopAll(Component& owner);
     void stopEverything();
 
-    // Frame phases.
-    void runFixedStep();
-    void runFramePhase();
+    // Frame phases. With `only` (the game is held), only the tasks of components within it
+    // resume; the other tasks' waits for seconds are lengthened by this frame's delta, so they
+    // keep what was left of them.
+    void runFixedStep(const GameObject* only = nullptr);
+    void runFramePhase(const GameObject* only = nullptr);
 
     std::size_t runningCount() const;
 
