@@ -11,6 +11,7 @@
 #include "scene/assets/catalog.hpp"
 #include "scene/assets/music.hpp"
 #include "scene/assets/palette.hpp"
+#include "scene/assets/promos.hpp"
 #include "scene/assets/sounds.hpp"
 #include "scene/assets/surfaces.hpp"
 
@@ -144,6 +145,19 @@ engine::PicturePtr SceneArt::shadow(engine::Vec2 size, float radius, float blur)
     if (!slot) {
         slot = toPicture(assets::makeShadow(w, h, static_cast<float>(r), static_cast<float>(b)),
                          "shadow");
+    }
+    return slot;
+}
+
+engine::PicturePtr SceneArt::promo(int index) const {
+    if (index < 0 || index >= assets::kPromoCount) {
+        return nullptr;
+    }
+    auto& slot = promos_[index];
+    if (!slot) {
+        slot = toPicture(assets::makePromoPicture(static_cast<assets::Promo>(index),
+                                                  px(assets::kPromoSize * 2.0f)),
+                         "promo_" + std::to_string(index));
     }
     return slot;
 }

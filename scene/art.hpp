@@ -46,6 +46,9 @@ class SceneArt {
     // side.
     engine::PicturePtr shadow(engine::Vec2 size, float radius, float blur) const;
 
+    // The picture of a house advertisement (assets::Promo), made on first use.
+    engine::PicturePtr promo(int index) const;
+
     // The game screen's backdrop for a canvas of `canvasSize`: the background with the top bar
     // (`topBar` units high) and the board's well (`well`, canvas units, y up, `wellRadius`
     // corners) painted in. It is opaque, so drawing it is a plain copy rather than three blends.
@@ -76,6 +79,7 @@ class SceneArt {
     std::vector<engine::AudioClipPtr> colorSounds_;
     std::vector<engine::AudioClipPtr> uiSounds_;
     mutable std::vector<engine::AudioClipPtr> music_;
+    mutable std::map<int, engine::PicturePtr> promos_;
     mutable std::map<std::tuple<int, int, int>, engine::PicturePtr> rounded_;
     mutable std::map<std::tuple<int, int, int, int>, engine::PicturePtr> shadows_;
 };

@@ -32,6 +32,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
+    buildHouseAdCard(ctx, canvas);
 
     wireGame(scene, art);
 }
