@@ -18,6 +18,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
@@ -99,11 +100,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     // Effects play on the audio source of the audio manager's own object.
     engine::GameObject& audio = managers.createChild("Audio");
     audio.addComponent<engine::AudioSource>();
-    auto& audioManager = audio.addComponent<AudioManager>();
-    audioManager.soundsByColor = art.colorSounds();
-    for (std::size_t i = 0; i < audioManager.sound_by_ui.size() && i < art.uiSounds().size(); ++i) {
-        audioManager.sound_by_ui[i] = art.uiSounds()[i];
-    }
+    audio.addComponent<AudioManager>();
 
     // The board's balls and removal effects.
     pool.color_ = makeBallTemplate(art.balls());
@@ -139,7 +136,7 @@ void placeItems(engine::Scene& scene) {
     }
 }
 
-void placeMusic(engine::Scene& scene, const SceneArt& art) {
+void placeMusic(engine::Scene& scene, SceneArt& art) {
     // Made as a root; the player moves itself under the main camera when it is created.
     engine::GameObject& music = scene.createRoot("Music");
     auto& source = music.addComponent<engine::AudioSource>();
@@ -190,8 +187,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     continueMenu.img_ = &component<engine::Image>(scene, paths::kContinuePicture);
 }
 
-// The house advertisements: each promotes a part of the game, with a picture made when it first
-// shows.
+// The house advertisements: each promotes a part of the game, with a picture of its own.
 void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
     auto& card = at(scene, paths::kHouseAd).addComponent<HouseAdCard>();
     card.title_ = &component<engine::TextLabel>(scene, paths::kHouseAdTitle);
@@ -199,7 +195,7 @@ void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
     card.countdown_ = &component<engine::TextLabel>(scene, paths::kHouseAdCountdown);
     card.picture_ = &component<engine::Image>(scene, paths::kHouseAdPicture);
     card.close_ = &component<engine::Button>(scene, paths::kHouseAdClose);
-    const auto picture = [&art](int promo) { return [&art, promo] { return art.promo(promo); }; };
+    const auto picture = [&art](int promo) { return art.promo(promo); };
     card.promos_ = {
         {"시간 모드에 도전하세요!",
          "30초 안에 최대한 많이 터뜨리세요.\n다섯 개 이상 한 번에 터뜨리면 시간이 늘어나요.",
@@ -268,7 +264,22 @@ void addClickSounds(engine::Scene& scene) {
 
 }  // namespace
 
-void wireGame(engine::Scene& scene, const SceneArt& art) {
+void loadSounds(engine::Scene& scene, const SceneArt& art) {
+    auto& manager = component<AudioManager>(scene, std::string(paths::kManagers) + "/Audio");
+    art.requestEffects(scene.runtime().assets(), [handle = engine::Handle<AudioManager>(&manager)](
+                                                     const SceneArt::Effects& made) {
+        AudioManager* audio = handle.get();
+        if (audio == nullptr) {
+            return;
+        }
+        audio->soundsByColor = made.colors;
+        for (std::size_t i = 0; i < audio->sound_by_ui.size() && i < made.ui.size(); ++i) {
+            audio->sound_by_ui[i] = made.ui[i];
+        }
+    });
+}
+
+void wireGame(engine::Scene& scene, SceneArt& art) {
     placeScreenManagers(scene, art);
     placeItems(scene);
     placeManagers(scene, art);

@@ -60,8 +60,8 @@ bool HouseAdCard::Show(Kind kind, Closed closed) {
         const Promo& promo = promos_[next_promo_++ % promos_.size()];
         setText(title_, promo.title);
         setText(text_, promo.text);
-        if (engine::Image* picture = picture_.get()) {
-            picture->setPicture(promo.picture ? promo.picture() : nullptr);
+        if (engine::Image* picture = picture_.get(); picture != nullptr && promo.picture) {
+            picture->setPicture(promo.picture);
         }
     }
     refresh();

@@ -7,7 +7,7 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
-#include "engine/picture.hpp"
+#include "engine/lazy_picture.hpp"
 #include "engine/task.hpp"
 
 namespace engine {
@@ -32,12 +32,12 @@ class HouseAdCard : public engine::Component {
     enum class Kind { Rewarded, Interstitial, Video };
     using Closed = std::function<void(bool completed)>;
 
-    // One advertisement: its title, a line or two of text and its picture, made when the card
-    // first shows it.
+    // One advertisement: its title, a line or two of text and its picture (made while the game
+    // runs, before a card is shown; until it is there the card shows no picture).
     struct Promo {
         std::string title;
         std::string text;
-        std::function<engine::PicturePtr()> picture;
+        engine::LazyPicturePtr picture;
     };
 
     // Seconds each kind runs (0: until closed) and after which it can be closed.
