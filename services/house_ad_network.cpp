@@ -13,10 +13,10 @@ engine::TimeUnits loadedAt() {
     return now() + engine::unitsFromSeconds(HouseAdNetwork::kLoadSeconds);
 }
 
-// The card, when it can show one now.
-HouseAdCard* freeCard() {
+// The card, when it can show one now and the placement loaded by `loaded`.
+HouseAdCard* readyCard(engine::TimeUnits loaded) {
     HouseAdCard* card = HouseAdCard::Instance.get();
-    return card != nullptr && !card->IsShowing() ? card : nullptr;
+    return card != nullptr && !card->IsShowing() && now() >= loaded ? card : nullptr;
 }
 
 }  // namespace
@@ -27,12 +27,12 @@ HouseAdNetwork::HouseAdNetwork() : loads_(std::make_shared<Loads>()) {
 }
 
 bool HouseAdNetwork::InterstitialReady() {
-    return freeCard() != nullptr && now() >= loads_->interstitial;
+    return readyCard(loads_->interstitial) != nullptr;
 }
 
 void HouseAdNetwork::ShowInterstitial() {
-    HouseAdCard* card = freeCard();
-    if (card == nullptr || now() < loads_->interstitial) {
+    HouseAdCard* card = readyCard(loads_->interstitial);
+    if (card == nullptr) {
         return;
     }
     card->Show(HouseAdCard::Kind::Interstitial, [loads = std::weak_ptr<Loads>(loads_)](bool) {
@@ -43,12 +43,12 @@ void HouseAdNetwork::ShowInterstitial() {
 }
 
 bool HouseAdNetwork::RewardedReady() {
-    return freeCard() != nullptr && now() >= loads_->rewarded;
+    return readyCard(loads_->rewarded) != nullptr;
 }
 
 void HouseAdNetwork::ShowRewarded() {
-    HouseAdCard* card = freeCard();
-    if (card == nullptr || now() < loads_->rewarded) {
+    HouseAdCard* card = readyCard(loads_->rewarded);
+    if (card == nullptr) {
         return;
     }
     card->Show(HouseAdCard::Kind::Rewarded, [loads = std::weak_ptr<Loads>(loads_)](bool completed) {
