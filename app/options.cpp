@@ -6,7 +6,19 @@
 namespace app {
 namespace {
 
-enum class Id { DataDir, Seed, Frames, Screenshot, Dump, Input, WindowSize, Ads, Help, Version };
+enum class Id {
+    DataDir,
+    Seed,
+    Frames,
+    Screenshot,
+    Dump,
+    Input,
+    WindowSize,
+    Verbose,
+    Ads,
+    Help,
+    Version
+};
 
 struct OptionInfo {
     std::string_view name;
@@ -23,6 +35,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {"--input", Id::Input, true},
     {"--window-size", Id::WindowSize, true},
     {"--ads", Id::Ads, true},
+    {"--verbose", Id::Verbose, false},
     {"--help", Id::Help, false},
     {"-h", Id::Help, false},
     {"--version", Id::Version, false},
@@ -121,6 +134,9 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
             } else {
                 return "option --ads needs house or none, got '" + std::string(value) + "'";
             }
+            return {};
+        case Id::Verbose:
+            options.verbose = true;
             return {};
         case Id::Help:
             options.help = true;
@@ -229,17 +245,25 @@ Options:
                      are full-screen cards drawn by the game that promote it (rewarded ones
                      run 5 s and can be closed at once, which forgoes the reward; others can
                      be closed after 2 s); none never has an advertisement ready
+  --verbose          also log information lines (the default is warnings and errors;
+                     COLORBALLS_LOG=error|warning|info chooses too)
   -h, --help         show this help and exit
-  --version          show the version and exit
+  --version          show the version and the licence and exit
 
-Keys: Escape is the back key (pauses a game, quits from the menu).
+Keys: arrow keys move the cursor over the board's balls, Tab and Shift+Tab over the
+buttons; Enter or Space presses what the cursor is on. Escape is the back key (pauses a
+game, closes a panel, quits from the menu). F11 or Alt+Enter switches to the full screen
+and back. L ends the game at once. The game pauses when its window is hidden or loses
+the focus during a game.
 Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
 finds no object), 2 for a bad command line or input script.
 )";
 }
 
 std::string versionText() {
-    return std::string("colorballs ") + COLORBALLS_VERSION;
+    return std::string("colorballs ") + COLORBALLS_VERSION +
+           "\nCopyright (c) 2026 The Colorballs developers\n"
+           "Licence: MIT <https://opensource.org/licenses/MIT>. There is NO WARRANTY.";
 }
 
 }  // namespace app
