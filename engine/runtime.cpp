@@ -84,6 +84,18 @@ void Runtime::step(TimeUnits delta) {
     audio_->advance(secondsFromUnits(delta));
 }
 
+TimeUnits Runtime::nextDue() const {
+    const TimeUnits now = clock_.now;
+    const bool slicing = assets_->mode() == AssetQueue::Mode::Slices && !assets_->idle();
+    // While the game is held, what stands still does not call for frames.
+    const GameObject* only = holdKeep_.get();
+    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing ||
+        scene_->needsNextFrame(only) || (only == nullptr && tweens_.runningCount() > 0)) {
+        return now;
+    }
+    return tasks_.nextDue(now, only);
+}
+
 void Runtime::dispatchTaps() {
     for (const Vec2 position : input_.taps()) {
         Selectable* target = findTapTarget(*scene_, position);

@@ -10,7 +10,12 @@ namespace engine {
 
 namespace {
 const FrameClock idleClock{};
+
+// Whether a task stands still while the game is held for the subtree `only`.
+bool held(const detail::TaskRecord& record, const GameObject* only) {
+    return only != nullptr && (record.owner == nullptr || !runsWhile(only, *record.owner));
 }
+}  // namespace
 
 void Task::promise_type::unhandled_exception() noexcept {
     const Component* owner = record != nullptr ? record->owner : nullptr;
@@ -136,12 +141,6 @@ void TaskScheduler::stopEverything() {
     compact();
 }
 
-namespace {
-bool held(const detail::TaskRecord& record, const GameObject* only) {
-    return only != nullptr && (record.owner == nullptr || !runsWhile(only, *record.owner));
-}
-}  // namespace
-
 void TaskScheduler::runFixedStep(const GameObject* only) {
     const std::uint64_t limit = waitSequence_;
     const std::size_t count = tasks_.size();
@@ -178,6 +177,20 @@ void TaskScheduler::runFramePhase(const GameObject* only) {
         }
     }
     compact();
+}
+
+TimeUnits TaskScheduler::nextDue(TimeUnits now, const GameObject* only) const {
+    TimeUnits due = kNever;
+    for (const auto& record : tasks_) {
+        if (record->finished || held(*record, only)) {
+            continue;
+        }
+        if (record->wait != detail::TaskWait::Seconds) {
+            return now;
+        }
+        due = std::min(due, record->deadline);
+    }
+    return due;
 }
 
 std::size_t TaskScheduler::runningCount() const {

@@ -119,6 +119,10 @@ class TaskScheduler {
     ~TaskScheduler();
 
     void setClock(const FrameClock* clock) { clock_ = clock; }
+    // When a task is next due, in game time: `now` when one waits for the next frame or fixed
+    // step, else the earliest end of a seconds wait, else kNever. With `only` (the game is
+    // held), the tasks that stand still do not count.
+    TimeUnits nextDue(TimeUnits now, const GameObject* only = nullptr) const;
     const FrameClock& clock() const;
 
     // Runs the first step at once; returns a handle that may already be finished.

@@ -67,7 +67,9 @@ class HouseAdCard : public engine::Component {
 
   protected:
     void awake() override;
+    // Reads the back key only; the countdown is a task.
     void update() override;
+    bool updatesWithoutInput() const override { return false; }
 
   private:
     static engine::Task Run(engine::Handle<HouseAdCard> card);
