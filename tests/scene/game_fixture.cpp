@@ -162,7 +162,12 @@ bool GameFixture::waitUntilBoardIdle(int maxFrames) {
 std::vector<std::string> GameFixture::boardFaults() const {
     std::vector<std::string> faults;
     auto where = [](int x, int y) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        std::string text = "(";
+        text += std::to_string(x);
+        text += ", ";
+        text += std::to_string(y);
+        text += ")";
+        return text;
     };
     std::vector<const ColoredBall*> inGrid;
     for (int x = 0; x < kBoardColumns; ++x) {
@@ -194,8 +199,7 @@ std::vector<std::string> GameFixture::boardFaults() const {
         if (shown && std::find(inGrid.begin(), inGrid.end(), ball) == inGrid.end()) {
             const engine::Vec2 at = ball->rect()->anchoredPosition();
             faults.push_back("a ball not in the grid is drawn at " +
-                             std::to_string(static_cast<int>(at.x)) + ", " +
-                             std::to_string(static_cast<int>(at.y)));
+                             where(static_cast<int>(at.x), static_cast<int>(at.y)));
         }
     }
     return faults;
