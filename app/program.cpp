@@ -30,6 +30,9 @@
 #include "engine/sdl/window_loop.hpp"
 #include "scene/assets/app_icon.hpp"
 #include "scene/game_scene.hpp"
+#include "services/advertising_package.hpp"
+#include "services/house_ad_network.hpp"
+#include "services/video_ad_sdk.hpp"
 
 namespace app {
 namespace {
@@ -73,9 +76,17 @@ struct Game {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
+// House advertisements for the package and the direct video SDK, or none at all.
+void chooseAds(AdsSource source) {
+    const bool house = source == AdsSource::House;
+    AdvertisingPackage::Select(house ? std::make_unique<HouseAdNetwork>() : nullptr);
+    VideoAdSdk::SetSupported(house);
+}
+
 Game startGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
                const sdl::CanvasView& view) {
     engine::Random::seed(seedFor(options));
+    chooseAds(options.ads);
     if (dataDir) {
         openPreferences(*dataDir);
     } else {
