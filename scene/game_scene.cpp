@@ -35,6 +35,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
+    buildHouseAdCard(ctx, canvas);
     buildKeyboardCursor(ctx, canvas);
 
     wireGame(scene, art);
