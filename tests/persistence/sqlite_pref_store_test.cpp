@@ -185,6 +185,8 @@ TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayoutUntouched) {
         "CREATE TABLE other(a); CREATE VIEW prefs AS SELECT a AS key, a AS value FROM other;",
         "CREATE TABLE notes(text);",
         "PRAGMA user_version = 1;",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "PRAGMA user_version = -1;",
     };
     for (const char* layout : layouts) {
         test::TempDir dir;
@@ -395,14 +397,19 @@ TEST(SqlitePrefStore, SkipsRowsItCannotRepresent) {
     { SqlitePrefStore store(dir.path()); }
     {
         RawConnection other(dir.path() / SqlitePrefStore::kFileName);
-        other.exec("INSERT INTO prefs VALUES('wide', 4294967296), ('blob', x'00ff'), ('ok', 3)");
+        other.exec(
+            "INSERT INTO prefs VALUES('wide', 4294967296), ('blob', x'00ff'), ('ok', 3),"
+            "('huge', 1e300), ('small', -1e39), ('fine', 0.5)");
     }
     test_support::LogCapture log;
     SqlitePrefStore store(dir.path());
     EXPECT_FALSE(store.hasKey("wide"));
     EXPECT_FALSE(store.hasKey("blob"));
+    EXPECT_FALSE(store.hasKey("huge"));
+    EXPECT_FALSE(store.hasKey("small"));
     EXPECT_EQ(store.getInt("ok"), 3);
-    EXPECT_EQ(log.count(LogLevel::Warning), 2);
+    EXPECT_EQ(store.getFloat("fine"), 0.5f);
+    EXPECT_EQ(log.count(LogLevel::Warning), 4);
 }
 
 }  // namespace
