@@ -8,6 +8,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/scene.hpp"
+#include "engine/scroll_list.hpp"
 #include "engine/selectable.hpp"
 
 namespace engine {
@@ -22,7 +23,8 @@ struct PathState {
 
 struct Candidate {
     Rect rect;
-    Selectable* target;  // nullptr: a blocking image
+    Selectable* target;      // nullptr: a blocking image or a scroll list
+    ScrollList* scroller;    // set for a scroll list
 };
 
 void collect(const GameObject& object, PathState state, std::vector<Candidate>& out) {
@@ -52,6 +54,7 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
     }
     if (state.served && object.rect() != nullptr) {
         Selectable* selectable = nullptr;
+        ScrollList* scroller = nullptr;
         bool blocks = false;
         for (const auto& c : object.components()) {
             if (c->kind() == Kind::Selectable) {
@@ -63,10 +66,16 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
             } else if (c->kind() == Kind::Image) {
                 const auto& image = static_cast<const Image&>(*c);
                 blocks = blocks || (image.enabled() && image.blocksTaps());
+            } else if (c->kind() == Kind::Scroller && c->enabled() && state.groupsInteractable) {
+                scroller = static_cast<ScrollList*>(c.get());
             }
         }
         if (selectable != nullptr || blocks) {
-            out.push_back({object.rect()->worldRect(), selectable});
+            out.push_back({object.rect()->worldRect(), selectable, nullptr});
+        }
+        // After the object's own blocking image, so the list is found above its background.
+        if (scroller != nullptr) {
+            out.push_back({object.rect()->worldRect(), nullptr, scroller});
         }
     }
     for (const auto& child : object.children()) {
@@ -82,9 +91,23 @@ Selectable* findTapTarget(const Scene& scene, Vec2 canvasPosition) {
         collect(*root, PathState{}, candidates);
     }
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-        if (it->rect.contains(canvasPosition)) {
+        if (it->scroller == nullptr && it->rect.contains(canvasPosition)) {
             return it->target;
         }
+    }
+    return nullptr;
+}
+
+ScrollList* findScrollTarget(const Scene& scene, Vec2 canvasPosition) {
+    std::vector<Candidate> candidates;
+    for (const auto& root : scene.roots()) {
+        collect(*root, PathState{}, candidates);
+    }
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        if (it->target != nullptr || !it->rect.contains(canvasPosition)) {
+            continue;
+        }
+        return it->scroller;  // the list, or nullptr for a blocking image
     }
     return nullptr;
 }

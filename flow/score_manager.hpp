@@ -17,6 +17,8 @@ class ScoreManager : public engine::Component {
   public:
     // The registered score keeper; UnassignedInstanceError when none is live.
     static ScoreManager& Instance();
+    // The registered score keeper, or nullptr.
+    static ScoreManager* Registered() { return instance.get(); }
 
     // Reads or sets the score without touching the label.
     std::int32_t Score() const { return score_; }

@@ -107,6 +107,55 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                     input.queueKey(Key::L);
                 }
             }
+            // Scrolling keys repeat while held.
+            switch (event.key.keysym.sym) {
+                case SDLK_UP:
+                    input.queueKey(Key::Up);
+                    break;
+                case SDLK_DOWN:
+                    input.queueKey(Key::Down);
+                    break;
+                case SDLK_PAGEUP:
+                    input.queueKey(Key::PageUp);
+                    break;
+                case SDLK_PAGEDOWN:
+                    input.queueKey(Key::PageDown);
+                    break;
+                case SDLK_HOME:
+                    input.queueKey(Key::Home);
+                    break;
+                case SDLK_END:
+                    input.queueKey(Key::End);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                const auto at = view_.windowToCanvas(static_cast<float>(x), static_cast<float>(y));
+                const float notches = static_cast<float>(event.wheel.y) *
+                                      (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F);
+                if (notches != 0.0F) {
+                    input.queueWheel({at.x, at.y}, notches);
+                }
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
+                const auto at = view_.windowToCanvas(static_cast<float>(event.motion.x),
+                                                     static_cast<float>(event.motion.y));
+                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
+                const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are ignored.
@@ -114,6 +163,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 mouseDown_ = true;
                 mouseDownAt_ = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                     static_cast<float>(event.button.y));
+                input.queuePointer(PointerEvent::Phase::Down, {mouseDownAt_.x, mouseDownAt_.y});
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -122,6 +172,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 mouseDown_ = false;
                 const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                      static_cast<float>(event.button.y));
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
                 if (near(at, mouseDownAt_)) {
                     tapAt(at.x, at.y, input);
                 }
@@ -132,12 +183,14 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 fingerDown_ = true;
                 fingerId_ = static_cast<long long>(event.tfinger.fingerId);
                 fingerDownAt_ = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Down, {fingerDownAt_.x, fingerDownAt_.y});
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
                 fingerDown_ = false;
                 const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
                 if (near(at, fingerDownAt_)) {
                     tapAt(at.x, at.y, input);
                 }

@@ -17,8 +17,9 @@ namespace engine::sdl {
 // The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
 // Translates SDL events into engine input: left clicks and touches become taps in canvas
-// coordinates (on release, when the pointer stayed near where it went down), Escape (and a
-// device's back key) and L become key presses.
+// coordinates (on release, when the pointer stayed near where it went down) and pointer steps
+// (down, moves while held, up) for dragging; the wheel becomes wheel turns; Escape (and a
+// device's back key) and L become key presses, and so do the arrow, page, Home and End keys.
 class DesktopWindow {
   public:
     static constexpr int kDefaultWidth = 540;

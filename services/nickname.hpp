@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Nicknames as the game shows and stores them: valid UTF-8 without control characters, at most
+// kMaxNicknameLength characters. Invalid bytes and control characters (C0, DEL, C1 and the
+// direction overrides that would reorder a row) are dropped; the rest is cut after the last
+// whole character that fits.
+inline constexpr std::size_t kMaxNicknameLength = 24;
+
+std::string CleanNickname(std::string_view raw);
