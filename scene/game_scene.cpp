@@ -31,6 +31,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildCreditsPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
+    buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
 
     wireGame(scene, art);

@@ -86,17 +86,20 @@ void LeaderboardManager::ResetChildChanged() {
 }
 
 void LeaderboardManager::ShowLeaderboard() {
-    RankingListController* list = ranking_controller_.get();
-    if (list == nullptr) {
-        return;
+    if (RankingListController* list = ranking_controller_.get()) {
+        FillList(*list, leaderboard_rankers);
     }
-    list->BeginAddData();
+}
+
+void LeaderboardManager::FillList(RankingListController& list,
+                                  const std::vector<LeaderboardData>& rankers) {
+    list.BeginAddData();
     std::int32_t position = 1;
-    for (const LeaderboardData& ranker : leaderboard_rankers) {
-        list->AddData(RankingMemberData{ranker.name_, position, ranker.score_});
+    for (const LeaderboardData& ranker : rankers) {
+        list.AddData(RankingMemberData{ranker.name_, position, ranker.score_});
         ++position;
     }
-    list->EndAddData();
+    list.EndAddData();
 }
 
 engine::Task LeaderboardManager::CheckScore() {

@@ -60,6 +60,9 @@ class LeaderboardManager : public engine::Component {
     // Fills the list from the rankers: rank = position, so equal scores get consecutive ranks.
     void ShowLeaderboard();
 
+    // Fills `list` with `rankers` in order, rank = position.
+    static void FillList(RankingListController& list, const std::vector<LeaderboardData>& rankers);
+
     // "scores/" followed by the name of `mode` (0 to 3), or empty for any other value.
     static std::string DatabasePath(std::int32_t mode);
 

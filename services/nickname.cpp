@@ -1,6 +1,7 @@
 #include "services/nickname.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -77,4 +78,16 @@ std::string CleanNickname(std::string_view raw) {
     }
     const std::size_t last = clean.find_last_not_of(' ');
     return clean.substr(first, last - first + 1);
+}
+
+std::string ShortNickname(std::string_view name, std::size_t maxCharacters) {
+    std::vector<std::size_t> starts;  // byte offset of each character
+    for (std::size_t pos = 0; pos < name.size();) {
+        starts.push_back(pos);
+        nextCodePoint(name, pos);
+    }
+    if (starts.size() <= maxCharacters || maxCharacters == 0) {
+        return std::string(name);
+    }
+    return std::string(name.substr(0, starts[maxCharacters - 1])) + "…";
 }

@@ -11,3 +11,7 @@
 inline constexpr std::size_t kMaxNicknameLength = 24;
 
 std::string CleanNickname(std::string_view raw);
+
+// `name` as a row shows it: whole when it has at most `maxCharacters` characters, otherwise its
+// first maxCharacters - 1 characters and "…". `name` is valid UTF-8 (a cleaned nickname).
+std::string ShortNickname(std::string_view name, std::size_t maxCharacters);

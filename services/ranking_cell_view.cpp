@@ -3,6 +3,7 @@
 #include "engine/image.hpp"
 #include "engine/text_label.hpp"
 #include "services/google_play_game_services.hpp"
+#include "services/nickname.hpp"
 
 void RankingCellView::SetData(const RankingMemberData& data) {
     data_ = data;
@@ -14,7 +15,8 @@ void RankingCellView::RefreshCellView() {
         label->setText(std::to_string(data_.rank_));
     }
     if (engine::TextLabel* label = text_nickname_.get()) {
-        label->setText(data_.nickname_);
+        label->setText(nicknameCharacters > 0 ? ShortNickname(data_.nickname_, nicknameCharacters)
+                                              : data_.nickname_);
     }
     if (engine::TextLabel* label = text_value_.get()) {
         label->setText(std::to_string(data_.score_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,8 @@ class RankingCellView : public engine::ScrollCellView {
     engine::Color ownTint{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color plainText{0.0f, 0.0f, 0.0f, 1.0f};
     engine::Color ownText{0.0f, 0.0f, 0.0f, 1.0f};
+    // Longer nicknames are shown cut, with "…" (0: never cut).
+    std::size_t nicknameCharacters = 0;
 
     RankingMemberData data_;
 

@@ -8,6 +8,9 @@ void RankingListController::start() {
     if (engine::ScrollList* list = scroller.get()) {
         list->setDataSource(this);
     }
+    if (engine::GameObject* notice = emptyNotice.get()) {
+        notice->setActive(data_.empty());
+    }
 }
 
 void RankingListController::BeginAddData() {
@@ -21,6 +24,9 @@ void RankingListController::AddData(const RankingMemberData& data) {
 void RankingListController::EndAddData() {
     if (engine::ScrollList* list = scroller.get()) {
         list->ReloadData();
+    }
+    if (engine::GameObject* notice = emptyNotice.get()) {
+        notice->setActive(data_.empty());
     }
 }
 

@@ -17,6 +17,8 @@ class RankingListController : public engine::Component, public engine::ScrollLis
     engine::Handle<engine::ScrollList> scroller;
     engine::Template cellViewTemplate;
     float cellSize = 100.0f;
+    // Shown instead of rows while there are none (optional).
+    engine::Handle<engine::GameObject> emptyNotice;
 
     void BeginAddData();
     void AddData(const RankingMemberData& data);

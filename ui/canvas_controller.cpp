@@ -116,6 +116,22 @@ void CanvasController::fromCredits() {
     screens().removeEqualsPop(EnumScreen::CREDITS);
 }
 
+void CanvasController::toLeaderboard() {
+    if (auto* panel = panelOf(leaderboardPanel, "leaderboardPanel")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::LEADERBOARD);
+    playUi(UISoundType::show);
+}
+
+void CanvasController::fromLeaderboard() {
+    if (auto* panel = panelOf(leaderboardPanel, "leaderboardPanel")) {
+        popInPanel(*panel);
+    }
+    screens().removeEqualsPop(EnumScreen::LEADERBOARD);
+    playUi(UISoundType::hide);
+}
+
 void CanvasController::toGameOver() {
     if (auto* panel = panelOf(gameovermenu_, "gameovermenu_")) {
         popOutPanel(*panel);
@@ -188,6 +204,9 @@ void CanvasController::HeadCanvasClose() {
             break;
         case EnumScreen::GAME_PAUSE:
             fromGamePause();
+            break;
+        case EnumScreen::LEADERBOARD:
+            fromLeaderboard();
             break;
         case EnumScreen::MENU:
         case EnumScreen::NONE:

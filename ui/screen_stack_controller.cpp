@@ -75,6 +75,9 @@ void ScreenStackController::doBackStackScreen() {
         case EnumScreen::GAME_PAUSE:
             CanvasController::Instance().fromGamePause();
             break;
+        case EnumScreen::LEADERBOARD:
+            CanvasController::Instance().fromLeaderboard();
+            break;
         case EnumScreen::MENU:
         case EnumScreen::NONE:
             break;
