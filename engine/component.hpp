@@ -38,6 +38,7 @@ class Component : public Trackable {
         Canvas,
         HitTester,
         Particles,
+        Mask,
         Scroller
     };
 

@@ -55,7 +55,8 @@ class ScrollListDataSource {
 //   the list is the topmost one at its centre. A released drag goes on with its speed and slows
 //   down (the speed is multiplied by decelerationRate every second); the position is clamped
 //   to the content at both ends.
-// - The list clips nothing by itself: put a clipping rectangle on its object.
+// - The list clips nothing by itself: put a RectMask on its object, so rows that are partly
+//   scrolled out show only inside it (and are tapped only there).
 class ScrollList : public Component {
   public:
     ScrollList() : Component(Kind::Scroller) {}

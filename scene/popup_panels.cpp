@@ -124,7 +124,7 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 960.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1106.0f}, &card);
     addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
@@ -136,6 +136,8 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
     // The score's place in the mode's ranking ("3위"), when it has one.
     addLabel(*card, "Rank", topCentered(474.0f, {720.0f, 60.0f}), "", {44.0f, palette::kGold});
     ButtonColumn column{ctx.art, *card, 580.0f};
+    // Watching a rewarded advertisement goes on with this score on a fresh board.
+    column.add("Continue", "광고 보고 이어하기", withIcon(confirmButton(), assets::Icon::Video));
     column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));
     column.add("Menu", "메뉴로", withIcon(secondaryButton(), assets::Icon::Home));
     scaleDesign(*card, ctx.scale);

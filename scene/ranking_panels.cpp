@@ -5,6 +5,7 @@
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/scroll_list.hpp"
 #include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
@@ -98,6 +99,8 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
 
     engine::GameObject& list = addNode(parent, name, topCentered(fromTop + 60.0f, size));
     addImage(list, ctx.art.roundedRect(size, 28.0f), toEngine(palette::kPanelHeader));
+    // Rows show only inside the list, clear of its rounded corners at the top and bottom.
+    list.addComponent<engine::RectMask>().setInsets({0.0f, 12.0f * ctx.scale, 0.0f, 12.0f * ctx.scale});
     auto& scroller = list.addComponent<engine::ScrollList>();
     scroller.wheelStep = kRowHeight * ctx.scale * 1.5f;
     scroller.keyStep = kRowHeight * ctx.scale;

@@ -52,6 +52,12 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 }  // namespace
 
+bool ScoreDatabase::ownsObject(const char* type, const char* name) {
+    // SQLite's names ignore case.
+    return (sqlite3_stricmp(type, "table") == 0 && sqlite3_stricmp(name, "score_rows") == 0) ||
+           (sqlite3_stricmp(type, "index") == 0 && sqlite3_stricmp(name, "score_rows_rank") == 0);
+}
+
 void ScoreDatabase::StatementDeleter::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }

@@ -42,6 +42,10 @@ class ScoreDatabase {
     // A database that lives as long as the object.
     static std::unique_ptr<ScoreDatabase> openInMemory();
 
+    // Whether the schema object (type "table" or "index", and its name) is the score table's, so
+    // the preference store leaves it to this class.
+    static bool ownsObject(const char* type, const char* name);
+
     ~ScoreDatabase();
     ScoreDatabase(const ScoreDatabase&) = delete;
     ScoreDatabase& operator=(const ScoreDatabase&) = delete;
