@@ -25,7 +25,7 @@ struct PathState {
 };
 
 struct Candidate {
-    Rect rect;             // where a tap reaches it: its rectangle, inside the clip of the masks above
+    Rect rect;  // where a tap reaches it: its rectangle, inside the clip of the masks above
     Selectable* target;    // nullptr: a blocking image or a scroll list
     ScrollList* scroller;  // set for a scroll list
 };

@@ -85,14 +85,15 @@ void ScrollList::ReloadData() {
 }
 
 void ScrollList::setScrollPosition(float position) {
-    const float clamped = std::clamp(std::isfinite(position) ? position : 0.0f, 0.0f,
-                                     maxScrollPosition());
+    const float clamped =
+        std::clamp(std::isfinite(position) ? position : 0.0f, 0.0f, maxScrollPosition());
     if (clamped != position_) {
         position_ = clamped;
         needsLayout_ = true;
     }
     if (GameObject* content = content_.get()) {
-        if (LayoutRect* rect = content->rect(); rect != nullptr && rect->anchoredPosition().y != position_) {
+        if (LayoutRect* rect = content->rect();
+            rect != nullptr && rect->anchoredPosition().y != position_) {
             rect->setAnchoredPosition({0.0f, position_});
         }
     }
@@ -119,7 +120,8 @@ ScrollCellView* ScrollList::GetCellView(const Template& cellTemplate) {
     }
     std::erase_if(waiting_, [](const Handle<ScrollCellView>& h) { return !h.live(); });
     Scene* owner = scene();
-    GameObject* made = owner != nullptr ? owner->instantiate(cellTemplate, content_.get()) : nullptr;
+    GameObject* made =
+        owner != nullptr ? owner->instantiate(cellTemplate, content_.get()) : nullptr;
     if (made == nullptr) {
         logError("ScrollList: the row template made nothing");
         return nullptr;
@@ -281,10 +283,9 @@ void ScrollList::handleInput() {
     }
     if (keyboardScrolling) {
         const float page = viewportHeight();
-        const std::pair<Key, float> keys[] = {{Key::Up, -keyStep},  {Key::Down, keyStep},
-                                              {Key::PageUp, -page}, {Key::PageDown, page},
-                                              {Key::Home, -contentSize()},
-                                              {Key::End, contentSize()}};
+        const std::pair<Key, float> keys[] = {
+            {Key::Up, -keyStep},   {Key::Down, keyStep},        {Key::PageUp, -page},
+            {Key::PageDown, page}, {Key::Home, -contentSize()}, {Key::End, contentSize()}};
         bool any = false;
         for (const auto& key : keys) {
             any = any || input.keyDown(key.first);

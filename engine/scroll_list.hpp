@@ -65,7 +65,8 @@ class ScrollList : public Component {
     // holds it through a handle and shows no rows once it is gone.
     template <class T>
     void setDataSource(T* source) {
-        static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<ScrollListDataSource, T>);
+        static_assert(std::is_base_of_v<Component, T> &&
+                      std::is_base_of_v<ScrollListDataSource, T>);
         sourceOwner_ = Handle<Component>(source);
         source_ = source;
         ReloadData();
@@ -88,7 +89,9 @@ class ScrollList : public Component {
     float contentSize() const { return offsets_.empty() ? 0.0f : offsets_.back(); }
     float velocity() const { return velocity_; }
     bool dragging() const { return dragging_; }
-    int numberOfCells() const { return static_cast<int>(offsets_.empty() ? 0 : offsets_.size() - 1); }
+    int numberOfCells() const {
+        return static_cast<int>(offsets_.empty() ? 0 : offsets_.size() - 1);
+    }
 
     // The views showing rows now, top down, and every view the list ever made.
     std::vector<ScrollCellView*> visibleCellViews() const;

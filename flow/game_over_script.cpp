@@ -41,8 +41,7 @@ void GameOverScript::gameOver() {
     }
     const std::uint64_t request = ++rankRequests;
     LeaderboardManager::Instance().UpdateSocre(
-        services.GetUID(), services.GetNickName(), score,
-        [label = rankText, request](int rank) {
+        services.GetUID(), services.GetNickName(), score, [label = rankText, request](int rank) {
             if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
                 text->setText(RankLabelText(rank));
             }

@@ -62,8 +62,8 @@ std::unique_ptr<engine::GameObject> makeRow(float scale) {
                           {40.0f, palette::kTextMutedOnPanel, engine::HAlign::Center});
     auto& nickname = addLabel(*row, "Nickname", place.nickname, "",
                               {40.0f, palette::kTextOnPanel, engine::HAlign::Left});
-    auto& score =
-        addLabel(*row, "Score", place.score, "", {40.0f, palette::kTextOnPanel, engine::HAlign::Right});
+    auto& score = addLabel(*row, "Score", place.score, "",
+                           {40.0f, palette::kTextOnPanel, engine::HAlign::Right});
     engine::GameObject& divider =
         addNode(*row, "Divider",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {-24.0f, 2.0f}});
@@ -95,12 +95,14 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
     addLabel(heading, "Rank", place.rank, "순위", muted);
     addLabel(heading, "Nickname", place.nickname, "이름",
              {muted.size, muted.color, engine::HAlign::Left});
-    addLabel(heading, "Score", place.score, "점수", {muted.size, muted.color, engine::HAlign::Right});
+    addLabel(heading, "Score", place.score, "점수",
+             {muted.size, muted.color, engine::HAlign::Right});
 
     engine::GameObject& list = addNode(parent, name, topCentered(fromTop + 60.0f, size));
     addImage(list, ctx.art.roundedRect(size, 28.0f), toEngine(palette::kPanelHeader));
     // Rows show only inside the list, clear of its rounded corners at the top and bottom.
-    list.addComponent<engine::RectMask>().setInsets({0.0f, 12.0f * ctx.scale, 0.0f, 12.0f * ctx.scale});
+    list.addComponent<engine::RectMask>().setInsets(
+        {0.0f, 12.0f * ctx.scale, 0.0f, 12.0f * ctx.scale});
     auto& scroller = list.addComponent<engine::ScrollList>();
     scroller.wheelStep = kRowHeight * ctx.scale * 1.5f;
     scroller.keyStep = kRowHeight * ctx.scale;

@@ -180,8 +180,7 @@ engine::Task LeaderboardManager::CheckScoreTask(engine::Handle<LeaderboardManage
             continue;
         }
         const GooglePlayGameServices* services = GooglePlayGameServices::Registered();
-        if (services == nullptr || services->GetUID().empty() ||
-            services->GetNickName().empty()) {
+        if (services == nullptr || services->GetUID().empty() || services->GetNickName().empty()) {
             co_await engine::waitSeconds(kSignedOutWait);
             continue;
         }

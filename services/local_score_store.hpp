@@ -35,8 +35,8 @@ class LocalScoreStore final : public ScoreStore {
     void Fetch(std::string_view path, std::size_t limit, Fetched done) override;
 
     // The signed text of a row (see above).
-    static std::string RowText(std::string_view path, std::string_view nickname,
-                               std::int32_t score, std::int64_t time);
+    static std::string RowText(std::string_view path, std::string_view nickname, std::int32_t score,
+                               std::int64_t time);
     static std::string RowDigest(int index, std::string_view path, std::string_view nickname,
                                  std::int32_t score, std::int64_t time);
 

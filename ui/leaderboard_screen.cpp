@@ -53,28 +53,27 @@ void LeaderboardScreen::ShowMode(std::int32_t mode) {
     // Only the answer to the latest request is shown, so a quick change of tabs never ends on
     // the rows of a mode that is no longer chosen.
     const std::uint64_t request = ++request_;
-    ScoreStore::Current().Fetch(
-        LeaderboardManager::DatabasePath(mode_), ScoreStore::kKeptRows,
-        [screen = engine::Handle<LeaderboardScreen>(this), request](bool ok,
-                                                                    std::vector<ScoreEntry> rows) {
-            LeaderboardScreen* self = screen.get();
-            if (self == nullptr || request != self->request_) {
-                return;
-            }
-            RankingListController* list = self->list_.get();
-            if (list == nullptr) {
-                return;
-            }
-            std::vector<LeaderboardData> rankers;
-            if (ok) {
-                rankers.reserve(rows.size());
-                for (ScoreEntry& row : rows) {
-                    rankers.push_back({std::move(row.nickname), row.score});
-                }
-            }
-            LeaderboardManager::FillList(*list, rankers);
-            if (engine::ScrollList* scroller = list->scroller.get()) {
-                scroller->setScrollPosition(0.0f);
-            }
-        });
+    ScoreStore::Current().Fetch(LeaderboardManager::DatabasePath(mode_), ScoreStore::kKeptRows,
+                                [screen = engine::Handle<LeaderboardScreen>(this), request](
+                                    bool ok, std::vector<ScoreEntry> rows) {
+                                    LeaderboardScreen* self = screen.get();
+                                    if (self == nullptr || request != self->request_) {
+                                        return;
+                                    }
+                                    RankingListController* list = self->list_.get();
+                                    if (list == nullptr) {
+                                        return;
+                                    }
+                                    std::vector<LeaderboardData> rankers;
+                                    if (ok) {
+                                        rankers.reserve(rows.size());
+                                        for (ScoreEntry& row : rows) {
+                                            rankers.push_back({std::move(row.nickname), row.score});
+                                        }
+                                    }
+                                    LeaderboardManager::FillList(*list, rankers);
+                                    if (engine::ScrollList* scroller = list->scroller.get()) {
+                                        scroller->setScrollPosition(0.0f);
+                                    }
+                                });
 }

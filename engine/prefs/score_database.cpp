@@ -11,8 +11,8 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 7> kColumns = {"id",    "board",    "nickname", "score",
-                                                      "time",  "used_key", "check_digest"};
+constexpr std::array<std::string_view, 7> kColumns = {"id",   "board",    "nickname",    "score",
+                                                      "time", "used_key", "check_digest"};
 
 constexpr const char* kCreate =
     "CREATE TABLE score_rows("
@@ -75,8 +75,8 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& 
                                                    std::chrono::milliseconds busyTimeout) {
     sqlite3* raw = nullptr;
     // A path, never a URI: the file name cannot carry options of its own.
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                     nullptr);
+    const int code =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         logWarning("Score table: cannot open " + path.string() + " (" + describe(raw, code) +
                    "); scores are kept in memory only");
@@ -89,10 +89,10 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& 
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::openInMemory() {
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(":memory:", &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_MEMORY,
-                                     nullptr);
+    const int code = sqlite3_open_v2(
+        ":memory:", &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_MEMORY,
+        nullptr);
     if (code != SQLITE_OK) {
         logError("Score table: cannot make an in-memory database (" + describe(raw, code) + ")");
         sqlite3_close_v2(raw);
@@ -163,8 +163,8 @@ bool ScoreDatabase::rebuild(const std::string& why) {
     select_.reset();
     insert_.reset();
     erase_.reset();
-    std::string script = std::string("BEGIN IMMEDIATE; DROP TABLE IF EXISTS score_rows;") +
-                         kCreate + "COMMIT;";
+    std::string script =
+        std::string("BEGIN IMMEDIATE; DROP TABLE IF EXISTS score_rows;") + kCreate + "COMMIT;";
     const int code = sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) {
         if (sqlite3_get_autocommit(db_) == 0) {
@@ -176,8 +176,7 @@ bool ScoreDatabase::rebuild(const std::string& why) {
     return true;
 }
 
-bool ScoreDatabase::readRows(std::string_view board, std::vector<StoredScoreRow>& out,
-                             int& code) {
+bool ScoreDatabase::readRows(std::string_view board, std::vector<StoredScoreRow>& out, int& code) {
     out.clear();
     if (!prepare(select_,
                  "SELECT id, nickname, score, time, used_key, check_digest FROM score_rows "

@@ -137,8 +137,9 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 int y = 0;
                 SDL_GetMouseState(&x, &y);
                 const auto at = view_.windowToCanvas(static_cast<float>(x), static_cast<float>(y));
-                const float notches = static_cast<float>(event.wheel.y) *
-                                      (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F);
+                const float notches =
+                    static_cast<float>(event.wheel.y) *
+                    (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F);
                 if (notches != 0.0F) {
                     input.queueWheel({at.x, at.y}, notches);
                 }

@@ -44,9 +44,8 @@ class TestSource : public engine::Component, public engine::ScrollListDataSource
         row->addComponent<TestRow>();
         if (withButtons) {
             auto& button = row->addComponent<engine::Button>();
-            button.onClick().add([this, view = row->getComponent<TestRow>()] {
-                taps.push_back(view->shownRow);
-            });
+            button.onClick().add(
+                [this, view = row->getComponent<TestRow>()] { taps.push_back(view->shownRow); });
         }
         return row;
     }};
@@ -108,7 +107,9 @@ struct ScrollFixture : testing::Test {
         return rows;
     }
 
-    void pointer(PointerEvent::Phase phase, Vec2 at) { run.runtime().input().queuePointer(phase, at); }
+    void pointer(PointerEvent::Phase phase, Vec2 at) {
+        run.runtime().input().queuePointer(phase, at);
+    }
 };
 
 TEST_F(ScrollFixture, ScrollingTenThousandRowsMakesNoMoreViewsThanFitPlusOne) {

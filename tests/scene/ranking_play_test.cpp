@@ -79,7 +79,8 @@ class Rankings : public ::testing::Test {
 TEST_F(Rankings, ThreeFinishedGamesShowInRankOrderOnThePauseScreenAndInTheLeaderboard) {
     game.start();
     ASSERT_TRUE(GooglePlayGameServices::Authorized());
-    const std::vector<std::pair<int, std::string>> games = {{120, "1위"}, {300, "1위"}, {120, "3위"}};
+    const std::vector<std::pair<int, std::string>> games = {
+        {120, "1위"}, {300, "1위"}, {120, "3위"}};
     for (const auto& [score, rank] : games) {
         game.startMode(GameMode::GameMode_Easy);
         finishWith(game, score);
@@ -106,7 +107,8 @@ TEST_F(Rankings, ThreeFinishedGamesShowInRankOrderOnThePauseScreenAndInTheLeader
     game.step(kSecond);
     EXPECT_EQ(manager().cur_database_, "");
     EXPECT_TRUE(manager().leaderboard_rankers.empty());
-    EXPECT_TRUE(game.get(paths::kPauseRanking).getComponent<RankingListController>()->data_.empty());
+    EXPECT_TRUE(
+        game.get(paths::kPauseRanking).getComponent<RankingListController>()->data_.empty());
 
     // The menu's leaderboard button opens the screen on the last mode played.
     game.step(20);
@@ -139,7 +141,8 @@ TEST_F(Rankings, ThreeFinishedGamesShowInRankOrderOnThePauseScreenAndInTheLeader
 }
 
 TEST_F(Rankings, NoScoreIsStoredForAPlayerWhoIsNotSignedIn) {
-    GameServicesPlatform::Select(std::make_unique<LocalGameServices>(LocalGameServices::Mode::Fail));
+    GameServicesPlatform::Select(
+        std::make_unique<LocalGameServices>(LocalGameServices::Mode::Fail));
     game.start();
     game.startMode(GameMode::GameMode_Hard);
     finishWith(game, 500);
@@ -160,8 +163,11 @@ TEST_F(Rankings, ListRowsAreNumberedByPositionAndNamedByTheirIndex) {
 
     manager().leaderboard_rankers = {{"A", 300}, {"B", 300}, {"C", 100}, {"D", 90}, {"E", 80}};
     manager().ShowLeaderboard();
-    const std::vector<Row> rows = {{"1", "A", "300"}, {"2", "B", "300"}, {"3", "C", "100"},
-                                   {"4", "D", "90"},  {"5", "E", "80"}};
+    const std::vector<Row> rows = {{"1", "A", "300"},
+                                   {"2", "B", "300"},
+                                   {"3", "C", "100"},
+                                   {"4", "D", "90"},
+                                   {"5", "E", "80"}};
     EXPECT_EQ(shownRows(game, paths::kPauseRanking), rows);
     EXPECT_NE(game.find(std::string(paths::kPauseRanking) + "/Content/Cell 4"), nullptr);
 
@@ -284,7 +290,8 @@ TEST_F(Rankings, AFetchAnsweringAfterTheGameWasLeftShowsNothing) {
     store.waiting[1](true, {{"stale", 99, 0}});
     game.step(2);
     EXPECT_TRUE(manager().leaderboard_rankers.empty());
-    EXPECT_TRUE(game.get(paths::kPauseRanking).getComponent<RankingListController>()->data_.empty());
+    EXPECT_TRUE(
+        game.get(paths::kPauseRanking).getComponent<RankingListController>()->data_.empty());
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST(LocalScoreStore, RanksByScoreThenEarlierGamesFirst) {
     EXPECT_EQ(submit(store, kEasy, "C", 100, 900), 3);
     EXPECT_EQ(submit(store, kEasy, "D", 500, 1100), 1);
     EXPECT_EQ(submit(store, "scores/Hard", "E", 1, 1100), 1);
-    EXPECT_EQ(names(fetch(store, kEasy)),
-              (std::vector<std::pair<std::string, int>>{{"D", 500}, {"A", 300}, {"B", 300}, {"C", 100}}));
+    EXPECT_EQ(names(fetch(store, kEasy)), (std::vector<std::pair<std::string, int>>{
+                                              {"D", 500}, {"A", 300}, {"B", 300}, {"C", 100}}));
     bool ok = false;
     EXPECT_TRUE(fetch(store, "scores/Normal", &ok).empty());
     EXPECT_TRUE(ok);
@@ -65,7 +65,7 @@ TEST(LocalScoreStore, KeepsTheBestHundredRowsOfATable) {
         submit(store, kEasy, "P", score, 1000);
     }
     submit(store, "scores/Time", "T", 5, 1000);
-    EXPECT_EQ(submit(store, kEasy, "Low", 0, 1000), 0);   // not among the best 100
+    EXPECT_EQ(submit(store, kEasy, "Low", 0, 1000), 0);  // not among the best 100
     EXPECT_EQ(submit(store, kEasy, "Top", 1000, 1000), 1);
     const std::vector<ScoreEntry> rows = fetch(store, kEasy);
     ASSERT_EQ(rows.size(), 100u);
@@ -86,7 +86,10 @@ TEST(LocalScoreStore, NicknamesAreStoredCutAndClean) {
         {"cut on a whole character", std::string() + "\xea\xb0\x80" + std::string(30, 'y'),
          "\xea\xb0\x80" + std::string(kMaxNicknameLength - 1, 'y')},
         {"invalid bytes", "a\xff\xc3(b\xe2\x80", "a(b"},
-        {"direction overrides and spaces", "  \xe2\x80\xae" "evil  ", "evil"},
+        {"direction overrides and spaces",
+         "  \xe2\x80\xae"
+         "evil  ",
+         "evil"},
     };
     for (const Case& c : cases) {
         LocalScoreStore store;
@@ -156,10 +159,10 @@ TEST_F(ScoreFile, RowsLastInTheFileAndARowEditedByHandIsLeftOut) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT used_key, check_digest FROM score_rows WHERE nickname='A'",
-                                 -1, &statement, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT used_key, check_digest FROM score_rows WHERE nickname='A'",
+                           -1, &statement, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     const int index = sqlite3_column_int(statement, 0);
     const std::string digest = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
@@ -172,8 +175,9 @@ TEST_F(ScoreFile, RowsLastInTheFileAndARowEditedByHandIsLeftOut) {
                                         keys.keys[static_cast<std::size_t>(index)] +
                                         "_scores/Easy_A_100_1000"));
 
-    exec("UPDATE score_rows SET score = 9999 WHERE nickname = 'B';"
-         "UPDATE score_rows SET nickname = 'Z' WHERE nickname = 'C'");
+    exec(
+        "UPDATE score_rows SET score = 9999 WHERE nickname = 'B';"
+        "UPDATE score_rows SET nickname = 'Z' WHERE nickname = 'C'");
     auto store = LocalScoreStore::OpenFile(file());
     EXPECT_EQ(names(fetch(*store, kEasy)), (std::vector<std::pair<std::string, int>>{{"A", 100}}));
     // The edited rows take no place in the ranking.
