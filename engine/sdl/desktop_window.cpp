@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -12,6 +13,12 @@ namespace {
 
 // How far (canvas units) a pointer may move between press and release and still tap.
 constexpr float kTapSlop = 40.0F;
+
+// The keys that scroll lists.
+constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {
+    {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
+    {SDLK_PAGEUP, Key::PageUp}, {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_HOME, Key::Home},     {SDLK_END, Key::End}};
 
 bool near(CanvasView::Point a, CanvasView::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y) <= kTapSlop;
@@ -108,27 +115,10 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 }
             }
             // Scrolling keys repeat while held.
-            switch (event.key.keysym.sym) {
-                case SDLK_UP:
-                    input.queueKey(Key::Up);
-                    break;
-                case SDLK_DOWN:
-                    input.queueKey(Key::Down);
-                    break;
-                case SDLK_PAGEUP:
-                    input.queueKey(Key::PageUp);
-                    break;
-                case SDLK_PAGEDOWN:
-                    input.queueKey(Key::PageDown);
-                    break;
-                case SDLK_HOME:
-                    input.queueKey(Key::Home);
-                    break;
-                case SDLK_END:
-                    input.queueKey(Key::End);
-                    break;
-                default:
-                    break;
+            for (const auto& [sdlKey, key] : kScrollKeys) {
+                if (event.key.keysym.sym == sdlKey) {
+                    input.queueKey(key);
+                }
             }
             break;
         case SDL_MOUSEWHEEL:
