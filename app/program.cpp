@@ -64,7 +64,7 @@ struct Game {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
-Game startGame(const Options& options, const ProgramParts& parts, float aspect) {
+Game startGame(const Options& options, const ProgramParts& parts, const sdl::CanvasView& view) {
     engine::Random::seed(seedFor(options));
     if (auto dataDir = resolveDataDir(options.dataDir)) {
         openPreferences(*dataDir);
@@ -75,14 +75,18 @@ Game startGame(const Options& options, const ProgramParts& parts, float aspect) 
     Game game;
     game.application = application.get();
     engine::Runtime::Options runtimeOptions;
-    runtimeOptions.aspect = aspect;
+    runtimeOptions.aspect = view.canvasWidth() / view.canvasHeight();
+    // Pictures and sounds are made on a worker thread, so no frame waits for them.
+    runtimeOptions.assets = std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker);
     runtimeOptions.audio = openAudio();
     runtimeOptions.application = std::move(application);
     game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
     if (parts.buildScene) {
         parts.buildScene(game.runtime->scene());
     } else {
-        game_scene::buildGameScene(game.runtime->scene());
+        game_scene::GameSceneOptions scene;
+        scene.pixelsPerUnit = view.scale();
+        game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();
     return game;
@@ -104,8 +108,7 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     if (!window) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
+    Game game = startGame(options, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
@@ -134,8 +137,7 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
+    Game game = startGame(options, parts, target->view());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;

@@ -65,6 +65,9 @@ void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawI
             switch (c->kind()) {
                 case Kind::Image: {
                     const auto& image = static_cast<const Image&>(*c);
+                    if (image.awaitingPicture()) {
+                        break;
+                    }
                     Color color = imageColor(object, image);
                     color.a *= alpha;
                     out.push_back({DrawItem::Kind::Image, world, color, image.picture().get(),

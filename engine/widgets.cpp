@@ -16,6 +16,21 @@
 namespace engine {
 
 void Image::setPicture(PicturePtr picture) {
+    lazy_.reset();
+    picture_ = std::move(picture);
+    markVisualChange();
+}
+void Image::setPicture(const LazyPicturePtr& picture) {
+    if (!picture) {
+        setPicture(PicturePtr());
+        return;
+    }
+    lazy_ = picture;
+    picture_ = picture->picture();
+    picture->attach(*this);
+    markVisualChange();
+}
+void Image::showLazy(PicturePtr picture) {
     picture_ = std::move(picture);
     markVisualChange();
 }

@@ -18,6 +18,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
@@ -104,11 +105,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     // Effects play on the audio source of the audio manager's own object.
     engine::GameObject& audio = managers.createChild("Audio");
     audio.addComponent<engine::AudioSource>();
-    auto& audioManager = audio.addComponent<AudioManager>();
-    audioManager.soundsByColor = art.colorSounds();
-    for (std::size_t i = 0; i < audioManager.sound_by_ui.size() && i < art.uiSounds().size(); ++i) {
-        audioManager.sound_by_ui[i] = art.uiSounds()[i];
-    }
+    audio.addComponent<AudioManager>();
 
     // The board's balls and removal effects.
     pool.color_ = makeBallTemplate(art.balls());
@@ -144,7 +141,7 @@ void placeItems(engine::Scene& scene) {
     }
 }
 
-void placeMusic(engine::Scene& scene, const SceneArt& art) {
+void placeMusic(engine::Scene& scene, SceneArt& art) {
     // Made as a root; the player moves itself under the main camera when it is created.
     engine::GameObject& music = scene.createRoot("Music");
     auto& source = music.addComponent<engine::AudioSource>();
@@ -285,7 +282,22 @@ void addClickSounds(engine::Scene& scene) {
 
 }  // namespace
 
-void wireGame(engine::Scene& scene, const SceneArt& art) {
+void loadSounds(engine::Scene& scene, const SceneArt& art) {
+    auto& manager = component<AudioManager>(scene, std::string(paths::kManagers) + "/Audio");
+    art.requestEffects(scene.runtime().assets(), [handle = engine::Handle<AudioManager>(&manager)](
+                                                     const SceneArt::Effects& made) {
+        AudioManager* audio = handle.get();
+        if (audio == nullptr) {
+            return;
+        }
+        audio->soundsByColor = made.colors;
+        for (std::size_t i = 0; i < audio->sound_by_ui.size() && i < made.ui.size(); ++i) {
+            audio->sound_by_ui[i] = made.ui[i];
+        }
+    });
+}
+
+void wireGame(engine::Scene& scene, SceneArt& art) {
     placeScreenManagers(scene, art);
     placeItems(scene);
     placeManagers(scene, art);
