@@ -17,8 +17,13 @@ void InputState::queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition) {
 void InputState::queueWheel(Vec2 canvasPosition, float notches) {
     queuedWheel_.push_back({canvasPosition, notches});
 }
+void InputState::queueFocusLost() {
+    queuedFocusLost_ = true;
+}
 
 void InputState::beginFrame() {
+    focusLost_ = queuedFocusLost_;
+    queuedFocusLost_ = false;
     for (bool& d : down_) {
         d = false;
     }
@@ -43,6 +48,11 @@ bool InputState::keyDown(Key key) const {
 bool Input::keyDown(Key key) {
     Runtime* runtime = Runtime::current();
     return runtime != nullptr && runtime->input().keyDown(key);
+}
+
+bool Input::focusLost() {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr && runtime->input().focusLost();
 }
 
 }  // namespace engine

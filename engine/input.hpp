@@ -7,8 +7,25 @@
 
 namespace engine {
 
-// Escape is the device's back button. The arrow, page and Home/End keys scroll lists.
-enum class Key : std::uint8_t { Escape, L, Up, Down, PageUp, PageDown, Home, End, Count };
+// Escape is the device's back key. The arrows, Tab, BackTab (Shift+Tab), Enter and Space come
+// from a keyboard and move and press a cursor; PageUp, PageDown, Home and End scroll lists.
+enum class Key : std::uint8_t {
+    Escape,
+    L,
+    Left,
+    Right,
+    Up,
+    Down,
+    Tab,
+    BackTab,
+    Enter,
+    Space,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Count
+};
 
 // One step of a pointer (a held mouse button or a finger) in canvas units, y up: it goes down,
 // moves while held, and goes up. Taps are reported on their own, on release.
@@ -34,6 +51,8 @@ class InputState {
     void queueTap(Vec2 canvasPosition);
     void queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition);
     void queueWheel(Vec2 canvasPosition, float notches);
+    // The window was hidden, minimised or lost the keyboard focus.
+    void queueFocusLost();
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
@@ -41,6 +60,7 @@ class InputState {
     const std::vector<Vec2>& taps() const { return taps_; }
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     const std::vector<WheelEvent>& wheelEvents() const { return wheel_; }
+    bool focusLost() const { return focusLost_; }
 
   private:
     std::vector<Key> queuedKeys_;
@@ -51,11 +71,15 @@ class InputState {
     std::vector<WheelEvent> queuedWheel_;
     std::vector<WheelEvent> wheel_;
     bool down_[static_cast<int>(Key::Count)] = {};
+    bool queuedFocusLost_ = false;
+    bool focusLost_ = false;
 };
 
 // Reads the current runtime's input; false outside a frame loop.
 struct Input {
     static bool keyDown(Key key);
+    // True during the frame after the window was hidden, minimised or lost the focus.
+    static bool focusLost();
 };
 
 }  // namespace engine

@@ -283,9 +283,10 @@ void ScrollList::handleInput() {
     }
     if (keyboardScrolling) {
         const float page = viewportHeight();
-        const std::pair<Key, float> keys[] = {
-            {Key::Up, -keyStep},   {Key::Down, keyStep},        {Key::PageUp, -page},
-            {Key::PageDown, page}, {Key::Home, -contentSize()}, {Key::End, contentSize()}};
+        const std::pair<Key, float> keys[] = {{Key::PageUp, -page},
+                                              {Key::PageDown, page},
+                                              {Key::Home, -contentSize()},
+                                              {Key::End, contentSize()}};
         bool any = false;
         for (const auto& key : keys) {
             any = any || input.keyDown(key.first);

@@ -51,8 +51,8 @@ class ScrollListDataSource {
 // - setDataSource (any component that is also a ScrollListDataSource) and ReloadData ask the
 //   source again for the number of rows and their sizes, and for the views on screen.
 // - Scrolling: a drag that starts on the list (mouse or finger; rows' buttons do not stop it),
-//   the mouse wheel over the list, and the keys Up, Down, PageUp, PageDown, Home and End while
-//   the list is the topmost one at its centre. A released drag goes on with its speed and slows
+//   the mouse wheel over the list, and the keys PageUp, PageDown, Home and End while the list is
+//   the topmost one at its centre (the arrows are the keyboard cursor's). A released drag goes on with its speed and slows
 //   down (the speed is multiplied by decelerationRate every second); the position is clamped
 //   to the content at both ends.
 // - The list clips nothing by itself: put a RectMask on its object, so rows that are partly
@@ -101,9 +101,8 @@ class ScrollList : public Component {
 
     // Speed kept per second after a drag is released (0.135: most of it is gone in a second).
     float decelerationRate = 0.135f;
-    // Units moved per wheel notch and per arrow key; PageUp/PageDown move one viewport.
+    // Units moved per wheel notch; PageUp/PageDown move one viewport.
     float wheelStep = 160.0f;
-    float keyStep = 160.0f;
     bool keyboardScrolling = true;
 
   protected:

@@ -35,6 +35,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildGameOverPanel(ctx, canvas);
     buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
+    buildKeyboardCursor(ctx, canvas);
 
     wireGame(scene, art);
     // The first screen is the menu: its pictures are made now, everything else after, then

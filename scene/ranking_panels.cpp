@@ -105,7 +105,6 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
         {0.0f, 12.0f * ctx.scale, 0.0f, 12.0f * ctx.scale});
     auto& scroller = list.addComponent<engine::ScrollList>();
     scroller.wheelStep = kRowHeight * ctx.scale * 1.5f;
-    scroller.keyStep = kRowHeight * ctx.scale;
     auto& controller = list.addComponent<RankingListController>();
     controller.scroller = &scroller;
     controller.cellSize = kRowHeight * ctx.scale;

@@ -47,6 +47,7 @@
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
+#include "ui/keyboard_cursor.hpp"
 #include "ui/leaderboard_screen.hpp"
 
 namespace game_scene {
@@ -87,7 +88,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     auto& gameMode = managers.addComponent<GameModeManager>();
     managers.addComponent<SettingsManager>();
     auto& pool = managers.addComponent<PoolManager>();
-    managers.addComponent<ColoredBallManager>();
+    auto& board = managers.addComponent<ColoredBallManager>();
     managers.addComponent<ADInterstitial>();
     managers.addComponent<ADRewardedVideo>();
     managers.addComponent<VideoAds>();
@@ -95,6 +96,11 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     leaderboards.ranking_controller_ =
         &component<RankingListController>(scene, paths::kPauseRanking);
     managers.addComponent<GooglePlayGameServices>();
+
+    auto& cursor = managers.addComponent<KeyboardCursor>();
+    cursor.board = &board;
+    cursor.panel = &component<MiddlePanelManager>(scene, paths::kBoard);
+    cursor.outline = at(scene, paths::kKeyboardCursor).rect();
 
     // Settings: the switches sit on the settings panel; the manager stays on so the stored
     // switches apply from the first frame, before the panel was ever opened.

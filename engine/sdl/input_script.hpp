@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input.hpp"
+
 namespace engine::sdl {
 
 // One scripted input event. A script drives an offscreen run: each event is injected in the
 // input step of its frame, in the order the script gives for events of one frame.
 struct ScriptEvent {
-    enum class Kind { TapPoint, TapPath, Key, Quit };
-    enum class Key { Escape, L };
+    enum class Kind { TapPoint, TapPath, Key, FocusLost, Quit };
 
     int frame = 0;
     Kind kind = Kind::Quit;
@@ -20,7 +21,7 @@ struct ScriptEvent {
     // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
     std::string path;
     // Key: the key pressed.
-    Key key = Key::Escape;
+    engine::Key key = engine::Key::Escape;
     // The script line it came from, for messages.
     int line = 0;
 };
@@ -37,7 +38,8 @@ struct InputScript {
 std::string messageExcerpt(std::string_view text);
 
 // Parses the text of an input script, one event per line:
-//   FRAME tap X Y      FRAME tap PATH      FRAME key escape|l      FRAME quit
+//   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
+// KEY is escape, l, left, right, up, down, tab, backtab, enter or space.
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);
 

@@ -267,7 +267,6 @@ TEST_F(ScrollFixture, OnlyPressesOnTheListAndNotBelowABlockingImageDragIt) {
 TEST_F(ScrollFixture, WheelAndKeysScrollByTheirSteps) {
     showRows(20);
     list->wheelStep = 120.0f;
-    list->keyStep = 100.0f;
     struct Case {
         const char* what;
         std::function<void()> input;
@@ -281,11 +280,10 @@ TEST_F(ScrollFixture, WheelAndKeysScrollByTheirSteps) {
         {"wheel towards the player", wheel(kCentre, -2.0f), 240.0f},
         {"wheel away", wheel(kCentre, 1.0f), 120.0f},
         {"wheel beside the list", wheel({100.0f, 960.0f}, -3.0f), 120.0f},
-        {"down", key(engine::Key::Down), 220.0f},
-        {"page down", key(engine::Key::PageDown), 720.0f},
-        {"up", key(engine::Key::Up), 620.0f},
+        {"arrows are the keyboard cursor's", key(engine::Key::Down), 120.0f},
+        {"page down", key(engine::Key::PageDown), 620.0f},
         {"end", key(engine::Key::End), 1500.0f},
-        {"down at the end", key(engine::Key::Down), 1500.0f},
+        {"page down at the end", key(engine::Key::PageDown), 1500.0f},
         {"page up", key(engine::Key::PageUp), 1000.0f},
         {"home", key(engine::Key::Home), 0.0f},
         {"wheel away at the start", wheel(kCentre, 4.0f), 0.0f},

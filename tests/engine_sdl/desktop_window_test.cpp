@@ -124,7 +124,7 @@ TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysAre
     wheel.wheel.y = -2;
     window_->handleEvent(wheel, input);
     window_->handleEvent(keyDown(SDLK_PAGEDOWN), input);
-    window_->handleEvent(keyDown(SDLK_DOWN, 1), input);  // held keys repeat
+    window_->handleEvent(keyDown(SDLK_END, 1), input);  // held keys repeat
     input.beginFrame();
 
     using Phase = PointerEvent::Phase;
@@ -142,8 +142,8 @@ TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysAre
     ASSERT_EQ(input.wheelEvents().size(), 1U);
     EXPECT_FLOAT_EQ(input.wheelEvents()[0].notches, -2.0F);
     EXPECT_TRUE(input.keyDown(Key::PageDown));
-    EXPECT_TRUE(input.keyDown(Key::Down));
-    EXPECT_FALSE(input.keyDown(Key::Up));
+    EXPECT_TRUE(input.keyDown(Key::End));
+    EXPECT_FALSE(input.keyDown(Key::Home));
 }
 
 TEST_F(DesktopWindowTest, EscapeBackAndLBecomeKeyPressesOnceAndCloseAsksToQuit) {
