@@ -56,6 +56,8 @@ class InputState {
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
+    // Events wait for the next frame.
+    bool queued() const { return !queuedKeys_.empty() || !queuedTaps_.empty(); }
     bool keyDown(Key key) const;
     const std::vector<Vec2>& taps() const { return taps_; }
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
