@@ -52,9 +52,9 @@ class ScrollListDataSource {
 //   source again for the number of rows and their sizes, and for the views on screen.
 // - Scrolling: a drag that starts on the list (mouse or finger; rows' buttons do not stop it),
 //   the mouse wheel over the list, and the keys PageUp, PageDown, Home and End while the list is
-//   the topmost one at its centre (the arrows are the keyboard cursor's). A released drag goes on with its speed and slows
-//   down (the speed is multiplied by decelerationRate every second); the position is clamped
-//   to the content at both ends.
+//   the topmost one at its centre (the arrows are the keyboard cursor's). A released drag goes on
+//   with its speed and slows down (the speed is multiplied by decelerationRate every second); the
+//   position is clamped to the content at both ends.
 // - The list clips nothing by itself: put a RectMask on its object, so rows that are partly
 //   scrolled out show only inside it (and are tapped only there).
 class ScrollList : public Component {
@@ -108,6 +108,8 @@ class ScrollList : public Component {
   protected:
     void awake() override;
     void update() override;
+    // Only a glide or a pending layout needs frames without input.
+    bool updatesWithoutInput() const override { return velocity_ != 0.0f || needsLayout_; }
     void onDisable() override;
 
   private:

@@ -132,41 +132,50 @@ engine::Task LeaderboardManager::GetRankersTask(engine::Handle<LeaderboardManage
     const std::uint64_t serial = ++manager->fetchSerial_;
     ++manager->fetchesStarted_;
     // The store may answer inside the call or frames later; the answer outlives this task.
-    auto answer = std::make_shared<std::optional<std::vector<ScoreEntry>>>();
-    auto failed = std::make_shared<bool>(false);
+    struct Answer {
+        std::optional<std::vector<ScoreEntry>> rows;
+        bool failed = false;
+        engine::TaskSignal arrived;
+    };
+    auto answer = std::make_shared<Answer>();
     ScoreStore::Current().Fetch(path, ScoreStore::kKeptRows,
-                                [answer, failed](bool ok, std::vector<ScoreEntry> rows) {
+                                [answer](bool ok, std::vector<ScoreEntry> rows) {
                                     if (ok) {
-                                        *answer = std::move(rows);
+                                        answer->rows = std::move(rows);
                                     } else {
-                                        *failed = true;
+                                        answer->failed = true;
                                     }
+                                    answer->arrived.notify();
                                 });
     const double deadline = engine::Time::time() + kFetchTimeout;
-    while (!answer->has_value() && !*failed && engine::Time::time() < deadline) {
-        co_await engine::nextFrame();
+    while (!answer->rows.has_value() && !answer->failed && engine::Time::time() < deadline) {
+        co_await answer->arrived.wait(deadline - engine::Time::time());
         if (!manager) {
             co_return;
         }
     }
     // Rows of a mode that is no longer on screen are not shown.
-    if (answer->has_value() && manager && manager->cur_database_ == path) {
-        manager->showRankers(serial, std::move(**answer));
+    if (answer->rows.has_value() && manager && manager->cur_database_ == path) {
+        manager->showRankers(serial, std::move(*answer->rows));
     }
 }
 
+// The steps of the refresh as the screens, the sign-in and the score allow. Where it would check
+// again after a second, it waits for a change of the screens (or of the score) instead, which
+// comes within that second and lets a still window sleep.
 engine::Task LeaderboardManager::CheckScoreTask(engine::Handle<LeaderboardManager> manager) {
     double lastUpdate = engine::Time::time();
     std::int32_t lastScore = 0;
     bool inGame = false;
     while (manager) {
+        engine::TaskSignal& screens = ScreenStackController::getInstance().changed();
         if (!gameOnScreen()) {
             if (inGame) {
                 manager->ResetChildChanged();
             }
             lastScore = 0;
             inGame = false;
-            co_await engine::waitSeconds(kPollWait);
+            co_await screens.wait();
             continue;
         }
         if (!inGame) {
@@ -175,19 +184,25 @@ engine::Task LeaderboardManager::CheckScoreTask(engine::Handle<LeaderboardManage
             manager->startTask(manager->GetRankers());
             lastUpdate = engine::Time::time();
         }
-        if (engine::Time::time() - lastUpdate < kRefreshInterval) {
-            co_await engine::waitSeconds(kPollWait);
+        ScoreManager* scores = ScoreManager::Registered();
+        const std::int32_t score = scores != nullptr ? scores->Score() : 0;
+        // An unchanged score fetches nothing, however long it stays: sleep until it changes.
+        if (score == lastScore && scores != nullptr) {
+            co_await engine::waitAny({&screens, &scores->changed()});
+            continue;
+        }
+        const double since = engine::Time::time() - lastUpdate;
+        if (since < kRefreshInterval) {
+            co_await engine::waitAny({&screens}, kRefreshInterval - since);
             continue;
         }
         const GooglePlayGameServices* services = GooglePlayGameServices::Registered();
         if (services == nullptr || services->GetUID().empty() || services->GetNickName().empty()) {
-            co_await engine::waitSeconds(kSignedOutWait);
+            co_await engine::waitAny({&screens}, kSignedOutWait);
             continue;
         }
-        const ScoreManager* scores = ScoreManager::Registered();
-        const std::int32_t score = scores != nullptr ? scores->Score() : 0;
         if (score == lastScore) {
-            co_await engine::waitSeconds(kPollWait);
+            co_await engine::waitAny({&screens}, kPollWait);
             continue;
         }
         manager->startTask(manager->GetRankers());

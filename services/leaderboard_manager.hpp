@@ -67,7 +67,8 @@ class LeaderboardManager : public engine::Component {
     static std::string DatabasePath(std::int32_t mode);
 
     // How long a fetch may take, how often a game's rankers are fetched again at most, and the
-    // waits of the refresh task between its checks (in seconds).
+    // waits of the refresh task between its checks while signed out or without a score keeper
+    // (in seconds).
     static constexpr double kFetchTimeout = 10.0;
     static constexpr double kRefreshInterval = 30.0;
     static constexpr double kPollWait = 1.0;
