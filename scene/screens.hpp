@@ -33,6 +33,10 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
 // The leaderboard screen of the local game services ("Leaderboard"): the mode, a tab per mode,
 // the ranking list and a close button. Inactive at load.
 engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The house advertisement ("HouseAd", off): over everything, a full-screen card with the
+// advertisement's "Tag", "Close" button, "Title", "Picture", "Text" and "Countdown" in its
+// "Frame".
+engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::GameObject& canvas);
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).
 engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
 
