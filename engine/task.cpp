@@ -197,7 +197,8 @@ void TaskScheduler::runFramePhase(const GameObject* only) {
             continue;
         }
         if (held(*record, only)) {
-            if (record->wait == detail::TaskWait::Seconds) {
+            // A wait without a limit (a signal's) stays without one.
+            if (record->wait == detail::TaskWait::Seconds && record->deadline != kNever) {
                 record->deadline += now.delta;
             }
             continue;

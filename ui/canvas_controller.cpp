@@ -226,6 +226,9 @@ void CanvasController::closeScreensOverGame() {
             case EnumScreen::CREDITS:
                 setActive(creditsPanel, false);
                 break;
+            case EnumScreen::LEADERBOARD:
+                setActive(leaderboardPanel, false);
+                break;
             case EnumScreen::GAME_OVER:
                 setActive(gameovermenu_, false);
                 break;
