@@ -141,7 +141,15 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     setWindowIcon(*window);
     Game game = startGame(options, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
-    sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
+    engine::Runtime& runtime = *game.runtime;
+    // A larger window gets sharper art (made on the worker, shown when ready).
+    const auto rescaleArt = [&runtime, custom = static_cast<bool>(parts.buildScene)](float scale) {
+        if (!custom) {
+            game_scene::sceneArt(game_scene::ArtDetail::Full)
+                .setPixelsPerUnit(scale, &runtime.assets());
+        }
+    };
+    sdl::runWindowLoop(runtime, *window, renderer, *game.application, rescaleArt);
     quitGame(game);
     if (sizeFile) {
         const sdl::DesktopWindow::Size last = window->windowedSize();
