@@ -62,11 +62,12 @@ TEST(AssetQueue, SlicesMakeOnTheCallingThreadInOrderAtLeastOneJobPerCall) {
 }
 
 TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThread) {
-    AssetQueue queue(AssetQueue::Mode::Worker);
+    // Declared before the queue, so they outlive its worker.
     std::atomic<int> wakeups = 0;
-    queue.setWakeup([&wakeups] { ++wakeups; });
     Journal journal;
     std::mutex lock;
+    AssetQueue queue(AssetQueue::Mode::Worker);
+    queue.setWakeup([&wakeups] { ++wakeups; });
     for (int i = 0; i < 4; ++i) {
         queue.submit(recordingJob(journal, i, lock));
     }
@@ -86,6 +87,16 @@ TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThr
     queue.finish();
     EXPECT_EQ(journal.delivered.back(), 4);
     EXPECT_TRUE(queue.idle());
+    // Every finished job calls the wakeup installed at that moment exactly once; once replaced,
+    // the old one is never called again.
+    std::atomic<int> later = 0;
+    queue.submit(recordingJob(journal, 5, lock));
+    queue.setWakeup([&later] { ++later; });
+    const int old = wakeups;
+    queue.finish();
+    queue.setWakeup({});
+    EXPECT_EQ(wakeups, old);
+    EXPECT_EQ(wakeups + later, 6);
 }
 
 TEST(AssetQueue, AFailedJobIsLoggedOnDeliveryAndTheOthersArrive) {
