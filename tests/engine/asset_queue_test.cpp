@@ -89,14 +89,20 @@ TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThr
     EXPECT_TRUE(queue.idle());
     // Every finished job calls the wakeup installed at that moment exactly once; once replaced,
     // the old one is never called again.
+    for (int spin = 0; spin < 2000 && wakeups < 5; ++spin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(wakeups, 5);
     std::atomic<int> later = 0;
-    queue.submit(recordingJob(journal, 5, lock));
     queue.setWakeup([&later] { ++later; });
-    const int old = wakeups;
-    queue.finish();
+    queue.submit(recordingJob(journal, 5, lock));
+    for (int spin = 0; spin < 2000 && later == 0; ++spin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     queue.setWakeup({});
-    EXPECT_EQ(wakeups, old);
-    EXPECT_EQ(wakeups + later, 6);
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(wakeups, 5);
+    queue.finish();
 }
 
 TEST(AssetQueue, AFailedJobIsLoggedOnDeliveryAndTheOthersArrive) {
