@@ -48,7 +48,7 @@ const char* keyWord(engine::Key key) {
             return "enter";
         case engine::Key::Space:
             return "space";
-        case engine::Key::Count:
+        default:
             break;
     }
     require(false, "a key the script cannot name");
