@@ -26,6 +26,7 @@
 
 #include "engine/log.hpp"
 #include "engine/prefs/sqlite_pref_store.hpp"
+#include "tests/persistence/test_support.hpp"
 
 namespace {
 
@@ -54,21 +55,7 @@ const std::filesystem::path& workDir() {
     return dir;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::filesystem::path> movedAside(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("prefs.sqlite3.damaged") && !name.ends_with("-journal")) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
+using test::readFile;
 
 // The store's own layout (twice: as it makes it, and as an ordinary table), then others.
 constexpr const char* kLayouts[] = {
@@ -261,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(readFile(file) == before, "a file left alone was changed");
             return 0;
         }
-        const auto aside = movedAside(dir);
+        const auto aside = test::damagedFiles(dir);
         if (!damaged && version <= 1) {
             require(aside.size() == (own ? 0u : 1u), "moved aside the wrong way");
             if (own) {

@@ -16,21 +16,8 @@ namespace {
 using engine::LogLevel;
 using engine::SqlitePrefStore;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Files in `dir` whose names start with "prefs.sqlite3.damaged".
-std::vector<std::filesystem::path> damagedFiles(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged")) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
+using test::damagedFiles;
+using test::readFile;
 
 // A second connection to the database, as another process would have.
 class RawConnection {
