@@ -275,4 +275,35 @@ TEST(ScreensInGame, OnceLeavingStartsTheGameScreensButtonsTakeNoTaps) {
     EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
 }
 
+// Leaving starts the game screen's ten-frame fade-out; the L key and then the back key during it
+// ask for the menu a second time, with a fade of its own. The menu stays closed to taps until the
+// last fade has ended: a game started from it when the first ended would lose its screen to the
+// end of the second.
+TEST(ScreensInGame, AskingForTheMenuAgainDuringTheFadeOutKeepsItClosedUntilTheLastFadeEnds) {
+    game_test::GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    game.tap(paths::kPauseButton);
+    game.step(14);
+    game.tap(paths::kPauseLeave);  // fade-out frame 0
+    game.step(5);
+    game.press(engine::Key::L);  // frame 6: a game-over screen over the fading game
+    game.step();
+    game.press(engine::Key::Escape);  // frame 8: back to the menu once more, a new fade
+    game.step(2);
+    // Frame 11: the first fade would have ended in frame 10; the menu is not open to taps yet.
+    game.runner().tap(game.get(paths::kModeButtons[1]).rect()->worldRect().center());
+    game.step();
+    EXPECT_EQ(screens(), Screens{});
+    game.step(10);
+    EXPECT_TRUE(game.shown(paths::kMenu));
+    EXPECT_FALSE(game.shown(paths::kGame));
+    game.startMode(GameMode::GameMode_Easy);
+    game.step(20);
+    EXPECT_EQ(screens(), Screens{S::GAME});
+    EXPECT_TRUE(game.shown(paths::kGame));
+    EXPECT_FALSE(game.shown(paths::kMenu));
+    EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
+}
+
 }  // namespace
