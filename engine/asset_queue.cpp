@@ -52,7 +52,8 @@ AssetQueue::~AssetQueue() {
 }
 
 void AssetQueue::setWakeup(std::function<void()> wakeup) {
-    std::lock_guard lock(mutex_);
+    // Under the wakeup's own lock: once this returns, no call of the old one is still running.
+    std::lock_guard lock(wakeupMutex_);
     wakeup_ = std::move(wakeup);
 }
 
@@ -80,19 +81,23 @@ void AssetQueue::work() {
         lock.unlock();
         std::string error = makeJob(*job);
         lock.lock();
-        making_ = false;
         finished_.push_back({std::move(job), std::move(error)});
-        const std::function<void()> wakeup = wakeup_;
         const bool dry = todo_.empty();
-        done_.notify_all();
         lock.unlock();
-        if (wakeup) {
-            wakeup();
+        {
+            std::lock_guard wakeupLock(wakeupMutex_);
+            if (wakeup_) {
+                wakeup_();
+            }
         }
         if (dry) {
             releaseScratch();
         }
         lock.lock();
+        // Only now is the job done: finish() must not return while the wakeup still runs, as
+        // what it refers to may end with the caller's scope.
+        making_ = false;
+        done_.notify_all();
     }
 }
 
