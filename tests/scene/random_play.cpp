@@ -8,6 +8,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/layout_rect.hpp"
@@ -147,6 +148,9 @@ class RandomPlayer {
                 break;
             case S::CREDITS:
                 tapPath(paths::kCreditsClose);
+                break;
+            case S::LEADERBOARD:
+                key(engine::Key::Escape);
                 break;
         }
     }
@@ -309,8 +313,8 @@ class RandomPlayer {
             if (game_.shown(paths::kPause) || game_.shown(paths::kGameOver)) {
                 fault("the game is on top, but the pause or game-over panel is up");
             }
-            if (!game_.shown(paths::kGame)) {
-                fault("the game is on top, but the game screen is not shown");
+            if (!game_.shown(paths::kGame) || game_.shown(paths::kMenu)) {
+                fault("the game is on top, but the game screen is not all that shows");
             }
         } else if (top == S::GAME_PAUSE) {
             if (board.Touchable() != 1) {
@@ -326,6 +330,10 @@ class RandomPlayer {
             }
             if (board.Touchable() != 0) {
                 fault("on the menu the touch counter is " + std::to_string(board.Touchable()));
+            }
+            const auto* tester = game_.get(paths::kCanvas).getComponent<engine::PointerHitTester>();
+            if (tester == nullptr || !tester->enabled()) {
+                fault("the menu takes no taps");
             }
         }
         for (const std::string& line : log_.texts(engine::LogLevel::Error)) {

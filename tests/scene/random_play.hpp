@@ -12,7 +12,8 @@
 // - no removal effect is still switched on;
 // - with the game screen on top: every ball drawn is in the grid and at rest on its cell, the
 //   touch counter is 0 and no other screen is up;
-// - on the pause screen the counter is 1; on the menu it is 0 and the game screen is gone;
+// - on the pause screen the counter is 1; on the menu it is 0, the game screen is gone and the
+//   menu takes taps;
 // - nothing was logged as an error.
 namespace game_test {
 

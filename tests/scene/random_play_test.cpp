@@ -41,7 +41,7 @@ TEST_P(RandomPlay, ThousandsOfRandomEventsLeaveEveryScreenSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, RandomPlay,
-                         ::testing::Values(Player{"LongGames", 80, 10}, Player{"Wandering", 20, 1}),
+                         ::testing::Values(Player{"LongGames", 80, 3}, Player{"Wandering", 20, 1}),
                          [](const ::testing::TestParamInfo<Player>& info) {
                              return info.param.name;
                          });
