@@ -22,6 +22,9 @@ struct DrawItem {
     const TextLabel* text = nullptr;            // Text
     const ParticleEffect* particles = nullptr;  // Particles: positions relative to origin()
     float opacity = 1.0f;                       // group opacity (Text, Particles)
+    // Extra scale of the drawing (a held button's subtree is drawn a little smaller); `rect`
+    // already carries it, and text is drawn that much smaller.
+    float scale = 1.0f;
 };
 
 // Fills `out` (cleared first) with what is visible: enabled images, labels and playing particle

@@ -7,8 +7,30 @@ namespace engine {
 void InputState::queueKey(Key key) {
     queuedKeys_.push_back(key);
 }
+
 void InputState::queueTap(Vec2 canvasPosition) {
-    queuedTaps_.push_back(canvasPosition);
+    queuePress(canvasPosition, true);
+    queueRelease(canvasPosition, true);
+}
+
+void InputState::queuePress(Vec2 canvasPosition, bool touch) {
+    queuedPointer_.push_back({PointerEvent::Kind::Press, canvasPosition, touch});
+}
+
+void InputState::queueRelease(Vec2 canvasPosition, bool touch) {
+    queuedPointer_.push_back({PointerEvent::Kind::Release, canvasPosition, touch});
+}
+
+void InputState::queueMove(Vec2 canvasPosition) {
+    if (!queuedPointer_.empty() && queuedPointer_.back().kind == PointerEvent::Kind::Move) {
+        queuedPointer_.back().position = canvasPosition;
+        return;
+    }
+    queuedPointer_.push_back({PointerEvent::Kind::Move, canvasPosition, false});
+}
+
+void InputState::queueLeave() {
+    queuedPointer_.push_back({PointerEvent::Kind::Leave, {}, false});
 }
 
 void InputState::beginFrame() {
@@ -21,8 +43,15 @@ void InputState::beginFrame() {
         }
     }
     queuedKeys_.clear();
-    taps_.swap(queuedTaps_);
-    queuedTaps_.clear();
+    pointer_.swap(queuedPointer_);
+    queuedPointer_.clear();
+    for (const PointerEvent& e : pointer_) {
+        if (e.kind == PointerEvent::Kind::Leave || e.touch) {
+            hover_.reset();
+        } else {
+            hover_ = e.position;
+        }
+    }
 }
 
 bool InputState::keyDown(Key key) const {
@@ -32,6 +61,11 @@ bool InputState::keyDown(Key key) const {
 bool Input::keyDown(Key key) {
     Runtime* runtime = Runtime::current();
     return runtime != nullptr && runtime->input().keyDown(key);
+}
+
+std::optional<Vec2> Input::hoverPosition() {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr ? runtime->input().hoverPosition() : std::nullopt;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -9,29 +10,50 @@ namespace engine {
 
 enum class Key : std::uint8_t { Escape, L, Count };
 
+// One pointer event: a mouse button or a finger going down or up, or a mouse moving.
+struct PointerEvent {
+    enum class Kind : std::uint8_t { Press, Move, Release, Leave };
+    Kind kind = Kind::Move;
+    Vec2 position{};
+    // A finger rather than a mouse: it leaves no hover position behind.
+    bool touch = false;
+};
+
 // The input of one runtime. A backend (or a test) queues events at any time; the frame loop's
 // first phase makes them this frame's input: keys read as "went down this frame" during the
-// frame, taps are dispatched to widgets in the tap phase. Tap positions are canvas units, y up.
+// frame, pointer events are dispatched to widgets in the tap phase. A widget fires when a press
+// and its release both land on it. Positions are canvas units, y up.
 class InputState {
   public:
     void queueKey(Key key);
+    // A press and its release at one place, as a finger taps (it leaves no hover behind).
     void queueTap(Vec2 canvasPosition);
+    void queuePress(Vec2 canvasPosition, bool touch = false);
+    void queueRelease(Vec2 canvasPosition, bool touch = false);
+    // A mouse moving over the canvas; moves queued one after another keep only the last.
+    void queueMove(Vec2 canvasPosition);
+    // The mouse left the canvas: there is no hover position any more.
+    void queueLeave();
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
     bool keyDown(Key key) const;
-    const std::vector<Vec2>& taps() const { return taps_; }
+    const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
+    // Where the mouse is over the canvas after this frame's events, if known.
+    std::optional<Vec2> hoverPosition() const { return hover_; }
 
   private:
     std::vector<Key> queuedKeys_;
-    std::vector<Vec2> queuedTaps_;
-    std::vector<Vec2> taps_;
+    std::vector<PointerEvent> queuedPointer_;
+    std::vector<PointerEvent> pointer_;
+    std::optional<Vec2> hover_;
     bool down_[static_cast<int>(Key::Count)] = {};
 };
 
-// Reads the current runtime's input; false outside a frame loop.
+// Reads the current runtime's input; false (or nothing) outside a frame loop.
 struct Input {
     static bool keyDown(Key key);
+    static std::optional<Vec2> hoverPosition();
 };
 
 }  // namespace engine

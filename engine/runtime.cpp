@@ -74,9 +74,38 @@ void Runtime::step(TimeUnits delta) {
 }
 
 void Runtime::dispatchTaps() {
-    for (const Vec2 position : input_.taps()) {
-        if (Selectable* target = findTapTarget(*scene_, position)) {
-            detail::guarded("tap", target, [target] { target->tap(); });
+    for (const PointerEvent& e : input_.pointerEvents()) {
+        switch (e.kind) {
+            case PointerEvent::Kind::Press:
+                if (Selectable* held = pressed_.get()) {
+                    held->setHeld(false);  // a second press replaces the first
+                }
+                pressed_ = Handle<Selectable>(findTapTarget(*scene_, e.position));
+                if (Selectable* target = pressed_.get()) {
+                    target->setHeld(true);
+                }
+                break;
+            case PointerEvent::Kind::Move:
+                // A held widget looks pressed only while the pointer is over it.
+                if (Selectable* held = pressed_.get(); held != nullptr && held->held()) {
+                    held->setPressed(findTapTarget(*scene_, e.position) == held);
+                }
+                break;
+            case PointerEvent::Kind::Release: {
+                Selectable* held = pressed_.get();
+                pressed_.reset();
+                if (held == nullptr || !held->held()) {
+                    break;
+                }
+                held->setHeld(false);
+                // Only a release over the widget that was pressed fires it.
+                if (findTapTarget(*scene_, e.position) == held) {
+                    detail::guarded("tap", held, [held] { held->tap(); });
+                }
+                break;
+            }
+            case PointerEvent::Kind::Leave:
+                break;
         }
     }
 }

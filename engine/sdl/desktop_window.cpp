@@ -2,23 +2,10 @@
 
 #include <SDL.h>
 
-#include <cmath>
-
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 
 namespace engine::sdl {
-namespace {
-
-// How far (canvas units) a pointer may move between press and release and still tap.
-constexpr float kTapSlop = 40.0F;
-
-bool near(CanvasView::Point a, CanvasView::Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y) <= kTapSlop;
-}
-
-}  // namespace
-
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width,
                                                    int height) {
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -64,12 +51,10 @@ bool DesktopWindow::takeRedrawRequest() {
     return r;
 }
 
-void DesktopWindow::tapAt(float canvasX, float canvasY, InputState& input) {
-    if (canvasX < 0.0F || canvasY < 0.0F || canvasX > view_.canvasWidth() ||
-        canvasY > view_.canvasHeight()) {
-        return;  // in the bars beside the canvas
-    }
-    input.queueTap({canvasX, canvasY});
+bool DesktopWindow::onCanvas(CanvasView::Point at) const {
+    // Not in the bars beside the canvas.
+    return at.x >= 0.0F && at.y >= 0.0F && at.x <= view_.canvasWidth() &&
+           at.y <= view_.canvasHeight();
 }
 
 bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
@@ -94,6 +79,9 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 case SDL_WINDOWEVENT_HIDDEN:
                     visible_ = false;
                     break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    input.queueLeave();
+                    break;
                 default:
                     break;
             }
@@ -111,9 +99,12 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are ignored.
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                mouseDown_ = true;
-                mouseDownAt_ = view_.windowToCanvas(static_cast<float>(event.button.x),
-                                                    static_cast<float>(event.button.y));
+                const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
+                                                     static_cast<float>(event.button.y));
+                if (onCanvas(at)) {
+                    mouseDown_ = true;
+                    input.queuePress({at.x, at.y});
+                }
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -122,25 +113,35 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 mouseDown_ = false;
                 const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                      static_cast<float>(event.button.y));
-                if (near(at, mouseDownAt_)) {
-                    tapAt(at.x, at.y, input);
+                input.queueRelease({at.x, at.y});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                const auto at = view_.windowToCanvas(static_cast<float>(event.motion.x),
+                                                     static_cast<float>(event.motion.y));
+                if (onCanvas(at)) {
+                    input.queueMove({at.x, at.y});
+                } else {
+                    input.queueLeave();
                 }
             }
             break;
         case SDL_FINGERDOWN:
             if (!fingerDown_) {
-                fingerDown_ = true;
-                fingerId_ = static_cast<long long>(event.tfinger.fingerId);
-                fingerDownAt_ = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                if (onCanvas(at)) {
+                    fingerDown_ = true;
+                    fingerId_ = static_cast<long long>(event.tfinger.fingerId);
+                    input.queuePress({at.x, at.y}, true);
+                }
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
                 fingerDown_ = false;
                 const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
-                if (near(at, fingerDownAt_)) {
-                    tapAt(at.x, at.y, input);
-                }
+                input.queueRelease({at.x, at.y}, true);
             }
             break;
         default:

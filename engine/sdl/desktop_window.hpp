@@ -16,9 +16,9 @@ namespace engine::sdl {
 
 // The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
-// Translates SDL events into engine input: left clicks and touches become taps in canvas
-// coordinates (on release, when the pointer stayed near where it went down), Escape (and a
-// device's back key) and L become key presses.
+// Translates SDL events into engine input: left mouse buttons and touches become presses and
+// releases in canvas coordinates (the frame loop fires a widget that both land on), mouse motion
+// becomes the hover position, Escape (and a device's back key) and L become key presses.
 class DesktopWindow {
   public:
     static constexpr int kDefaultWidth = 540;
@@ -47,7 +47,7 @@ class DesktopWindow {
     void refreshOutputSize();
 
   private:
-    void tapAt(float canvasX, float canvasY, InputState& input);
+    bool onCanvas(CanvasView::Point at) const;
 
     WindowPtr window_;
     RendererPtr renderer_;
@@ -55,10 +55,8 @@ class DesktopWindow {
     bool redraw_ = true;
     bool visible_ = true;
     bool mouseDown_ = false;
-    CanvasView::Point mouseDownAt_{0.0F, 0.0F};
     long long fingerId_ = 0;
     bool fingerDown_ = false;
-    CanvasView::Point fingerDownAt_{0.0F, 0.0F};
 };
 
 }  // namespace engine::sdl

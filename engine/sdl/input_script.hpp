@@ -11,6 +11,8 @@ namespace engine::sdl {
 struct ScriptEvent {
     enum class Kind { TapPoint, TapPath, Key, Quit };
     enum class Key { Escape, L };
+    // What a TapPoint or TapPath event does there: a tap, or one half of it, or a mouse move.
+    enum class Pointer { Tap, Press, Release, Move };
 
     int frame = 0;
     Kind kind = Kind::Quit;
@@ -19,6 +21,7 @@ struct ScriptEvent {
     float y = 0.0F;
     // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
     std::string path;
+    Pointer pointer = Pointer::Tap;
     // Key: the key pressed.
     Key key = Key::Escape;
     // The script line it came from, for messages.
@@ -34,6 +37,7 @@ struct InputScript {
 
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key escape|l      FRAME quit
+// and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);
 

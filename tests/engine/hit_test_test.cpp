@@ -144,4 +144,77 @@ TEST_F(HitFixture, WidgetsWithoutAHitTesterAboveThemCannotBeTapped) {
     EXPECT_EQ(engine::findTapTarget(run.scene(), {540, 960}), nullptr);
 }
 
+// Presses and releases a frame or more apart, as a mouse or a finger gives them.
+TEST_F(HitFixture, APressFiresOnlyWhenReleasedOverTheWidgetItLandedOn) {
+    auto& left = addButton(*canvas, "Left");
+    left.gameObject()->rect()->setAnchoredPosition({-300, 0});
+    auto& right = addButton(*canvas, "Right");
+    right.gameObject()->rect()->setAnchoredPosition({300, 0});
+    run.load();
+    engine::InputState& input = run.runtime().input();
+    const engine::Vec2 onLeft{540 - 300, 960};
+    const engine::Vec2 onRight{540 + 300, 960};
+
+    // Held: pressed, nothing fired yet; released on it: fired once.
+    input.queuePress(onLeft);
+    run.step();
+    EXPECT_TRUE(left.pressed());
+    EXPECT_TRUE(clicks.empty());
+    input.queueRelease(onLeft);
+    run.step();
+    EXPECT_FALSE(left.pressed());
+    EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
+
+    // Dragged off: the pressed look goes, and back on it returns; released on another widget
+    // or on nothing, nothing fires.
+    clicks.clear();
+    input.queuePress(onLeft);
+    input.queueMove(onRight);
+    run.step();
+    EXPECT_FALSE(left.pressed());
+    EXPECT_FALSE(right.pressed());
+    input.queueMove(onLeft);
+    run.step();
+    EXPECT_TRUE(left.pressed());
+    input.queueRelease(onRight);
+    run.step();
+    input.queuePress(onLeft, true);
+    input.queueRelease({10, 10}, true);
+    run.step();
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(left.pressed());
+    EXPECT_FALSE(right.pressed());
+
+    // A widget switched off while held loses its pressed look and does not fire on release.
+    input.queuePress(onRight);
+    run.step();
+    EXPECT_TRUE(right.pressed());
+    right.gameObject()->setActive(false);
+    EXPECT_FALSE(right.pressed());
+    right.gameObject()->setActive(true);
+    input.queueRelease(onRight);
+    run.step();
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(HitFixture, OnlyTheMouseLeavesAHoverPosition) {
+    engine::InputState& input = run.runtime().input();
+    run.load();
+    input.queueMove({100, 200});
+    input.queueMove({300, 400});
+    run.step();
+    ASSERT_TRUE(input.hoverPosition().has_value());
+    EXPECT_FLOAT_EQ(input.hoverPosition()->x, 300);
+    EXPECT_EQ(input.pointerEvents().size(), 1U);  // moves in a row keep the last
+    run.step();
+    EXPECT_TRUE(input.hoverPosition().has_value());  // the mouse stays where it was
+    run.tap({540, 960});                             // a finger's tap
+    run.step();
+    EXPECT_FALSE(input.hoverPosition().has_value());
+    input.queueMove({1, 1});
+    input.queueLeave();
+    run.step();
+    EXPECT_FALSE(input.hoverPosition().has_value());
+}
+
 }  // namespace
