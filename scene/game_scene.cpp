@@ -25,6 +25,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     rect.setSizeDelta({0.0f, 0.0f});
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::PointerHitTester>();
+    buildMenuBackdrop(ctx, canvas);
     buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);

@@ -3,6 +3,7 @@
 
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
 #include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
@@ -112,6 +113,13 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
 
 }  // namespace
 
+engine::GameObject& buildMenuBackdrop(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject& backdrop = addNode(canvas, "MenuBackdrop", stretched());
+    addImage(backdrop, ctx.art.background(), engine::Color::white());
+    backdrop.setActive(false);
+    return backdrop;
+}
+
 engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject& menu = addNode(canvas, "Menu", stretched());
     // Each screen draws its own background, so a frame of the game never draws the menu's.
@@ -120,6 +128,8 @@ engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canv
     // The design frame: 1080 wide, as tall as the canvas allows, scaled down on short canvases.
     const float frameHeight = ctx.canvas.y / ctx.scale;
     engine::GameObject& frame = addNode(menu, "Frame", centered({}, {1080.0f, frameHeight}));
+    // Faded in over the background when a game is left for the menu.
+    frame.addComponent<engine::GroupOpacity>();
     const float extra = frameHeight - 1920.0f;
     buildTitle(ctx, frame, extra * 0.3f);
     buildContinuePanel(ctx, frame, extra * 0.4f);

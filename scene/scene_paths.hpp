@@ -11,8 +11,10 @@ inline constexpr std::string_view kCamera = "Main Camera";
 inline constexpr std::string_view kManagers = "Managers";
 inline constexpr std::string_view kCanvas = "Canvas";
 
-// The main menu.
+// The main menu, and its background alone, shown while a game fades out to it.
+inline constexpr std::string_view kMenuBackdrop = "Canvas/MenuBackdrop";
 inline constexpr std::string_view kMenu = "Canvas/Menu";
+inline constexpr std::string_view kMenuFrame = "Canvas/Menu/Frame";
 inline constexpr std::string_view kModeList = "Canvas/Menu/Frame/Modes/Content";
 // Mode buttons by GameMode value: Easy, Normal, Hard, Time.
 inline constexpr std::array<std::string_view, 4> kModeButtons = {

@@ -17,6 +17,9 @@ struct ScreenContext {
     float scale;          // designScale(canvas)
 };
 
+// The menu's background alone ("MenuBackdrop", off), drawn under everything while a game fades
+// out to the menu.
+engine::GameObject& buildMenuBackdrop(const ScreenContext& ctx, engine::GameObject& canvas);
 // The main menu ("Menu"): title, continue panel, four mode buttons with best scores, settings,
 // credits and quit.
 engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas);

@@ -15,6 +15,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
@@ -156,6 +157,8 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     panels.creditsPanel = at(scene, paths::kCredits).rect();
     panels.game_pause_menu_ = at(scene, paths::kPause).rect();
     panels.gameovermenu_ = at(scene, paths::kGameOver).rect();
+    panels.menuBackdrop_ = &at(scene, paths::kMenuBackdrop);
+    panels.menuContent_ = &component<engine::GroupOpacity>(scene, paths::kMenuFrame);
 
     auto& dialogs = at(scene, paths::kDialogs).addComponent<DialogWindowManager>();
     dialogs.panel_img_ = &component<engine::Image>(scene, paths::kDialogDim);

@@ -271,6 +271,14 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
     enableIf(controller->getComponent<engine::PointerHitTester>(), false);
     const engine::Handle<engine::GroupOpacity> group =
         componentOf<engine::GroupOpacity>(controller->gamepanel_);
+    // Leaving a game: the game fades out over the menu's background rather than over black.
+    const engine::LayoutRect* menu = controller->mainmenu_.get();
+    const bool menuWasShown = menu == nullptr || menu->gameObject()->activeSelf();
+    if (!menuWasShown) {
+        if (engine::GameObject* backdrop = controller->menuBackdrop_.get()) {
+            backdrop->setActive(true);
+        }
+    }
     for (int step = 0; step < kFadeSteps; ++step) {
         if (group) {
             group->setAlpha(group->alpha() - kFadeStep);
@@ -281,6 +289,9 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
         co_return;
     }
     setActive(controller->mainmenu_, true);
+    if (!menuWasShown) {
+        controller->fadeInMenuContent();
+    }
     setActive(controller->gamepanel_, false);
     enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     enableIf(componentOf<engine::Canvas>(controller->gamepanel_), false);
@@ -291,6 +302,18 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
 
 void CanvasController::startFadeOut() {
     startTask(FadeOutTask(this));
+}
+
+void CanvasController::fadeInMenuContent() {
+    if (engine::GameObject* backdrop = menuBackdrop_.get()) {
+        backdrop->setActive(false);
+    }
+    if (engine::GroupOpacity* content = menuContent_.get()) {
+        // One fade at a time, even when two fade-outs end together.
+        menuFade_.stop();
+        content->setAlpha(0.0f);
+        menuFade_ = startTask(FadeInTask(content));
+    }
 }
 
 void CanvasController::onApplicationQuit() {

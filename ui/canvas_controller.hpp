@@ -5,6 +5,7 @@
 #include "engine/task.hpp"
 
 namespace engine {
+class GameObject;
 class GroupOpacity;
 class LayoutRect;
 }  // namespace engine
@@ -30,6 +31,10 @@ class CanvasController : public engine::Component {
     engine::Handle<engine::LayoutRect> game_pause_menu_;
     engine::Handle<engine::LayoutRect> settingsPanel;
     engine::Handle<engine::LayoutRect> creditsPanel;
+    // Optional, set in the scene: the menu's background alone, shown under the game panel while
+    // it fades out, and the group of the menu's content, which then fades in over it.
+    engine::Handle<engine::GameObject> menuBackdrop_;
+    engine::Handle<engine::GroupOpacity> menuContent_;
 
     void toSettings();
     void fromSettings();
@@ -68,6 +73,10 @@ class CanvasController : public engine::Component {
 
   private:
     void startFadeOut();
+    // After a fade-out that switched the menu on: the backdrop goes and the content fades in.
+    void fadeInMenuContent();
+
+    engine::TaskHandle menuFade_;
 
     static engine::Handle<CanvasController> instance;
 };
