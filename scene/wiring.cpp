@@ -204,6 +204,9 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kSettingsButton, [] { CanvasController::Instance().toSettings(); });
     onClick(scene, paths::kCreditsButton, [] { CanvasController::Instance().toCredits(); });
     onClick(scene, paths::kQuitButton, [] { ButtonsController::Instance().exitApplication(); });
+    onClick(scene, paths::kLeaderboardButton,
+            [] { ButtonsController::Instance().ShowLeaderboards(); });
+    onClick(scene, paths::kRateButton, [] { ButtonsController::Instance().doOpenAppRate(); });
 
     onClick(scene, paths::kPauseButton, [] { GM::Instance().PauseGame(); });
 
@@ -221,6 +224,7 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kPauseGiveUp, [] { GameOverScript::Instance().GiveUpGame(); });
     onClick(scene, paths::kPauseLeave, [] { GM::Instance().SaveToExitGame(); });
 
+    onClick(scene, paths::kGameOverContinue, [] { ButtonsController::Instance().ContinueGame(); });
     onClick(scene, paths::kGameOverRestart, [] { GM::Instance().restartGame(); });
     onClick(scene, paths::kGameOverMenu, [] { GM::Instance().endGame(); });
 }

@@ -15,6 +15,9 @@ constexpr int kMaxFrame = 100'000'000;
 // A script is a short hand-written or generated list; anything bigger is not one.
 constexpr std::uintmax_t kMaxScriptBytes = 16U << 20U;
 
+// The longest text a message quotes whole.
+constexpr std::size_t kExcerptBytes = 80;
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -80,7 +83,7 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
     std::string_view frameWord = nextWord(rest);
     if (!parseInt(frameWord, event.frame) || event.frame < 0 || event.frame > kMaxFrame) {
         return "expected a frame number (0 to " + std::to_string(kMaxFrame) + ") first, got '" +
-               std::string(frameWord) + "'";
+               messageExcerpt(frameWord) + "'";
     }
     std::string_view verbWord = nextWord(rest);
     const std::string verb = lower(verbWord);
@@ -116,7 +119,7 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         event.path = std::string(rest);
         if (event.path.front() == '/' || event.path.back() == '/' ||
             event.path.find("//") != std::string::npos) {
-            return "object path '" + event.path + "' has an empty name";
+            return "object path '" + messageExcerpt(event.path) + "' has an empty name";
         }
         return {};
     }
@@ -128,17 +131,17 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         } else if (key == "l") {
             event.key = ScriptEvent::Key::L;
         } else {
-            return "unknown key '" + std::string(keyWord) + "' (expected escape or l)";
+            return "unknown key '" + messageExcerpt(keyWord) + "' (expected escape or l)";
         }
         if (!rest.empty()) {
-            return "unexpected text after the key: '" + std::string(rest) + "'";
+            return "unexpected text after the key: '" + messageExcerpt(rest) + "'";
         }
         event.kind = ScriptEvent::Kind::Key;
         return {};
     }
     if (verb == "quit") {
         if (!rest.empty()) {
-            return "unexpected text after quit: '" + std::string(rest) + "'";
+            return "unexpected text after quit: '" + messageExcerpt(rest) + "'";
         }
         event.kind = ScriptEvent::Kind::Quit;
         return {};
@@ -147,11 +150,23 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         return "expected an event (tap, press, release, move, key or quit) after the frame "
                "number";
     }
-    return "unknown event '" + std::string(verbWord) +
+    return "unknown event '" + messageExcerpt(verbWord) +
            "' (expected tap, press, release, move, key or quit)";
 }
 
 }  // namespace
+
+std::string messageExcerpt(std::string_view text) {
+    if (text.size() <= kExcerptBytes) {
+        return std::string(text);
+    }
+    std::size_t cut = kExcerptBytes;
+    // Step back over UTF-8 continuation bytes so no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 InputScript parseInputScript(std::string_view text) {
     InputScript script;

@@ -35,6 +35,10 @@ struct InputScript {
     bool ok() const { return errors.empty(); }
 };
 
+// What a message quotes of script text: the text itself when short, else its first bytes (cut
+// at a character boundary) and how long it was, so one huge line cannot flood the terminal.
+std::string messageExcerpt(std::string_view text);
+
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key escape|l      FRAME quit
 // and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).

@@ -48,7 +48,8 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                 if (rect == nullptr) {
                     std::string problem =
                         "line " + std::to_string(e.line) + ": " +
-                        (object == nullptr ? "no object at '" : "no rectangle on '") + e.path + "'";
+                        (object == nullptr ? "no object at '" : "no rectangle on '") +
+                        messageExcerpt(e.path) + "'";
                     logError("input script " + problem);
                     errors_.push_back(std::move(problem));
                     break;

@@ -38,6 +38,8 @@ bool isOpenableWebAddress(std::string_view address) {
         rest = address.substr(8);
     } else if (startsWithIgnoreCase(address, "http://")) {
         rest = address.substr(7);
+    } else if (startsWithIgnoreCase(address, "appstream://")) {
+        rest = address.substr(12);
     } else {
         return false;
     }
@@ -67,7 +69,7 @@ WebAddressOpener::~WebAddressOpener() {
 bool WebAddressOpener::open(std::string_view address) {
     reap();
     if (!isOpenableWebAddress(address)) {
-        logWarning("refused to open a web address that is not http or https: '" +
+        logWarning("refused to open an address that is not http, https or appstream: '" +
                    std::string(address.substr(0, 200)) + "'");
         return false;
     }

@@ -8,8 +8,9 @@
 
 namespace engine::sdl {
 
-// True for an absolute http:// or https:// address with a host and no spaces or control
-// characters. Everything else (file:, javascript:, relative paths, option-like text) is refused.
+// True for an absolute http://, https:// or appstream:// address with a host (an application id
+// for appstream) and no spaces or control characters. Everything else (file:, javascript:, relative
+// paths, option-like text) is refused.
 bool isOpenableWebAddress(std::string_view address);
 
 // Opens web addresses in the desktop's browser through xdg-open, started directly with an

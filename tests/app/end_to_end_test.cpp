@@ -102,6 +102,23 @@ TEST_F(EndToEnd, AScriptCanQuitEarlyAndTheDumpShowsThatFrame) {
     EXPECT_EQ(nlohmann::json::parse(readFile(path("scene.json")))["frame"], 4);
 }
 
+TEST_F(EndToEnd, AHugeScriptLineIsQuotedShortOnStandardError) {
+    const std::string huge(8U << 20U, 'x');
+    { std::ofstream(path("bad.txt")) << "0 key " << huge << "\n"; }
+    const auto bad = runColorballs(withData({"--frames", "2", "--input", path("bad.txt")}), dir_);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_LT(bad.err.size(), 1000U) << bad.err.substr(0, 300);
+    EXPECT_NE(bad.err.find("line 1:"), std::string::npos) << bad.err.substr(0, 300);
+
+    // A well-formed tap on an object that is not there is reported in the log and at the end.
+    { std::ofstream(path("missing.txt")) << "0 tap Canvas/" << huge << "\n"; }
+    const auto missing =
+        runColorballs(withData({"--frames", "2", "--input", path("missing.txt")}), dir_);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_LT(missing.err.size(), 2000U) << missing.err.substr(0, 300);
+    EXPECT_NE(missing.err.find("no object at"), std::string::npos) << missing.err.substr(0, 300);
+}
+
 TEST_F(EndToEnd, EscapeOnTheMenuQuitsTheApplication) {
     { std::ofstream(path("run.txt")) << "3 key escape\n"; }
     const auto run = runColorballs(

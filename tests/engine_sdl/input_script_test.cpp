@@ -124,6 +124,31 @@ TEST(InputScript, KeepsGoodLinesAndCollectsEveryError) {
     EXPECT_EQ(script.errors[1].rfind("line 3:", 0), 0U);
 }
 
+TEST(InputScript, MessagesQuoteOnlyTheStartOfAHugeWord) {
+    const std::string huge(8U << 20U, 'x');
+    const std::string kept(60, 'x');
+    for (const std::string& line : {huge + " quit", "3 " + huge, "3 tap a//" + huge,
+                                    "3 key " + huge, "3 key l " + huge, "3 quit " + huge}) {
+        const InputScript script = parseInputScript(line);
+        ASSERT_EQ(script.errors.size(), 1U);
+        const std::string& error = script.errors[0];
+        EXPECT_LT(error.size(), 250U) << error.substr(0, 300);
+        EXPECT_NE(error.find(kept + "... ("), std::string::npos) << error.substr(0, 300);
+        EXPECT_NE(error.find(" bytes)"), std::string::npos) << error.substr(0, 300);
+    }
+}
+
+TEST(InputScript, AnExcerptNeverSplitsACharacter) {
+    EXPECT_EQ(messageExcerpt("Canvas/Menu"), "Canvas/Menu");
+    EXPECT_EQ(messageExcerpt(std::string(80, 'a')), std::string(80, 'a'));
+    // 79 ASCII bytes, then three-byte characters: the cut falls inside the first of them.
+    std::string text = std::string(79, 'a');
+    for (int i = 0; i < 10; ++i) {
+        text += "컬";
+    }
+    EXPECT_EQ(messageExcerpt(text), std::string(79, 'a') + "... (109 bytes)");
+}
+
 TEST(InputScript, NulByteIsAnErrorNotATruncation) {
     const std::string text("1 tap A\0B\n", 10);
     const InputScript script = parseInputScript(text);

@@ -12,7 +12,7 @@
 namespace engine::sdl {
 namespace {
 
-TEST(WebAddress, AcceptsOnlyAbsoluteHttpAndHttpsAddresses) {
+TEST(WebAddress, AcceptsOnlyAbsoluteHttpHttpsAndAppstreamAddresses) {
     const std::pair<const char*, bool> cases[] = {
         {"https://play.example.com/store/apps/details?id=x", true},
         {"http://example.com", true},
@@ -21,6 +21,9 @@ TEST(WebAddress, AcceptsOnlyAbsoluteHttpAndHttpsAddresses) {
         {"https://", false},
         {"https:///path", false},
         {"https://:80/", false},
+        {"appstream://org.colorballs.Colorballs", true},
+        {"appstream://", false},
+        {"appstream://org.x.Y foo", false},
         {"ftp://example.com", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
