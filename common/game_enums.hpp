@@ -96,3 +96,12 @@ constexpr const char* itemTypeName(ItemType type) {
     }
     return "None";
 }
+
+// The game's feedback sounds beside the interface sounds; they index the audio manager's
+// feedback clips. count counts them.
+enum class FeedbackSound : std::int32_t {
+    tick = 0,
+    new_best = 1,
+    bump = 2,
+    count = 3,
+};

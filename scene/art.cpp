@@ -96,6 +96,9 @@ SceneArt::SceneArt(ArtDetail detail)
     for (int t = 0; t < assets::kUiSoundCount; ++t) {
         uiSounds_.push_back(toClip(assets::makeUiSound(t)));
     }
+    for (int t = 0; t < assets::kFeedbackSoundCount; ++t) {
+        feedbackSounds_.push_back(toClip(assets::makeFeedbackSound(t)));
+    }
 }
 
 const std::vector<engine::AudioClipPtr>& SceneArt::music() const {

@@ -54,6 +54,8 @@ class SceneArt {
 
     const std::vector<engine::AudioClipPtr>& colorSounds() const { return colorSounds_; }
     const std::vector<engine::AudioClipPtr>& uiSounds() const { return uiSounds_; }
+    // By FeedbackSound value: tick, new_best, bump.
+    const std::vector<engine::AudioClipPtr>& feedbackSounds() const { return feedbackSounds_; }
     // The two tracks, made on the first call (they take the longest to make, so the scene has
     // them made after its first frame is on screen).
     const std::vector<engine::AudioClipPtr>& music() const;
@@ -75,6 +77,7 @@ class SceneArt {
     engine::PicturePtr lockMark_;
     std::vector<engine::AudioClipPtr> colorSounds_;
     std::vector<engine::AudioClipPtr> uiSounds_;
+    std::vector<engine::AudioClipPtr> feedbackSounds_;
     mutable std::vector<engine::AudioClipPtr> music_;
     mutable std::map<std::tuple<int, int, int>, engine::PicturePtr> rounded_;
     mutable std::map<std::tuple<int, int, int, int>, engine::PicturePtr> shadows_;

@@ -32,6 +32,7 @@
 #include "persistence/settings_manager.hpp"
 #include "pools/effect_template.hpp"
 #include "pools/pool_manager.hpp"
+#include "scene/assets/palette.hpp"
 #include "scene/layout.hpp"
 #include "scene/music_loader.hpp"
 #include "scene/scene_paths.hpp"
@@ -103,6 +104,10 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     audioManager.soundsByColor = art.colorSounds();
     for (std::size_t i = 0; i < audioManager.sound_by_ui.size() && i < art.uiSounds().size(); ++i) {
         audioManager.sound_by_ui[i] = art.uiSounds()[i];
+    }
+    for (std::size_t i = 0;
+         i < audioManager.feedback_sounds_.size() && i < art.feedbackSounds().size(); ++i) {
+        audioManager.feedback_sounds_[i] = art.feedbackSounds()[i];
     }
 
     // The board's balls and removal effects.
@@ -176,6 +181,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     at(scene, paths::kScoreLabel).addComponent<ScoreManager>();
     auto& limit = at(scene, paths::kTimeLabel).addComponent<LimitManager>();
     limit.limit_particle_ = &component<engine::ParticleEffect>(scene, paths::kTimeWarning);
+    limit.warning_color_ = toEngine(assets::palette::kTimeWarning);
 
     auto& gameOver = at(scene, paths::kGameOver).addComponent<GameOverScript>();
     gameOver.scoreText = &component<engine::TextLabel>(scene, paths::kGameOverScore);
