@@ -64,6 +64,8 @@ inline constexpr std::string_view kPauseLeave = "Canvas/Pause/Card/Leave";
 
 // The game-over panel.
 inline constexpr std::string_view kGameOver = "Canvas/GameOver";
+inline constexpr std::string_view kGameOverTitle = "Canvas/GameOver/Card/Title";
+inline constexpr std::string_view kGameOverNewBest = "Canvas/GameOver/Card/NewBest";
 inline constexpr std::string_view kGameOverScore = "Canvas/GameOver/Card/Score";
 inline constexpr std::string_view kGameOverHighscore = "Canvas/GameOver/Card/Highscore";
 inline constexpr std::string_view kGameOverRestart = "Canvas/GameOver/Card/Restart";

@@ -186,6 +186,8 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     auto& gameOver = at(scene, paths::kGameOver).addComponent<GameOverScript>();
     gameOver.scoreText = &component<engine::TextLabel>(scene, paths::kGameOverScore);
     gameOver.highscoreText = &component<engine::TextLabel>(scene, paths::kGameOverHighscore);
+    gameOver.titleText = &component<engine::TextLabel>(scene, paths::kGameOverTitle);
+    gameOver.newBestBanner = &at(scene, paths::kGameOverNewBest);
 
     for (int m = 0; m < 4; ++m) {
         const auto index = static_cast<std::size_t>(m);

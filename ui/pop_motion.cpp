@@ -17,15 +17,20 @@ float alphaAt(int step, int frames) {
     return std::clamp(static_cast<float>(step) / static_cast<float>(frames), 0.0f, 1.0f);
 }
 
+void apply(engine::LayoutRect* rect, engine::GroupOpacity* group, engine::Vec2 restScale, int step,
+           int frames) {
+    if (rect != nullptr) {
+        rect->setLocalScale(restScale * scaleAt(step, frames));
+    }
+    if (group != nullptr) {
+        group->setAlpha(alphaAt(step, frames));
+    }
+}
+
 engine::Task PopUp(engine::Handle<engine::LayoutRect> rect, engine::Handle<engine::GroupOpacity> group,
                    engine::Vec2 restScale, int frames) {
     for (int step = 1; step <= frames; ++step) {
-        if (engine::LayoutRect* r = rect.get()) {
-            r->setLocalScale(restScale * scaleAt(step, frames));
-        }
-        if (engine::GroupOpacity* g = group.get()) {
-            g->setAlpha(alphaAt(step, frames));
-        }
+        apply(rect.get(), group.get(), restScale, step, frames);
         if (step < frames) {
             co_await engine::nextFrame();
         }

@@ -22,6 +22,10 @@ inline constexpr float kStartScale = 0.85f;
 float scaleAt(int step, int frames);
 float alphaAt(int step, int frames);
 
+// Sets step `step` of the motion on the rectangle and the group (either may be null).
+void apply(engine::LayoutRect* rect, engine::GroupOpacity* group, engine::Vec2 restScale, int step,
+           int frames);
+
 engine::Task PopUp(engine::Handle<engine::LayoutRect> rect, engine::Handle<engine::GroupOpacity> group,
                    engine::Vec2 restScale, int frames = kFrames);
 
