@@ -25,6 +25,8 @@ class AudioManager : public engine::Component {
 
     // The registered audio manager; UnassignedInstanceError when none is live.
     static AudioManager& Instance();
+    // The registered audio manager, or nullptr when none is live (never raises).
+    static AudioManager* Registered() { return instance.get(); }
 
     // Found in the creation step: the audio source on this object.
     engine::Handle<engine::AudioSource> mainAudioSource;
@@ -45,7 +47,8 @@ class AudioManager : public engine::Component {
     static engine::Task PlayColorSoundTask(engine::Handle<AudioManager> manager,
                                            std::int32_t colorNumber);
     static engine::Task PlayUiSoundTask(engine::Handle<AudioManager> manager, UISoundType type);
-    static engine::Task PlayClipTask(engine::Handle<AudioManager> manager, engine::AudioClipPtr clip);
+    static engine::Task PlayClipTask(engine::Handle<AudioManager> manager,
+                                     engine::AudioClipPtr clip);
 
   protected:
     void awake() override;

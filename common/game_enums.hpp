@@ -30,7 +30,8 @@ enum class ItemType : std::int32_t {
     None = 2,
 };
 
-// The screens of the screen stack. MENU and NONE are never pushed.
+// The screens of the screen stack. MENU and NONE are never pushed. HOW_TO_PLAY, the rules panel
+// opened from the menu, came later and so follows NONE.
 enum class EnumScreen : std::int32_t {
     MENU = 0,
     GAME = 1,
@@ -39,6 +40,7 @@ enum class EnumScreen : std::int32_t {
     GAME_OVER = 4,
     GAME_PAUSE = 5,
     NONE = 6,
+    HOW_TO_PLAY = 7,
 };
 
 // Which buttons a dialog offers.

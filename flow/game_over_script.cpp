@@ -85,7 +85,9 @@ engine::Task GameOverScript::BannerTask(engine::Handle<engine::GameObject> banne
     if (b == nullptr) {
         co_return;
     }
-    AudioManager::Instance().PlayFeedbackSound(FeedbackSound::new_best);
+    if (AudioManager* audio = AudioManager::Registered()) {
+        audio->PlayFeedbackSound(FeedbackSound::new_best);
+    }
     for (int step = 1; step <= pop_motion::kFrames; ++step) {
         engine::GameObject* shown = banner.get();
         if (shown == nullptr) {

@@ -106,8 +106,10 @@ void LimitManager::tickFeedback() {
         pulse_.stop();
         pulse_ = startTask(PulseTask(label->gameObject()->rect()));
     }
-    if (remaining_time_ <= kTickingTime) {
-        AudioManager::Instance().PlayFeedbackSound(FeedbackSound::tick);
+    // A missing audio manager must not end the countdown.
+    AudioManager* audio = AudioManager::Registered();
+    if (remaining_time_ <= kTickingTime && audio != nullptr) {
+        audio->PlayFeedbackSound(FeedbackSound::tick);
     }
 }
 

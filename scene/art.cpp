@@ -85,6 +85,8 @@ SceneArt::SceneArt(ArtDetail detail)
     disc_ = toPicture(assets::makeDisc(sized(assets::kDiscSize)), "disc");
     softCircle_ = toPicture(assets::makeSoftCircle(sized(assets::kParticleSize)), "particle_soft");
     sparkle_ = toPicture(assets::makeSparkle(sized(assets::kParticleSize)), "particle_sparkle");
+    highlightRing_ =
+        toPicture(assets::makeHighlightRing(sized(assets::kDiscSize)), "highlight_ring");
     switchOff_ = toPicture(makeSwitch(sized(160), palette::kToggleOff, false), "switch_off");
     switchOn_ = toPicture(makeSwitch(sized(160), palette::kToggleOn, true), "switch_on");
 

@@ -33,6 +33,8 @@ class SceneArt {
     const engine::PicturePtr& disc() const { return disc_; }
     const engine::PicturePtr& softCircle() const { return softCircle_; }
     const engine::PicturePtr& sparkle() const { return sparkle_; }
+    // A white ring with a soft glow: a previewed group's outline, an armed item's glow.
+    const engine::PicturePtr& highlightRing() const { return highlightRing_; }
     // Switch tracks with their knob: off (knob left) and on (knob right), 2:1 pictures.
     const engine::PicturePtr& switchOff() const { return switchOff_; }
     const engine::PicturePtr& switchOn() const { return switchOn_; }
@@ -72,6 +74,7 @@ class SceneArt {
     engine::PicturePtr disc_;
     engine::PicturePtr softCircle_;
     engine::PicturePtr sparkle_;
+    engine::PicturePtr highlightRing_;
     engine::PicturePtr switchOff_;
     engine::PicturePtr switchOn_;
     engine::PicturePtr lockMark_;

@@ -30,6 +30,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);
     buildCreditsPanel(ctx, canvas);
+    buildHowToPlayPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);

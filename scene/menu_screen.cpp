@@ -113,6 +113,18 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
 
 // The round buttons in the top corners: the leaderboard on the left, rating the game on the
 // right.
+// Between the mode cards and the bottom row.
+void buildHowToPlayButton(const ScreenContext& ctx, engine::GameObject& frame, float extra) {
+    constexpr float kRowTop = 186.0f;
+    const float cardsBottom = 330.0f + extra * 0.5f;
+    constexpr float kHeight = 96.0f;
+    ButtonStyle style = ghostButton();
+    style.textSize = 38.0f;
+    addButton(ctx.art, frame, "HowToPlay",
+              bottomCentered((kRowTop + cardsBottom - kHeight) / 2.0f, {400.0f, kHeight}),
+              "게임 방법", style);
+}
+
 void buildCornerButtons(const ScreenContext& ctx, engine::GameObject& frame) {
     const Vec2 size{120.0f, 120.0f};
     addIconButton(ctx.art, frame, "Leaderboard",
@@ -147,6 +159,7 @@ engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canv
     buildContinuePanel(ctx, frame, extra * 0.4f);
     buildModeButtons(ctx, frame, 740.0f + extra * 0.5f);
     buildBottomRow(ctx, frame);
+    buildHowToPlayButton(ctx, frame, extra);
     buildCornerButtons(ctx, frame);
     scaleDesign(frame, ctx.scale);
     return menu;

@@ -30,6 +30,7 @@ inline constexpr std::string_view kContinuePicture = "Canvas/Menu/Frame/Continue
 inline constexpr std::string_view kSettingsButton = "Canvas/Menu/Frame/Bottom/Settings";
 inline constexpr std::string_view kCreditsButton = "Canvas/Menu/Frame/Bottom/Credits";
 inline constexpr std::string_view kQuitButton = "Canvas/Menu/Frame/Bottom/Quit";
+inline constexpr std::string_view kHowToPlayButton = "Canvas/Menu/Frame/HowToPlay";
 inline constexpr std::string_view kLeaderboardButton = "Canvas/Menu/Frame/Leaderboard";
 inline constexpr std::string_view kRateButton = "Canvas/Menu/Frame/Rate";
 
@@ -54,6 +55,14 @@ inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
 // The credits panel.
 inline constexpr std::string_view kCredits = "Canvas/Credits";
 inline constexpr std::string_view kCreditsClose = "Canvas/Credits/Card/Close";
+
+// The how-to-play panel: "Pages" holds "Page1".."Page4", "Dots" holds "Dot1".."Dot4".
+inline constexpr std::string_view kHowToPlay = "Canvas/HowToPlay";
+inline constexpr std::string_view kHowToPlayPages = "Canvas/HowToPlay/Card/Pages";
+inline constexpr std::string_view kHowToPlayDots = "Canvas/HowToPlay/Card/Dots";
+inline constexpr std::string_view kHowToPlayPrevious = "Canvas/HowToPlay/Card/Previous";
+inline constexpr std::string_view kHowToPlayNext = "Canvas/HowToPlay/Card/Next";
+inline constexpr std::string_view kHowToPlayClose = "Canvas/HowToPlay/Card/Close";
 
 // The pause panel.
 inline constexpr std::string_view kPause = "Canvas/Pause";

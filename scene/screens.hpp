@@ -30,6 +30,8 @@ engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject&
 // dimming root whose first child is the card that slides. Inactive at load.
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The how-to-play panel ("HowToPlay"): four illustrated pages, dots, previous, next and close.
+engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).

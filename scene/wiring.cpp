@@ -45,6 +45,7 @@
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
+#include "ui/how_to_play.hpp"
 
 namespace game_scene {
 namespace {
@@ -90,6 +91,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     managers.addComponent<VideoAds>();
     managers.addComponent<LeaderboardManager>();
     managers.addComponent<GooglePlayGameServices>();
+    managers.addComponent<FirstStartGuide>();
 
     // Settings: the switches sit on the settings panel; the manager stays on so the stored
     // switches apply from the first frame, before the panel was ever opened.
@@ -153,6 +155,32 @@ void placeMusic(engine::Scene& scene, const SceneArt& art) {
     music.addComponent<MusicTrackLoader>(art);
 }
 
+// The how-to-play panel's pages and their controls.
+void placeHowToPlay(engine::Scene& scene) {
+    auto& guide = at(scene, paths::kHowToPlay).addComponent<HowToPlay>();
+    for (const auto& page : at(scene, paths::kHowToPlayPages).children()) {
+        guide.pages_.emplace_back(page.get());
+    }
+    for (const auto& dot : at(scene, paths::kHowToPlayDots).children()) {
+        guide.dots_.emplace_back(dot->getComponent<engine::Image>());
+    }
+    guide.previous_ = &at(scene, paths::kHowToPlayPrevious);
+    guide.next_ = &at(scene, paths::kHowToPlayNext);
+    guide.dotOn_ = toEngine(assets::palette::kButtonPrimary);
+    guide.dotOff_ = toEngine(assets::palette::kPanelDivider);
+    const engine::Handle<HowToPlay> handle(&guide);
+    onClick(scene, paths::kHowToPlayPrevious, [handle] {
+        if (HowToPlay* g = handle.get()) {
+            g->PreviousPage();
+        }
+    });
+    onClick(scene, paths::kHowToPlayNext, [handle] {
+        if (HowToPlay* g = handle.get()) {
+            g->NextPage();
+        }
+    });
+}
+
 void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     engine::GameObject& canvas = at(scene, paths::kCanvas);
     auto& panels = canvas.addComponent<CanvasController>();
@@ -160,6 +188,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     panels.gamepanel_ = at(scene, paths::kGame).rect();
     panels.settingsPanel = at(scene, paths::kSettings).rect();
     panels.creditsPanel = at(scene, paths::kCredits).rect();
+    panels.howToPlayPanel = at(scene, paths::kHowToPlay).rect();
     panels.game_pause_menu_ = at(scene, paths::kPause).rect();
     panels.gameovermenu_ = at(scene, paths::kGameOver).rect();
     panels.menuBackdrop_ = &at(scene, paths::kMenuBackdrop);
@@ -195,6 +224,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
         best.text_score_ = &component<engine::TextLabel>(scene, paths::kBestScoreLabels[index]);
         best.level = m;
     }
+    placeHowToPlay(scene);
     auto& continueMenu = at(scene, paths::kContinuePanel).addComponent<ContinueMenu>();
     continueMenu.level_sprites_ = art.modeBadges();
     continueMenu.img_ = &component<engine::Image>(scene, paths::kContinuePicture);
@@ -211,6 +241,8 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kContinueButton, [] { GM::Instance().continueGame(); });
     onClick(scene, paths::kSettingsButton, [] { CanvasController::Instance().toSettings(); });
     onClick(scene, paths::kCreditsButton, [] { CanvasController::Instance().toCredits(); });
+    onClick(scene, paths::kHowToPlayButton, [] { CanvasController::Instance().toHowToPlay(); });
+    onClick(scene, paths::kHowToPlayClose, [] { CanvasController::Instance().fromHowToPlay(); });
     onClick(scene, paths::kQuitButton, [] { ButtonsController::Instance().exitApplication(); });
     onClick(scene, paths::kLeaderboardButton,
             [] { ButtonsController::Instance().ShowLeaderboards(); });

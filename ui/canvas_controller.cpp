@@ -116,6 +116,20 @@ void CanvasController::fromCredits() {
     screens().removeEqualsPop(EnumScreen::CREDITS);
 }
 
+void CanvasController::toHowToPlay() {
+    if (auto* panel = panelOf(howToPlayPanel, "howToPlayPanel")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::HOW_TO_PLAY);
+}
+
+void CanvasController::fromHowToPlay() {
+    if (auto* panel = panelOf(howToPlayPanel, "howToPlayPanel")) {
+        popInPanel(*panel);
+    }
+    screens().removeEqualsPop(EnumScreen::HOW_TO_PLAY);
+}
+
 void CanvasController::toGameOver() {
     if (auto* panel = panelOf(gameovermenu_, "gameovermenu_")) {
         popOutPanel(*panel);
@@ -182,6 +196,9 @@ void CanvasController::HeadCanvasClose() {
             break;
         case EnumScreen::CREDITS:
             fromCredits();
+            break;
+        case EnumScreen::HOW_TO_PLAY:
+            fromHowToPlay();
             break;
         case EnumScreen::GAME_OVER:
             fromGameOver();

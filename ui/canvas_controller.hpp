@@ -31,6 +31,8 @@ class CanvasController : public engine::Component {
     engine::Handle<engine::LayoutRect> game_pause_menu_;
     engine::Handle<engine::LayoutRect> settingsPanel;
     engine::Handle<engine::LayoutRect> creditsPanel;
+    // The how-to-play panel; it slides like the settings and credits.
+    engine::Handle<engine::LayoutRect> howToPlayPanel;
     // Optional, set in the scene: the menu's background alone, shown under the game panel while
     // it fades out, and the group of the menu's content, which then fades in over it.
     engine::Handle<engine::GameObject> menuBackdrop_;
@@ -40,6 +42,8 @@ class CanvasController : public engine::Component {
     void fromSettings();
     void toCredits();
     void fromCredits();
+    void toHowToPlay();
+    void fromHowToPlay();
     void toGameOver();
     void fromGameOver();
     void toGamePause();

@@ -87,13 +87,15 @@ int emptyCells(const SaveInfo& info) {
 }
 
 TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
-    // Normal mode; the bomb item on a ball in the middle of the board; pause; leave.
-    const auto first = play("first", 100,
-                            "12 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
-                            "35 tap Canvas/Game/Bottom/Frame/Bomb\n"
-                            "36 tap 540 1000\n"
-                            "60 tap Canvas/Game/Top/Frame/Pause\n"
-                            "80 tap Canvas/Pause/Card/Leave\n",
+    // The how-to-play panel of the first start closed with the back key; Normal mode; the bomb
+    // item on a ball in the middle of the board; pause; leave.
+    const auto first = play("first", 113,
+                            "11 key escape\n"
+                            "25 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
+                            "48 tap Canvas/Game/Bottom/Frame/Bomb\n"
+                            "49 tap 540 1000\n"
+                            "73 tap Canvas/Game/Top/Frame/Pause\n"
+                            "93 tap Canvas/Pause/Card/Leave\n",
                             "540x960");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     expectPicture(path("first.png"), 540, 960);
@@ -132,7 +134,8 @@ TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
 }
 
 TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
-    std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
+    std::ofstream(path("hard.txt"))
+        << "11 key escape\n25 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
     const auto run = runColorballs(
         {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")}, dir_,
         [](pid_t pid) {

@@ -31,6 +31,9 @@ struct GameFixtureOptions {
     engine::PrefStore* store = nullptr;
     // The pictures and sounds: Quick for tests, Full where they are drawn (benchmarks).
     game_scene::ArtDetail art = game_scene::ArtDetail::Quick;
+    // The very first start of the game, when the how-to-play panel opens by itself. Off: the
+    // store already says it has been shown, as for a player who has played before.
+    bool firstStart = false;
 };
 
 // The real game scene in a headless frame loop (fixed 1/30 s frames), with helpers to play it.
