@@ -17,7 +17,7 @@ namespace palette = assets::palette;
 using engine::Vec2;
 
 constexpr Vec2 kCardSize{900.0f, 1280.0f};
-constexpr Vec2 kArtSize{780.0f, 420.0f};
+constexpr Vec2 kArtSize{780.0f, 390.0f};
 constexpr float kBall = 84.0f;
 constexpr float kBallGap = 8.0f;
 
@@ -60,10 +60,10 @@ engine::GameObject& addPage(const ScreenContext& ctx, engine::GameObject& pages,
     *art = &addNode(page, "Art", topCentered(0.0f, kArtSize));
     engine::GameObject& well = addNode(**art, "Well", stretched());
     addImage(well, ctx.art.roundedRect(kArtSize, 40.0f), toEngine(palette::kBackgroundTop));
-    addLabel(page, "Heading", topCentered(450.0f, {800.0f, 70.0f}), heading,
+    addLabel(page, "Heading", topCentered(420.0f, {820.0f, 70.0f}), heading,
              {48.0f, palette::kTextOnPanel});
-    addLabel(page, "Body", topCentered(530.0f, {800.0f, 300.0f}), body,
-             {34.0f, palette::kTextMutedOnPanel});
+    addLabel(page, "Body", topCentered(500.0f, {820.0f, 250.0f}), body,
+             {33.0f, palette::kTextMutedOnPanel});
     return page;
 }
 
