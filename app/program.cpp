@@ -4,10 +4,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "app/log_level.hpp"
 #include "app/preferences.hpp"
+#include "app/window_size_file.hpp"
+#include "common/app_id.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/runtime.hpp"
@@ -22,6 +27,7 @@
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
+#include "scene/assets/app_icon.hpp"
 #include "scene/game_scene.hpp"
 
 namespace app {
@@ -33,7 +39,7 @@ std::unique_ptr<engine::AudioDevice> openAudio() {
     if (auto mixer = sdl::MixerAudio::open()) {
         return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
     }
-    engine::logWarning("playing without sound");
+    engine::logWarning("playing without sound: no audio device could be opened");
     return std::make_unique<engine::HeadlessAudioDevice>();
 }
 
@@ -64,7 +70,7 @@ struct Game {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
-Game startGame(const Options& options, const ProgramParts& parts, float aspect) {
+Game startGame(const Options& options, const ProgramParts& parts, const sdl::CanvasView& view) {
     engine::Random::seed(seedFor(options));
     if (auto dataDir = resolveDataDir(options.dataDir)) {
         openPreferences(*dataDir);
@@ -75,14 +81,18 @@ Game startGame(const Options& options, const ProgramParts& parts, float aspect) 
     Game game;
     game.application = application.get();
     engine::Runtime::Options runtimeOptions;
-    runtimeOptions.aspect = aspect;
+    runtimeOptions.aspect = view.canvasWidth() / view.canvasHeight();
+    // Pictures and sounds are made on a worker thread, so no frame waits for them.
+    runtimeOptions.assets = std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker);
     runtimeOptions.audio = openAudio();
     runtimeOptions.application = std::move(application);
     game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
     if (parts.buildScene) {
         parts.buildScene(game.runtime->scene());
     } else {
-        game_scene::buildGameScene(game.runtime->scene());
+        game_scene::GameSceneOptions scene;
+        scene.pixelsPerUnit = view.scale();
+        game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();
     return game;
@@ -94,21 +104,38 @@ void quitGame(Game& game) {
     savePreferences();
 }
 
+// The launcher icon's picture, at a size window systems show without scaling much.
+void setWindowIcon(sdl::DesktopWindow& window) {
+    constexpr int kIconSize = 64;
+    const assets::RgbaImage icon = assets::makeAppIcon(kIconSize);
+    window.setIcon(icon.pixels.data(), icon.width, icon.height);
+}
+
 int runWindow(const Options& options, const ProgramParts& parts) {
-    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS, app_id::kApplicationId);
     if (!context.ok()) {
         return kExitFailure;
     }
-    const WindowSize size = windowSizeFor(options);
+    // --window-size first, then the size the window had when it was last closed.
+    const std::optional<std::filesystem::path> sizeFile = windowSizeFile(options.dataDir);
+    std::optional<WindowSize> remembered;
+    if (!options.windowSize && sizeFile) {
+        remembered = readWindowSize(*sizeFile);
+    }
+    const WindowSize size = remembered.value_or(windowSizeFor(options));
     auto window = sdl::DesktopWindow::open("컬러볼", size.width, size.height);
     if (!window) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
+    setWindowIcon(*window);
+    Game game = startGame(options, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
+    if (sizeFile) {
+        const sdl::DesktopWindow::Size last = window->windowedSize();
+        writeWindowSize(*sizeFile, {last.width, last.height});
+    }
     return kExitOk;
 }
 
@@ -134,8 +161,7 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
+    Game game = startGame(options, parts, target->view());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
@@ -177,6 +203,11 @@ int programMain(int argc, const char* const* argv) {
     if (parsed.options.version) {
         std::printf("%s\n", versionText().c_str());
         return kExitOk;
+    }
+    const LogChoice log = chooseLogLevel(parsed.options.verbose, std::getenv(kLogVariable));
+    engine::setLogThreshold(log.level);
+    if (!log.problem.empty()) {
+        engine::logWarning(log.problem);
     }
     return runProgram(parsed.options);
 }

@@ -6,6 +6,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/scene.hpp"
 #include "engine/selectable.hpp"
 #include "engine/text_label.hpp"
@@ -33,6 +34,12 @@ Color imageColor(const GameObject& object, const Image& image) {
     }
     return color;
 }
+
+// What the masks above an object leave of the canvas.
+struct Clip {
+    bool clipped = false;
+    Rect rect;
+};
 
 // A scale about a point that a held widget applies to the drawing of its subtree:
 // p -> p * scale + offset.
@@ -62,7 +69,8 @@ float pressedScaleOf(const GameObject& object) {
     return 1.0f;
 }
 
-void collect(const GameObject& object, float alpha, Squeeze squeeze, std::vector<DrawItem>& out) {
+void collect(const GameObject& object, float alpha, Clip clip, Squeeze squeeze,
+             std::vector<DrawItem>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
@@ -73,6 +81,14 @@ void collect(const GameObject& object, float alpha, Squeeze squeeze, std::vector
         if (c->kind() == Kind::Group && c->enabled()) {
             alpha *= static_cast<const GroupOpacity&>(*c).alpha();
         }
+        if (c->kind() == Kind::Mask && c->enabled() && object.rect() != nullptr) {
+            const Rect mask = static_cast<const RectMask&>(*c).clipRect();
+            clip.rect = clip.clipped ? intersection(clip.rect, mask) : mask;
+            clip.clipped = true;
+        }
+    }
+    if (clip.clipped && clip.rect.empty()) {
+        return;  // nothing of the subtree can show
     }
     if (const LayoutRect* rect = object.rect()) {
         Rect world = rect->worldRect();
@@ -87,10 +103,14 @@ void collect(const GameObject& object, float alpha, Squeeze squeeze, std::vector
             switch (c->kind()) {
                 case Kind::Image: {
                     const auto& image = static_cast<const Image&>(*c);
+                    if (image.awaitingPicture()) {
+                        break;
+                    }
                     Color color = imageColor(object, image);
                     color.a *= alpha;
                     out.push_back({DrawItem::Kind::Image, world, color, image.picture().get(),
-                                   nullptr, nullptr, alpha, squeeze.scale});
+                                   nullptr, nullptr, alpha, clip.clipped, clip.rect,
+                                   squeeze.scale});
                     break;
                 }
                 case Kind::Text: {
@@ -98,14 +118,15 @@ void collect(const GameObject& object, float alpha, Squeeze squeeze, std::vector
                     Color color = text.color();
                     color.a *= alpha;
                     out.push_back({DrawItem::Kind::Text, world, color, nullptr, &text, nullptr,
-                                   alpha, squeeze.scale});
+                                   alpha, clip.clipped, clip.rect, squeeze.scale});
                     break;
                 }
                 case Kind::Particles: {
                     const auto& effect = static_cast<const ParticleEffect&>(*c);
                     if (effect.isPlaying()) {
                         out.push_back({DrawItem::Kind::Particles, world, Color::white(), nullptr,
-                                       nullptr, &effect, alpha, squeeze.scale});
+                                       nullptr, &effect, alpha, clip.clipped, clip.rect,
+                                       squeeze.scale});
                     }
                     break;
                 }
@@ -115,7 +136,7 @@ void collect(const GameObject& object, float alpha, Squeeze squeeze, std::vector
         }
     }
     for (const auto& child : object.children()) {
-        collect(*child, alpha, squeeze, out);
+        collect(*child, alpha, clip, squeeze, out);
     }
 }
 
@@ -124,7 +145,7 @@ void collect(const GameObject& object, float alpha, Squeeze squeeze, std::vector
 void collectDrawList(const Scene& scene, std::vector<DrawItem>& out) {
     out.clear();
     for (const auto& root : scene.roots()) {
-        collect(*root, 1.0f, Squeeze{}, out);
+        collect(*root, 1.0f, Clip{}, Squeeze{}, out);
     }
 }
 

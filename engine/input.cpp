@@ -33,7 +33,13 @@ void InputState::queueLeave() {
     queuedPointer_.push_back({PointerEvent::Kind::Leave, {}, false});
 }
 
+void InputState::queueFocusLost() {
+    queuedFocusLost_ = true;
+}
+
 void InputState::beginFrame() {
+    focusLost_ = queuedFocusLost_;
+    queuedFocusLost_ = false;
     for (bool& d : down_) {
         d = false;
     }
@@ -66,6 +72,11 @@ bool Input::keyDown(Key key) {
 std::optional<Vec2> Input::hoverPosition() {
     Runtime* runtime = Runtime::current();
     return runtime != nullptr ? runtime->input().hoverPosition() : std::nullopt;
+}
+
+bool Input::focusLost() {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr && runtime->input().focusLost();
 }
 
 }  // namespace engine

@@ -8,7 +8,21 @@
 
 namespace engine {
 
-enum class Key : std::uint8_t { Escape, L, Count };
+// Escape is the device's back key. The arrows, Tab, BackTab (Shift+Tab), Enter and Space come
+// from a keyboard and move and press a cursor.
+enum class Key : std::uint8_t {
+    Escape,
+    L,
+    Left,
+    Right,
+    Up,
+    Down,
+    Tab,
+    BackTab,
+    Enter,
+    Space,
+    Count
+};
 
 // One pointer event: a mouse button or a finger going down or up, or a mouse moving.
 struct PointerEvent {
@@ -34,6 +48,8 @@ class InputState {
     void queueMove(Vec2 canvasPosition);
     // The mouse left the canvas: there is no hover position any more.
     void queueLeave();
+    // The window was hidden, minimised or lost the keyboard focus.
+    void queueFocusLost();
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
@@ -41,6 +57,7 @@ class InputState {
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     // Where the mouse is over the canvas after this frame's events, if known.
     std::optional<Vec2> hoverPosition() const { return hover_; }
+    bool focusLost() const { return focusLost_; }
 
   private:
     std::vector<Key> queuedKeys_;
@@ -48,12 +65,16 @@ class InputState {
     std::vector<PointerEvent> pointer_;
     std::optional<Vec2> hover_;
     bool down_[static_cast<int>(Key::Count)] = {};
+    bool queuedFocusLost_ = false;
+    bool focusLost_ = false;
 };
 
 // Reads the current runtime's input; false (or nothing) outside a frame loop.
 struct Input {
     static bool keyDown(Key key);
     static std::optional<Vec2> hoverPosition();
+    // True during the frame after the window was hidden, minimised or lost the focus.
+    static bool focusLost();
 };
 
 }  // namespace engine

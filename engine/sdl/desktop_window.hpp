@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,10 @@ namespace engine::sdl {
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
 // Translates SDL events into engine input: left mouse buttons and touches become presses and
 // releases in canvas coordinates (the frame loop fires a widget that both land on), mouse motion
-// becomes the hover position, Escape (and a device's back key) and L become key presses.
+// becomes the hover position; Escape (and a device's back key), L, the arrows, Tab, Shift+Tab,
+// Enter and Space become key presses (the arrows and Tab repeat while held); F11 and Alt+Enter
+// switch the full screen on and off (the canvas stays letterboxed); hiding, minimising or losing
+// the focus is reported to the input as a lost focus.
 class DesktopWindow {
   public:
     static constexpr int kDefaultWidth = 540;
@@ -43,17 +47,36 @@ class DesktopWindow {
     bool takeRedrawRequest();
     bool visible() const { return visible_; }
 
+    // The window's own picture, shown by the window system (title bar, task switcher).
+    // `rgba` holds width * height straight RGBA pixels, rows from the top.
+    void setIcon(const std::uint8_t* rgba, int width, int height);
+
+    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+
+    // The size the window last had as a plain window (not full screen, not maximised), in
+    // window units: what a next start should open with.
+    struct Size {
+        int width;
+        int height;
+    };
+    Size windowedSize() const { return windowedSize_; }
+
     // Reads the output size again (also done on size-change events).
     void refreshOutputSize();
 
   private:
     bool onCanvas(CanvasView::Point at) const;
+    void keyDown(const SDL_Event& event, InputState& input);
+    void noteWindowedSize();
 
     WindowPtr window_;
     RendererPtr renderer_;
     CanvasView view_;
     bool redraw_ = true;
     bool visible_ = true;
+    bool fullscreen_ = false;
+    Size windowedSize_{kDefaultWidth, kDefaultHeight};
     bool mouseDown_ = false;
     long long fingerId_ = 0;
     bool fingerDown_ = false;

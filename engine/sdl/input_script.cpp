@@ -60,6 +60,16 @@ bool parseInt(std::string_view s, int& out) {
     return ec == std::errc{} && ptr == s.data() + s.size();
 }
 
+struct KeyName {
+    std::string_view name;
+    Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"escape", Key::Escape}, {"l", Key::L},         {"left", Key::Left}, {"right", Key::Right},
+    {"up", Key::Up},         {"down", Key::Down},   {"tab", Key::Tab},   {"backtab", Key::BackTab},
+    {"enter", Key::Enter},   {"space", Key::Space},
+};
+
 // True when the whole word is a number (so "tap 3 x" is a bad coordinate, not a path).
 bool isNumber(std::string_view s, double& value) {
     if (s.empty()) {
@@ -126,17 +136,24 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
     if (verb == "key") {
         std::string_view keyWord = nextWord(rest);
         const std::string key = lower(keyWord);
-        if (key == "escape") {
-            event.key = ScriptEvent::Key::Escape;
-        } else if (key == "l") {
-            event.key = ScriptEvent::Key::L;
-        } else {
-            return "unknown key '" + messageExcerpt(keyWord) + "' (expected escape or l)";
+        const auto named = std::find_if(std::begin(kKeyNames), std::end(kKeyNames),
+                                        [&key](const KeyName& k) { return k.name == key; });
+        if (named == std::end(kKeyNames)) {
+            return "unknown key '" + messageExcerpt(keyWord) +
+                   "' (expected escape, l, left, right, up, down, tab, backtab, enter or space)";
         }
+        event.key = named->key;
         if (!rest.empty()) {
             return "unexpected text after the key: '" + messageExcerpt(rest) + "'";
         }
         event.kind = ScriptEvent::Kind::Key;
+        return {};
+    }
+    if (verb == "focus") {
+        if (lower(rest) != "lost") {
+            return "focus needs 'lost'";
+        }
+        event.kind = ScriptEvent::Kind::FocusLost;
         return {};
     }
     if (verb == "quit") {
@@ -147,11 +164,11 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         return {};
     }
     if (verbWord.empty()) {
-        return "expected an event (tap, press, release, move, key or quit) after the frame "
-               "number";
+        return "expected an event (tap, press, release, move, key, focus or quit) after the "
+               "frame number";
     }
     return "unknown event '" + messageExcerpt(verbWord) +
-           "' (expected tap, press, release, move, key or quit)";
+           "' (expected tap, press, release, move, key, focus or quit)";
 }
 
 }  // namespace

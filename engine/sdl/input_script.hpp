@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input.hpp"
+
 namespace engine::sdl {
 
 // One scripted input event. A script drives an offscreen run: each event is injected in the
 // input step of its frame, in the order the script gives for events of one frame.
 struct ScriptEvent {
-    enum class Kind { TapPoint, TapPath, Key, Quit };
-    enum class Key { Escape, L };
+    enum class Kind { TapPoint, TapPath, Key, FocusLost, Quit };
     // What a TapPoint or TapPath event does there: a tap, or one half of it, or a mouse move.
     enum class Pointer { Tap, Press, Release, Move };
 
@@ -23,7 +24,7 @@ struct ScriptEvent {
     std::string path;
     Pointer pointer = Pointer::Tap;
     // Key: the key pressed.
-    Key key = Key::Escape;
+    engine::Key key = engine::Key::Escape;
     // The script line it came from, for messages.
     int line = 0;
 };
@@ -40,7 +41,8 @@ struct InputScript {
 std::string messageExcerpt(std::string_view text);
 
 // Parses the text of an input script, one event per line:
-//   FRAME tap X Y      FRAME tap PATH      FRAME key escape|l      FRAME quit
+//   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
+// KEY is escape, l, left, right, up, down, tab, backtab, enter or space.
 // and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);

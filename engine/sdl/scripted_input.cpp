@@ -58,7 +58,10 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                 break;
             }
             case ScriptEvent::Kind::Key:
-                runtime.input().queueKey(e.key == ScriptEvent::Key::Escape ? Key::Escape : Key::L);
+                runtime.input().queueKey(e.key);
+                break;
+            case ScriptEvent::Kind::FocusLost:
+                runtime.input().queueFocusLost();
                 break;
             case ScriptEvent::Kind::Quit:
                 quit = true;

@@ -66,7 +66,6 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         runtime.step(first ? 0 : unitsFromMicroseconds(elapsed.count()));
         first = false;
         ++stats.frames;
-        application.opener().reap();
 
         const bool redraw = window.takeRedrawRequest();
         if (redraw) {

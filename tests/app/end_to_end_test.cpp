@@ -171,6 +171,94 @@ TEST_F(EndToEnd, OutputsThatCannotBeWrittenOrTapsOnMissingObjectsFailTheRun) {
         << missing.err;
 }
 
+TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
+    // Escape closes the how-to-play panel of the first start. Tab walks the menu's buttons
+    // from the top row (the leaderboard and rate buttons, then Easy), Enter starts Easy; the
+    // arrows walk the bottom row and Space presses each ball, so some press meets a group.
+    std::ofstream script(path("run.txt"));
+    script << "11 key escape\n25 key tab\n26 key tab\n27 key tab\n28 key enter\n58 key down\n";
+    for (int i = 0; i < 10; ++i) {
+        script << 59 + 12 * i << " key space\n" << 65 + 12 * i << " key right\n";
+    }
+    script.close();
+    const auto run = runColorballs(withData({"--frames", "213", "--seed", "7", "--input",
+                                             path("run.txt"), "--dump", path("scene.json")}),
+                                   dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string score;
+    bool gameShown = false;
+    std::string mode;
+    const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+    for (const auto& object : dump["objects"]) {
+        if (object["path"] == "Canvas/Game/Top/Frame/Score") {
+            score = object["text"];
+        }
+        if (object["path"] == "Canvas/Game") {
+            gameShown = object["active"];
+        }
+        if (object["path"] == "Canvas/Game/Top/Frame/Mode") {
+            mode = object.value("text", "");
+        }
+    }
+    EXPECT_TRUE(gameShown);
+    EXPECT_EQ(mode, "쉬운 난이도");
+    EXPECT_NE(score, "");
+    EXPECT_NE(score, "Score: 0");
+}
+
+TEST_F(EndToEnd, ALostFocusPausesTheGame) {
+    {
+        // The how-to-play panel of the first start closed with the back key, then a game.
+        std::ofstream(path("run.txt")) << "11 key escape\n"
+                                          "25 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                          "63 focus lost\n";
+    }
+    const auto run = runColorballs(
+        withData({"--frames", "93", "--input", path("run.txt"), "--dump", path("scene.json")}),
+        dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    bool paused = false;
+    const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+    for (const auto& object : dump["objects"]) {
+        if (object["path"] == "Canvas/Pause") {
+            paused = object["active"];
+        }
+    }
+    EXPECT_TRUE(paused);
+}
+
+TEST_F(EndToEnd, LogsWarningsByDefaultAndMoreWhenAsked) {
+    // SDL's ALSA driver, which on a machine without a sound card would print its complaints.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    const auto plain = runColorballs(withData({"--frames", "2"}), dir_);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("[info]"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find("ALSA"), std::string::npos) << plain.err;
+
+    const auto verbose = runColorballs(withData({"--frames", "2", "--verbose"}), dir_);
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("[info] data directory: "), std::string::npos) << verbose.err;
+
+    struct Case {
+        const char* value;
+        bool infoShown;
+        bool complaint;
+    };
+    for (const Case& c :
+         {Case{"info", true, false}, Case{"ERROR", false, false}, Case{"loud", false, true}}) {
+        setenv("COLORBALLS_LOG", c.value, 1);
+        const auto run = runColorballs(withData({"--frames", "2"}), dir_);
+        unsetenv("COLORBALLS_LOG");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("[info]") != std::string::npos, c.infoShown) << c.value << run.err;
+        EXPECT_EQ(
+            run.err.find("[warning] COLORBALLS_LOG='loud' is not a log level") != std::string::npos,
+            c.complaint)
+            << c.value << run.err;
+    }
+}
+
 TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
     const auto help = runColorballs({"--help"}, dir_);
     EXPECT_EQ(help.exitCode, 0);
@@ -178,6 +266,9 @@ TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
     const auto version = runColorballs({"--version"}, dir_);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("colorballs ", 0), 0U);
+    EXPECT_NE(version.out.find("\nLicence: MIT"), std::string::npos);
+    EXPECT_NE(help.out.find("--verbose"), std::string::npos);
+    EXPECT_NE(help.out.find("L ends the game"), std::string::npos);
 }
 
 }  // namespace

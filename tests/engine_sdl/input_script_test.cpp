@@ -37,8 +37,8 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
     EXPECT_EQ(script.events[2].path, "Canvas/Menu/Start Button");
 
     EXPECT_EQ(script.events[3].kind, Kind::Key);
-    EXPECT_EQ(script.events[3].key, ScriptEvent::Key::Escape);
-    EXPECT_EQ(script.events[4].key, ScriptEvent::Key::L);
+    EXPECT_EQ(script.events[3].key, engine::Key::Escape);
+    EXPECT_EQ(script.events[4].key, engine::Key::L);
     EXPECT_EQ(script.events[5].kind, Kind::Quit);
     EXPECT_EQ(script.events[5].frame, 9);
 }
@@ -59,14 +59,31 @@ TEST(InputScript, PressReleaseAndMoveTakeAPointOrAPathAsTapDoes) {
     EXPECT_EQ(script.events[3].pointer, Pointer::Tap);
 }
 
+TEST(InputScript, NamesEveryKeyboardKeyAndTheLostFocus) {
+    const InputScript script = parseInputScript(
+        "1 key left\n1 key Right\n1 key up\n1 key down\n1 key tab\n1 key backtab\n"
+        "1 key enter\n1 key space\n2 focus lost\n");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    const engine::Key expected[] = {engine::Key::Left,  engine::Key::Right, engine::Key::Up,
+                                    engine::Key::Down,  engine::Key::Tab,   engine::Key::BackTab,
+                                    engine::Key::Enter, engine::Key::Space};
+    ASSERT_EQ(script.events.size(), std::size(expected) + 1);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(script.events[i].kind, Kind::Key) << i;
+        EXPECT_EQ(script.events[i].key, expected[i]) << i;
+    }
+    EXPECT_EQ(script.events.back().kind, Kind::FocusLost);
+    EXPECT_EQ(script.events.back().frame, 2);
+}
+
 TEST(InputScript, OrdersByFrameKeepingTheOrderWithinAFrame) {
     const InputScript script = parseInputScript("7 key l\n2 tap A\n7 key escape\n2 tap B\n");
     ASSERT_TRUE(script.ok());
     ASSERT_EQ(script.events.size(), 4U);
     EXPECT_EQ(script.events[0].path, "A");
     EXPECT_EQ(script.events[1].path, "B");
-    EXPECT_EQ(script.events[2].key, ScriptEvent::Key::L);
-    EXPECT_EQ(script.events[3].key, ScriptEvent::Key::Escape);
+    EXPECT_EQ(script.events[2].key, engine::Key::L);
+    EXPECT_EQ(script.events[3].key, engine::Key::Escape);
 }
 
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
@@ -102,7 +119,9 @@ TEST(InputScript, ReportsEachMalformedLineWithItsNumber) {
         {"3 tap /Canvas", "empty name"},
         {"3 tap Canvas//Menu", "empty name"},
         {"3 key", "unknown key ''"},
-        {"3 key space", "unknown key 'space'"},
+        {"3 key f11", "unknown key 'f11'"},
+        {"3 focus", "focus needs 'lost'"},
+        {"3 focus gained", "focus needs 'lost'"},
         {"3 key l l", "unexpected text"},
         {"3 quit now", "unexpected text"},
     };
