@@ -53,6 +53,8 @@ class InputState {
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
+    // Events wait for the next frame.
+    bool queued() const { return !queuedKeys_.empty() || !queuedPointer_.empty(); }
     bool keyDown(Key key) const;
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     // Where the mouse is over the canvas after this frame's events, if known.

@@ -62,6 +62,9 @@ void Runtime::step(TimeUnits delta) {
     if (!scene_->loaded()) {
         scene_->load();
     }
+    // A hold asked for since the last frame (or still standing) applies to the whole frame.
+    frameHeld_ = holdKeep_.live();
+    frameKeep_ = frameHeld_ ? holdKeep_ : Handle<GameObject>();
     // 0. assets; 1. input; 2. time.
     assets_->deliverReady();
     input_.beginFrame();
@@ -70,13 +73,27 @@ void Runtime::step(TimeUnits delta) {
     clock_.delta = delta;
     // 3. start steps; 4. fixed step; 5. taps; 6. updates; 7. tasks; 8. tweens; 9. destroys.
     scene_->runPendingStarts();
-    tasks_.runFixedStep();
+    tasks_.runFixedStep(runningOnly());
     dispatchTaps();
-    scene_->runUpdates();
-    tasks_.runFramePhase();
-    tweens_.advance(delta);
+    scene_->runUpdates(runningOnly());
+    tasks_.runFramePhase(runningOnly());
+    if (!frameHeld_) {
+        tweens_.advance(delta);
+    }
     scene_->runDestroys();
     audio_->advance(secondsFromUnits(delta));
+}
+
+TimeUnits Runtime::nextDue() const {
+    const TimeUnits now = clock_.now;
+    const bool slicing = assets_->mode() == AssetQueue::Mode::Slices && !assets_->idle();
+    // While the game is held, what stands still does not call for frames.
+    const GameObject* only = holdKeep_.get();
+    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing ||
+        scene_->needsNextFrame(only) || (only == nullptr && tweens_.runningCount() > 0)) {
+        return now;
+    }
+    return tasks_.nextDue(now, only);
 }
 
 void Runtime::dispatchTaps() {
@@ -87,6 +104,10 @@ void Runtime::dispatchTaps() {
                     held->setHeld(false);  // a second press replaces the first
                 }
                 pressed_ = Handle<Selectable>(findTapTarget(*scene_, e.position));
+                // While the frame is held, only the subtree that runs takes presses.
+                if (pressed_ && !runsWhile(runningOnly(), *pressed_.get())) {
+                    pressed_.reset();
+                }
                 if (Selectable* target = pressed_.get()) {
                     target->setHeld(true);
                 }
@@ -105,7 +126,7 @@ void Runtime::dispatchTaps() {
                 }
                 held->setHeld(false);
                 // Only a release over the widget that was pressed fires it.
-                if (findTapTarget(*scene_, e.position) == held) {
+                if (findTapTarget(*scene_, e.position) == held && runsWhile(runningOnly(), *held)) {
                     detail::guarded("tap", held, [held] { held->tap(); });
                 }
                 break;
@@ -114,6 +135,16 @@ void Runtime::dispatchTaps() {
                 break;
         }
     }
+}
+
+void Runtime::holdGameExcept(GameObject& keep) {
+    holdKeep_ = Handle<GameObject>(&keep);
+    frameKeep_ = holdKeep_;
+    frameHeld_ = true;
+}
+
+void Runtime::releaseGameHold() {
+    holdKeep_ = {};
 }
 
 void Runtime::shutdown() {

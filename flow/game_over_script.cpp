@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.hpp"
+#include "board/colored_ball_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
@@ -32,6 +33,11 @@ void GameOverScript::awake() {
 }
 
 void GameOverScript::gameOver() {
+    // The board of an ended game takes no more taps, whatever screen comes next.
+    if (ColoredBallManager* board = ColoredBallManager::Registered()) {
+        board->GameIsOver();
+    }
+
     // A Time game whose countdown reached 0 ended on time rather than for want of moves.
     LimitManager* limit = LimitManager::Registered();
     const GameModeManager* flow = GameModeManager::Registered();

@@ -174,6 +174,7 @@ void CanvasController::toGamePanel() {
     } else {
         engine::logError("CanvasController: the game panel has no group opacity");
     }
+    closeScreensOverGame();
     screens().addStack(EnumScreen::GAME);
     single_instance::readPublished(MusicBase::Instance, "MusicBase").PlayBgm(0);
 }
@@ -209,6 +210,43 @@ void CanvasController::HeadCanvasClose() {
         case EnumScreen::MENU:
         case EnumScreen::NONE:
             break;
+    }
+}
+
+void CanvasController::closeScreensOverGame() {
+    ScreenStackController& stack = screens();
+    while (stack.getScreenHead() != EnumScreen::NONE && stack.getScreenHead() != EnumScreen::GAME) {
+        switch (stack.getScreenRemove()) {
+            case EnumScreen::SETTINGS:
+                setActive(settingsPanel, false);
+                SettingsManager::Instance().SaveSettings();
+                break;
+            case EnumScreen::CREDITS:
+                setActive(creditsPanel, false);
+                break;
+            case EnumScreen::HOW_TO_PLAY:
+                setActive(howToPlayPanel, false);
+                break;
+            case EnumScreen::GAME_OVER:
+                setActive(gameovermenu_, false);
+                break;
+            case EnumScreen::GAME_PAUSE:
+                ColoredBallManager::Instance().decTouch();
+                setActive(game_pause_menu_, false);
+                break;
+            case EnumScreen::GAME:
+            case EnumScreen::MENU:
+            case EnumScreen::NONE:
+                break;
+        }
+    }
+}
+
+void CanvasController::closeAllScreens() {
+    ScreenStackController& stack = screens();
+    while (stack.getScreenHead() != EnumScreen::NONE) {
+        closeScreensOverGame();
+        stack.removeEqualsPop(EnumScreen::GAME);
     }
 }
 
@@ -286,6 +324,8 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
         co_return;
     }
     enableIf(controller->getComponent<engine::PointerHitTester>(), false);
+    // Once the game screen starts to go, its buttons and balls take no more taps.
+    enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     const engine::Handle<engine::GroupOpacity> group =
         componentOf<engine::GroupOpacity>(controller->gamepanel_);
     // Leaving a game: the game fades out over the menu's background rather than over black.
