@@ -30,8 +30,9 @@ enum class ItemType : std::int32_t {
     None = 2,
 };
 
-// The screens of the screen stack. MENU and NONE are never pushed. HOW_TO_PLAY, the rules panel
-// opened from the menu, came later and so follows NONE.
+// The screens of the screen stack. MENU and NONE are never pushed. LEADERBOARD is the local
+// game services' leaderboard screen and HOW_TO_PLAY the rules panel, both opened from the menu;
+// they came later and so follow NONE.
 enum class EnumScreen : std::int32_t {
     MENU = 0,
     GAME = 1,
@@ -40,7 +41,8 @@ enum class EnumScreen : std::int32_t {
     GAME_OVER = 4,
     GAME_PAUSE = 5,
     NONE = 6,
-    HOW_TO_PLAY = 7,
+    LEADERBOARD = 7,
+    HOW_TO_PLAY = 8,
 };
 
 // Which buttons a dialog offers.

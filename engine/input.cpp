@@ -7,32 +7,23 @@ namespace engine {
 void InputState::queueKey(Key key) {
     queuedKeys_.push_back(key);
 }
-
 void InputState::queueTap(Vec2 canvasPosition) {
-    queuePress(canvasPosition, true);
-    queueRelease(canvasPosition, true);
+    queuePointer(PointerEvent::Phase::Down, canvasPosition, true);
+    queuePointer(PointerEvent::Phase::Up, canvasPosition, true);
 }
 
-void InputState::queuePress(Vec2 canvasPosition, bool touch) {
-    queuedPointer_.push_back({PointerEvent::Kind::Press, canvasPosition, touch});
-}
-
-void InputState::queueRelease(Vec2 canvasPosition, bool touch) {
-    queuedPointer_.push_back({PointerEvent::Kind::Release, canvasPosition, touch});
-}
-
-void InputState::queueMove(Vec2 canvasPosition) {
-    if (!queuedPointer_.empty() && queuedPointer_.back().kind == PointerEvent::Kind::Move) {
+void InputState::queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition, bool touch) {
+    if (phase == PointerEvent::Phase::Move && !queuedPointer_.empty() &&
+        queuedPointer_.back().phase == PointerEvent::Phase::Move &&
+        queuedPointer_.back().touch == touch) {
         queuedPointer_.back().position = canvasPosition;
         return;
     }
-    queuedPointer_.push_back({PointerEvent::Kind::Move, canvasPosition, false});
+    queuedPointer_.push_back({phase, canvasPosition, touch});
 }
-
-void InputState::queueLeave() {
-    queuedPointer_.push_back({PointerEvent::Kind::Leave, {}, false});
+void InputState::queueWheel(Vec2 canvasPosition, float notches) {
+    queuedWheel_.push_back({canvasPosition, notches});
 }
-
 void InputState::queueFocusLost() {
     queuedFocusLost_ = true;
 }
@@ -52,12 +43,14 @@ void InputState::beginFrame() {
     pointer_.swap(queuedPointer_);
     queuedPointer_.clear();
     for (const PointerEvent& e : pointer_) {
-        if (e.kind == PointerEvent::Kind::Leave || e.touch) {
+        if (e.phase == PointerEvent::Phase::Leave || e.touch) {
             hover_.reset();
         } else {
             hover_ = e.position;
         }
     }
+    wheel_.swap(queuedWheel_);
+    queuedWheel_.clear();
 }
 
 bool InputState::keyDown(Key key) const {

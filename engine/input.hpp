@@ -9,7 +9,7 @@
 namespace engine {
 
 // Escape is the device's back key. The arrows, Tab, BackTab (Shift+Tab), Enter and Space come
-// from a keyboard and move and press a cursor.
+// from a keyboard and move and press a cursor; PageUp, PageDown, Home and End scroll lists.
 enum class Key : std::uint8_t {
     Escape,
     L,
@@ -21,33 +21,43 @@ enum class Key : std::uint8_t {
     BackTab,
     Enter,
     Space,
+    PageUp,
+    PageDown,
+    Home,
+    End,
     Count
 };
 
-// One pointer event: a mouse button or a finger going down or up, or a mouse moving.
+// One step of a pointer in canvas units, y up: a mouse button or a finger goes down, the
+// pointer moves (a mouse also while no button is held: the hover position), goes up, or the
+// mouse leaves the canvas. A widget fires when a press and its release both land on it.
 struct PointerEvent {
-    enum class Kind : std::uint8_t { Press, Move, Release, Leave };
-    Kind kind = Kind::Move;
-    Vec2 position{};
+    enum class Phase : std::uint8_t { Down, Move, Up, Leave };
+    Phase phase = Phase::Down;
+    Vec2 position;
     // A finger rather than a mouse: it leaves no hover position behind.
     bool touch = false;
 };
 
+// A turn of the mouse wheel over `position`: `notches` > 0 away from the player (scrolls a list
+// back towards its start).
+struct WheelEvent {
+    Vec2 position;
+    float notches = 0.0f;
+};
+
 // The input of one runtime. A backend (or a test) queues events at any time; the frame loop's
 // first phase makes them this frame's input: keys read as "went down this frame" during the
-// frame, pointer events are dispatched to widgets in the tap phase. A widget fires when a press
-// and its release both land on it. Positions are canvas units, y up.
+// frame, pointer events are dispatched to widgets in the tap phase. Positions are canvas units,
+// y up.
 class InputState {
   public:
     void queueKey(Key key);
     // A press and its release at one place, as a finger taps (it leaves no hover behind).
     void queueTap(Vec2 canvasPosition);
-    void queuePress(Vec2 canvasPosition, bool touch = false);
-    void queueRelease(Vec2 canvasPosition, bool touch = false);
-    // A mouse moving over the canvas; moves queued one after another keep only the last.
-    void queueMove(Vec2 canvasPosition);
-    // The mouse left the canvas: there is no hover position any more.
-    void queueLeave();
+    // Moves queued one after another keep only the last.
+    void queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition, bool touch = false);
+    void queueWheel(Vec2 canvasPosition, float notches);
     // The window was hidden, minimised or lost the keyboard focus.
     void queueFocusLost();
 
@@ -57,6 +67,7 @@ class InputState {
     bool queued() const { return !queuedKeys_.empty() || !queuedPointer_.empty(); }
     bool keyDown(Key key) const;
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
+    const std::vector<WheelEvent>& wheelEvents() const { return wheel_; }
     // Where the mouse is over the canvas after this frame's events, if known.
     std::optional<Vec2> hoverPosition() const { return hover_; }
     bool focusLost() const { return focusLost_; }
@@ -65,6 +76,8 @@ class InputState {
     std::vector<Key> queuedKeys_;
     std::vector<PointerEvent> queuedPointer_;
     std::vector<PointerEvent> pointer_;
+    std::vector<WheelEvent> queuedWheel_;
+    std::vector<WheelEvent> wheel_;
     std::optional<Vec2> hover_;
     bool down_[static_cast<int>(Key::Count)] = {};
     bool queuedFocusLost_ = false;

@@ -97,13 +97,16 @@ TimeUnits Runtime::nextDue() const {
 }
 
 void Runtime::dispatchTaps() {
+    // A press that travels this far (canvas units) is a drag, not a tap.
+    constexpr float kDragSlop = 40.0f;
     for (const PointerEvent& e : input_.pointerEvents()) {
-        switch (e.kind) {
-            case PointerEvent::Kind::Press:
+        switch (e.phase) {
+            case PointerEvent::Phase::Down:
                 if (Selectable* held = pressed_.get()) {
                     held->setHeld(false);  // a second press replaces the first
                 }
                 pressed_ = Handle<Selectable>(findTapTarget(*scene_, e.position));
+                pressedAt_ = e.position;
                 // While the frame is held, only the subtree that runs takes presses.
                 if (pressed_ && !runsWhile(runningOnly(), *pressed_.get())) {
                     pressed_.reset();
@@ -112,26 +115,33 @@ void Runtime::dispatchTaps() {
                     target->setHeld(true);
                 }
                 break;
-            case PointerEvent::Kind::Move:
-                // A held widget looks pressed only while the pointer is over it.
+            case PointerEvent::Phase::Move:
                 if (Selectable* held = pressed_.get(); held != nullptr && held->held()) {
-                    held->setPressed(findTapTarget(*scene_, e.position) == held);
+                    const Vec2 d = e.position - pressedAt_;
+                    if (d.x * d.x + d.y * d.y > kDragSlop * kDragSlop) {
+                        held->setHeld(false);  // dragged: its release fires nothing
+                    } else {
+                        // A held widget looks pressed only while the pointer is over it.
+                        held->setPressed(findTapTarget(*scene_, e.position) == held);
+                    }
                 }
                 break;
-            case PointerEvent::Kind::Release: {
+            case PointerEvent::Phase::Up: {
                 Selectable* held = pressed_.get();
                 pressed_.reset();
                 if (held == nullptr || !held->held()) {
                     break;
                 }
                 held->setHeld(false);
-                // Only a release over the widget that was pressed fires it.
-                if (findTapTarget(*scene_, e.position) == held && runsWhile(runningOnly(), *held)) {
+                // Only a release near the press, over the widget that was pressed, fires it.
+                const Vec2 d = e.position - pressedAt_;
+                if (d.x * d.x + d.y * d.y <= kDragSlop * kDragSlop &&
+                    findTapTarget(*scene_, e.position) == held && runsWhile(runningOnly(), *held)) {
                     detail::guarded("tap", held, [held] { held->tap(); });
                 }
                 break;
             }
-            case PointerEvent::Kind::Leave:
+            case PointerEvent::Phase::Leave:
                 break;
         }
     }

@@ -113,6 +113,7 @@ class Runtime {
     std::unique_ptr<Scene> scene_;
     // The widget a press landed on, until its release.
     Handle<Selectable> pressed_;
+    Vec2 pressedAt_{};
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;
     bool shutDown_ = false;

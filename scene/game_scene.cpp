@@ -36,6 +36,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildHowToPlayPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
+    buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
     buildHouseAdCard(ctx, canvas);
     buildKeyboardCursor(ctx, canvas);

@@ -37,6 +37,7 @@ class CanvasController : public engine::Component {
     // it fades out, and the group of the menu's content, which then fades in over it.
     engine::Handle<engine::GameObject> menuBackdrop_;
     engine::Handle<engine::GroupOpacity> menuContent_;
+    engine::Handle<engine::LayoutRect> leaderboardPanel;
 
     void toSettings();
     void fromSettings();
@@ -44,6 +45,9 @@ class CanvasController : public engine::Component {
     void fromCredits();
     void toHowToPlay();
     void fromHowToPlay();
+    // The leaderboard screen slides in and away as the credits do.
+    void toLeaderboard();
+    void fromLeaderboard();
     void toGameOver();
     void fromGameOver();
     void toGamePause();

@@ -190,7 +190,7 @@ void KeyboardCursor::update() {
     const auto& pointer = runtime->input().pointerEvents();
     const bool pressed = std::any_of(
         pointer.begin(), pointer.end(),
-        [](const engine::PointerEvent& e) { return e.kind == engine::PointerEvent::Kind::Press; });
+        [](const engine::PointerEvent& e) { return e.phase == engine::PointerEvent::Phase::Down; });
     if (pressed && !ownTapQueued_) {
         on_ = On::Nothing;
     }

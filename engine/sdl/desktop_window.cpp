@@ -2,10 +2,23 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 
 namespace engine::sdl {
+namespace {
+
+// The keys that scroll lists (the arrows move the keyboard cursor); they repeat while held.
+constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {{SDLK_PAGEUP, Key::PageUp},
+                                                       {SDLK_PAGEDOWN, Key::PageDown},
+                                                       {SDLK_HOME, Key::Home},
+                                                       {SDLK_END, Key::End}};
+
+}  // namespace
+
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width,
                                                    int height) {
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -106,6 +119,12 @@ void DesktopWindow::keyDown(const SDL_Event& event, InputState& input) {
         default:
             break;
     }
+    for (const auto& [sdlKey, scroll] : kScrollKeys) {
+        if (key == sdlKey) {
+            input.queueKey(scroll);
+            return;
+        }
+    }
     if (repeat) {
         return;
     }
@@ -171,7 +190,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                     input.queueFocusLost();
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
-                    input.queueLeave();
+                    input.queuePointer(PointerEvent::Phase::Leave, {});
                     break;
                 default:
                     break;
@@ -180,6 +199,39 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
         case SDL_KEYDOWN:
             keyDown(event, input);
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                const auto at = view_.windowToCanvas(static_cast<float>(x), static_cast<float>(y));
+                const float notches =
+                    static_cast<float>(event.wheel.y) *
+                    (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F);
+                if (notches != 0.0F) {
+                    input.queueWheel({at.x, at.y}, notches);
+                }
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            // A mouse moves with or without a button held (the hover position); a drag past the
+            // tap distance is no tap.
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                const auto at = view_.windowToCanvas(static_cast<float>(event.motion.x),
+                                                     static_cast<float>(event.motion.y));
+                if (mouseDown_ || onCanvas(at)) {
+                    input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+                } else {
+                    input.queuePointer(PointerEvent::Phase::Leave, {});
+                }
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
+                const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y}, true);
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are ignored.
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
@@ -187,7 +239,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                                                      static_cast<float>(event.button.y));
                 if (onCanvas(at)) {
                     mouseDown_ = true;
-                    input.queuePress({at.x, at.y});
+                    input.queuePointer(PointerEvent::Phase::Down, {at.x, at.y});
                 }
             }
             break;
@@ -197,18 +249,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 mouseDown_ = false;
                 const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                      static_cast<float>(event.button.y));
-                input.queueRelease({at.x, at.y});
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                const auto at = view_.windowToCanvas(static_cast<float>(event.motion.x),
-                                                     static_cast<float>(event.motion.y));
-                if (onCanvas(at)) {
-                    input.queueMove({at.x, at.y});
-                } else {
-                    input.queueLeave();
-                }
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
             }
             break;
         case SDL_FINGERDOWN:
@@ -217,7 +258,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 if (onCanvas(at)) {
                     fingerDown_ = true;
                     fingerId_ = static_cast<long long>(event.tfinger.fingerId);
-                    input.queuePress({at.x, at.y}, true);
+                    input.queuePointer(PointerEvent::Phase::Down, {at.x, at.y}, true);
                 }
             }
             break;
@@ -225,7 +266,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
             if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
                 fingerDown_ = false;
                 const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
-                input.queueRelease({at.x, at.y}, true);
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y}, true);
             }
             break;
         default:

@@ -17,10 +17,12 @@ namespace engine::sdl {
 
 // The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
-// Translates SDL events into engine input: left mouse buttons and touches become presses and
-// releases in canvas coordinates (the frame loop fires a widget that both land on), mouse motion
-// becomes the hover position; Escape (and a device's back key), L, the arrows, Tab, Shift+Tab,
-// Enter and Space become key presses (the arrows and Tab repeat while held); F11 and Alt+Enter
+// Translates SDL events into engine input: left mouse buttons and touches become pointer steps
+// in canvas coordinates (down, moves, up; the frame loop fires a widget that a press and its
+// release both land on, and a list drags with them), mouse motion also without a button is the
+// hover position; the wheel becomes wheel turns; Escape (and a
+// device's back key), L, the arrows, Tab, Shift+Tab, Enter, Space, PageUp, PageDown, Home and
+// End become key presses (the arrows, Tab and the page keys repeat while held); F11 and Alt+Enter
 // switch the full screen on and off (the canvas stays letterboxed); hiding, minimising or losing
 // the focus is reported to the input as a lost focus.
 class DesktopWindow {

@@ -13,13 +13,13 @@ void queuePointer(InputState& input, ScriptEvent::Pointer pointer, Vec2 at) {
             input.queueTap(at);
             break;
         case ScriptEvent::Pointer::Press:
-            input.queuePress(at);
+            input.queuePointer(engine::PointerEvent::Phase::Down, at);
             break;
         case ScriptEvent::Pointer::Release:
-            input.queueRelease(at);
+            input.queuePointer(engine::PointerEvent::Phase::Up, at);
             break;
         case ScriptEvent::Pointer::Move:
-            input.queueMove(at);
+            input.queuePointer(engine::PointerEvent::Phase::Move, at);
             break;
     }
 }

@@ -185,43 +185,53 @@ TEST_F(HitFixture, APressFiresOnlyWhenReleasedOverTheWidgetItLandedOn) {
     const engine::Vec2 onRight{540 + 300, 960};
 
     // Held: pressed, nothing fired yet; released on it: fired once.
-    input.queuePress(onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
     run.step();
     EXPECT_TRUE(left.pressed());
     EXPECT_TRUE(clicks.empty());
-    input.queueRelease(onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Up, onLeft);
     run.step();
     EXPECT_FALSE(left.pressed());
     EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
 
-    // Dragged off: the pressed look goes, and back on it returns; released on another widget
-    // or on nothing, nothing fires.
+    // Moved a little while held (within the tap distance), it stays pressed and still fires.
     clicks.clear();
-    input.queuePress(onLeft);
-    input.queueMove(onRight);
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Move, {onLeft.x + 30, onLeft.y});
+    run.step();
+    EXPECT_TRUE(left.pressed());
+    input.queuePointer(engine::PointerEvent::Phase::Up, {onLeft.x + 30, onLeft.y});
+    run.step();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
+
+    // Dragged off onto another widget: the pressed look goes and stays gone on the way back;
+    // released there, or on nothing, nothing fires.
+    clicks.clear();
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Move, onRight);
     run.step();
     EXPECT_FALSE(left.pressed());
     EXPECT_FALSE(right.pressed());
-    input.queueMove(onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Move, onLeft);
     run.step();
-    EXPECT_TRUE(left.pressed());
-    input.queueRelease(onRight);
+    EXPECT_FALSE(left.pressed());
+    input.queuePointer(engine::PointerEvent::Phase::Up, onLeft);
     run.step();
-    input.queuePress(onLeft, true);
-    input.queueRelease({10, 10}, true);
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft, true);
+    input.queuePointer(engine::PointerEvent::Phase::Up, {10, 10}, true);
     run.step();
     EXPECT_TRUE(clicks.empty());
     EXPECT_FALSE(left.pressed());
     EXPECT_FALSE(right.pressed());
 
     // A widget switched off while held loses its pressed look and does not fire on release.
-    input.queuePress(onRight);
+    input.queuePointer(engine::PointerEvent::Phase::Down, onRight);
     run.step();
     EXPECT_TRUE(right.pressed());
     right.gameObject()->setActive(false);
     EXPECT_FALSE(right.pressed());
     right.gameObject()->setActive(true);
-    input.queueRelease(onRight);
+    input.queuePointer(engine::PointerEvent::Phase::Up, onRight);
     run.step();
     EXPECT_TRUE(clicks.empty());
 }
@@ -229,8 +239,8 @@ TEST_F(HitFixture, APressFiresOnlyWhenReleasedOverTheWidgetItLandedOn) {
 TEST_F(HitFixture, OnlyTheMouseLeavesAHoverPosition) {
     engine::InputState& input = run.runtime().input();
     run.load();
-    input.queueMove({100, 200});
-    input.queueMove({300, 400});
+    input.queuePointer(engine::PointerEvent::Phase::Move, {100, 200});
+    input.queuePointer(engine::PointerEvent::Phase::Move, {300, 400});
     run.step();
     ASSERT_TRUE(input.hoverPosition().has_value());
     EXPECT_FLOAT_EQ(input.hoverPosition()->x, 300);
@@ -240,8 +250,8 @@ TEST_F(HitFixture, OnlyTheMouseLeavesAHoverPosition) {
     run.tap({540, 960});                             // a finger's tap
     run.step();
     EXPECT_FALSE(input.hoverPosition().has_value());
-    input.queueMove({1, 1});
-    input.queueLeave();
+    input.queuePointer(engine::PointerEvent::Phase::Move, {1, 1});
+    input.queuePointer(engine::PointerEvent::Phase::Leave, {});
     run.step();
     EXPECT_FALSE(input.hoverPosition().has_value());
 }

@@ -81,7 +81,7 @@ TEST_F(DesktopWindowTest, OpensPortraitWithAMatchingCanvas) {
 TEST_F(DesktopWindowTest, ClicksTouchesAndMotionBecomePointerEventsInCanvasUnits) {
     HeadlessRunner run;
     InputState& input = run.runtime().input();
-    using Kind = PointerEvent::Kind;
+    using Phase = PointerEvent::Phase;
     // A click at window (270, 240): canvas (540, 1440), y up.
     window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 270, 240), input);
     window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 272, 241), input);
@@ -98,21 +98,68 @@ TEST_F(DesktopWindowTest, ClicksTouchesAndMotionBecomePointerEventsInCanvasUnits
     input.beginFrame();
     const auto& events = input.pointerEvents();
     ASSERT_EQ(events.size(), 5U);
-    EXPECT_EQ(events[0].kind, Kind::Press);
+    EXPECT_EQ(events[0].phase, Phase::Down);
     EXPECT_FLOAT_EQ(events[0].position.x, 540.0F);
     EXPECT_FLOAT_EQ(events[0].position.y, 1440.0F);
-    EXPECT_EQ(events[1].kind, Kind::Release);
+    EXPECT_EQ(events[1].phase, Phase::Up);
     EXPECT_FLOAT_EQ(events[1].position.x, 540.0F + 4.0F);
     EXPECT_FLOAT_EQ(events[1].position.y, 1440.0F - 2.0F);
-    EXPECT_EQ(events[2].kind, Kind::Press);
+    EXPECT_EQ(events[2].phase, Phase::Down);
     EXPECT_TRUE(events[2].touch);
     EXPECT_FLOAT_EQ(events[2].position.x, 540.0F);
     EXPECT_FLOAT_EQ(events[2].position.y, 480.0F);
-    EXPECT_EQ(events[3].kind, Kind::Release);
-    EXPECT_EQ(events[4].kind, Kind::Move);
+    EXPECT_EQ(events[3].phase, Phase::Up);
+    EXPECT_EQ(events[4].phase, Phase::Move);
     ASSERT_TRUE(input.hoverPosition().has_value());
     EXPECT_FLOAT_EQ(input.hoverPosition()->x, 270.0F);
     EXPECT_FLOAT_EQ(input.hoverPosition()->y, 960.0F);
+}
+
+TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysArePassedOn) {
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 50;
+    move.motion.y = 50;
+    window_->handleEvent(move, input);  // not held: the hover position
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 270, 240), input);
+    move.motion.y = 140;
+    window_->handleEvent(move, input);
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 50, 140), input);
+    window_->handleEvent(finger(SDL_FINGERDOWN, 0.5F, 0.5F), input);
+    SDL_Event slide = finger(SDL_FINGERMOTION, 0.5F, 0.25F);
+    window_->handleEvent(slide, input);
+    slide.tfinger.fingerId = 8;  // another finger moves nothing
+    window_->handleEvent(slide, input);
+    window_->handleEvent(finger(SDL_FINGERUP, 0.5F, 0.25F), input);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    window_->handleEvent(wheel, input);
+    window_->handleEvent(keyDown(SDLK_PAGEDOWN), input);
+    window_->handleEvent(keyDown(SDLK_END, 1), input);  // held keys repeat
+    input.beginFrame();
+
+    using Phase = PointerEvent::Phase;
+    const auto& steps = input.pointerEvents();
+    ASSERT_EQ(steps.size(), 7U);
+    const std::vector<std::pair<Phase, Vec2>> expected = {
+        {Phase::Move, {100.0F, 1820.0F}}, {Phase::Down, {540.0F, 1440.0F}},
+        {Phase::Move, {100.0F, 1640.0F}},
+        {Phase::Up, {100.0F, 1640.0F}},   {Phase::Down, {540.0F, 960.0F}},
+        {Phase::Move, {540.0F, 1440.0F}}, {Phase::Up, {540.0F, 1440.0F}}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].touch, i >= 4) << i;
+        EXPECT_EQ(steps[i].phase, expected[i].first) << i;
+        EXPECT_FLOAT_EQ(steps[i].position.x, expected[i].second.x) << i;
+        EXPECT_FLOAT_EQ(steps[i].position.y, expected[i].second.y) << i;
+    }
+    ASSERT_EQ(input.wheelEvents().size(), 1U);
+    EXPECT_FLOAT_EQ(input.wheelEvents()[0].notches, -2.0F);
+    EXPECT_TRUE(input.keyDown(Key::PageDown));
+    EXPECT_TRUE(input.keyDown(Key::End));
+    EXPECT_FALSE(input.keyDown(Key::Home));
 }
 
 TEST_F(DesktopWindowTest, EscapeBackAndLBecomeKeyPressesOnceAndCloseAsksToQuit) {

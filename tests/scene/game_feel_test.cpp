@@ -45,24 +45,24 @@ TEST(GameFeel, AMenuButtonLooksPressedWhileHeldAndFiresOnlyWhenReleasedOnIt) {
     auto& settings = *game.get(paths::kSettingsButton).getComponent<engine::Button>();
 
     // Pressed, dragged off onto the credits button and released there: nothing opens.
-    input.queuePress(centreOf(game, paths::kSettingsButton));
+    input.queuePointer(engine::PointerEvent::Phase::Down, centreOf(game, paths::kSettingsButton));
     game.step();
     EXPECT_TRUE(settings.pressed());
-    input.queueMove(centreOf(game, paths::kCreditsButton));
+    input.queuePointer(engine::PointerEvent::Phase::Move, centreOf(game, paths::kCreditsButton));
     game.step();
     EXPECT_FALSE(settings.pressed());
-    input.queueRelease(centreOf(game, paths::kCreditsButton));
+    input.queuePointer(engine::PointerEvent::Phase::Up, centreOf(game, paths::kCreditsButton));
     game.step(3);
     EXPECT_EQ(head(), EnumScreen::NONE);
     EXPECT_FALSE(game.shown(paths::kSettings));
     EXPECT_FALSE(game.shown(paths::kCredits));
 
     // Pressed and released on it a few frames later: the settings open.
-    input.queuePress(centreOf(game, paths::kSettingsButton));
+    input.queuePointer(engine::PointerEvent::Phase::Down, centreOf(game, paths::kSettingsButton));
     game.step(4);
     EXPECT_TRUE(settings.pressed());
     EXPECT_EQ(head(), EnumScreen::NONE);
-    input.queueRelease(centreOf(game, paths::kSettingsButton));
+    input.queuePointer(engine::PointerEvent::Phase::Up, centreOf(game, paths::kSettingsButton));
     game.step();
     EXPECT_FALSE(settings.pressed());
     EXPECT_EQ(head(), EnumScreen::SETTINGS);
