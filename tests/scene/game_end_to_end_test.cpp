@@ -270,6 +270,7 @@ TEST_F(GameEndToEnd, EveryWindowShapeDrawsTheMenuAtItsSize) {
 // started again and a fourth game's pause screen lists them best first, as does the leaderboard
 // screen of a third start. The rows come back from the preference file.
 TEST_F(GameEndToEnd, FinishedGamesAreRankedOnThePauseScreenAndTheLeaderboardAfterARestart) {
+    seenHowToPlay();
     const std::string bomb = " tap Canvas/Game/Bottom/Frame/Bomb\n";
     const auto games = play("games", 270,
                             "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
