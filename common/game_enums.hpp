@@ -67,6 +67,7 @@ enum class PoolType : std::int32_t {
 
 // Effect kinds; they index the pool's effect templates.
 enum class EffectType : std::int32_t {
+    // Spelled as callers and stored data expect: kept letter for letter, must not be corrected.
     destory = 0,
     bomb = 1,
 };

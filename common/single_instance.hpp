@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/instance_registry.hpp"
 #include "common/unassigned_instance_error.hpp"
 #include "engine/handle.hpp"
 
@@ -20,6 +21,9 @@
 // Style 3 (plain object): static single_instance::Plain<T> instance;  accessor: instance.get()
 // Style 4 (public field): static engine::Handle<T> Instance;  written by the component, read by
 //                         callers without a test: single_instance::readPublished(Instance, name).
+//
+// Styles 2 and 3 register themselves with resetAllForTests() (common/instance_registry.hpp);
+// the handles of styles 1 and 4 need no reset, as they stop being live with their component.
 namespace single_instance {
 
 // The referenced component when it is live; otherwise UnassignedInstanceError with `message`.
@@ -50,6 +54,13 @@ T& readPublished(const engine::Handle<T>& field, std::string_view className) {
 template <class T>
 class BareOrPlaced {
   public:
+    BareOrPlaced() {
+        registerReset(this, [this] { resetForTests(); });
+    }
+    ~BareOrPlaced() { unregisterReset(this); }
+    BareOrPlaced(const BareOrPlaced&) = delete;
+    BareOrPlaced& operator=(const BareOrPlaced&) = delete;
+
     // Registration: a single assignment of the component itself.
     BareOrPlaced& operator=(T* component) {
         placed_ = engine::Handle<T>(component);
@@ -97,6 +108,13 @@ class BareOrPlaced {
 template <class T>
 class Plain {
   public:
+    Plain() {
+        registerReset(this, [this] { resetForTests(); });
+    }
+    ~Plain() { unregisterReset(this); }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+
     T& get() {
         if (!object_) {
             object_ = std::make_unique<T>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <type_traits>
 
@@ -8,7 +9,9 @@
 namespace engine {
 
 // A weak reference to a scene object or component. It never dangles: get() returns nullptr as
-// soon as the target is not live (destroyed, or never placed in the scene).
+// soon as the target is not live (destroyed, or never placed in the scene). Dereferencing one
+// whose target is not live is a fault; debug builds stop there with an assertion rather than
+// going on through a null pointer.
 template <class T>
 class Handle {
   public:
@@ -27,8 +30,14 @@ class Handle {
 
     bool live() const { return anchor_ && anchor_->live; }
     T* get() const { return live() ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const {
+        assert(live() && "engine::Handle dereferenced while its target is gone");
+        return get();
+    }
+    T& operator*() const {
+        assert(live() && "engine::Handle dereferenced while its target is gone");
+        return *get();
+    }
     explicit operator bool() const { return live(); }
 
     // True when this handle was set to an object, live or not.

@@ -63,6 +63,7 @@ class LimitManager : public engine::Component {
     bool IsCounting() const;
 
     // The countdown frame task.
+    // Spelled as callers and stored data expect: kept letter for letter, must not be corrected.
     engine::Task PlayDecreseTime();
     // One warning pulse of the label.
     static engine::Task PulseTask(engine::Handle<engine::LayoutRect> label);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 
+#include "common/instance_registry.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "persistence/codec.hpp"
@@ -25,6 +26,8 @@ std::function<double()>& randomSource() {
     static std::function<double()> source;
     return source;
 }
+
+const single_instance::ResetHook ownRandomSource{[] { randomSource() = {}; }};
 
 std::function<void()>& saveFailedListener() {
     static std::function<void()> listener;

@@ -1,6 +1,7 @@
 #include "pools/pool_manager.hpp"
 
 #include "board/colored_ball.hpp"
+#include "common/instance_registry.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/scene.hpp"
@@ -8,6 +9,11 @@
 
 engine::Handle<PoolManager> PoolManager::Instance;
 std::int32_t PoolManager::poolkey_ = 0;
+
+namespace {
+// Pool keys count from 1 again in a fresh process.
+const single_instance::ResetHook keysFromZero{[] { PoolManager::poolkey_ = 0; }};
+}  // namespace
 
 void PoolManager::awake() {
     Instance = this;

@@ -44,6 +44,7 @@ class PoolManager : public engine::Component {
     void DestroyPoolObject();
     void CreateEffectObject();
     void CreateColorObject();
+    // Spelled as callers and stored data expect: kept letter for letter, must not be corrected.
     engine::ParticleEffect* IncreaseEfffect(EffectType effect_type);
     ColoredBall* IncreaseColor();
 

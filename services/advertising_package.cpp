@@ -1,5 +1,7 @@
 #include "services/advertising_package.hpp"
 
+#include "common/instance_registry.hpp"
+
 namespace {
 
 struct Package {
@@ -13,6 +15,8 @@ Package& package() {
     static Package p;
     return p;
 }
+
+const single_instance::ResetHook freshPackage{[] { AdvertisingPackage::resetForTests(); }};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/instance_registry.hpp"
 #include "services/nickname.hpp"
 
 namespace {
@@ -32,6 +33,8 @@ std::unique_ptr<GameServicesPlatform>& selected() {
     static std::unique_ptr<GameServicesPlatform> platform;
     return platform;
 }
+
+const single_instance::ResetHook freshPlatform{[] { GameServicesPlatform::Select(nullptr); }};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "services/google_play_game_services.hpp"
 
 #include "common/instance_messages.hpp"
+#include "common/instance_registry.hpp"
 #include "common/single_instance.hpp"
 #include "flow/high_score_holder.hpp"
 #include "persistence/guarded_prefs.hpp"
@@ -8,6 +9,10 @@
 
 bool GooglePlayGameServices::authorized = false;
 engine::Handle<GooglePlayGameServices> GooglePlayGameServices::instance;
+
+namespace {
+const single_instance::ResetHook signedOut{[] { GooglePlayGameServices::resetForTests(); }};
+}  // namespace
 
 namespace {
 constexpr const char* kSignin = "signin";

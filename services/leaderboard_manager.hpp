@@ -45,6 +45,7 @@ class LeaderboardManager : public engine::Component {
     // ("current_level_mode"). Nothing is stored without an identifier and a nickname. `ranked`
     // (optional) receives the row's rank when the store answers: 1 for the best, 0 when it is not
     // among the kept rows or nothing was stored.
+    // Spelled as callers and stored data expect: kept letter for letter, must not be corrected.
     void UpdateSocre(std::string_view userid, std::string_view nickname, std::int32_t score);
     void UpdateSocre(std::string_view userid, std::string_view nickname, std::int32_t score,
                      ScoreStore::Submitted ranked);

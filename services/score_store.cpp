@@ -1,5 +1,6 @@
 #include "services/score_store.hpp"
 
+#include "common/instance_registry.hpp"
 #include "services/local_score_store.hpp"
 
 namespace {
@@ -8,6 +9,8 @@ std::unique_ptr<ScoreStore>& selected() {
     static std::unique_ptr<ScoreStore> store;
     return store;
 }
+
+const single_instance::ResetHook freshStore{[] { ScoreStore::Select(nullptr); }};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/instance_registry.hpp"
 #include "services/house_ad_card.hpp"
 
 namespace {
@@ -10,6 +11,8 @@ VideoAdSdk::State& sdk() {
     static VideoAdSdk::State state;
     return state;
 }
+
+const single_instance::ResetHook freshSdk{[] { VideoAdSdk::resetForTests(); }};
 
 std::optional<HouseAdCard::Kind> cardFor(std::string_view placementId) {
     if (placementId == VideoAdSdk::kRewardedPlacement) {

@@ -217,6 +217,31 @@ TEST_F(SingleInstance, PlainObjectIsConstructedOnceOnFirstUse) {
     EXPECT_EQ(Holder::loads, 2);
 }
 
+TEST_F(SingleInstance, OneCallResetsEveryRegisteredHolderAndHook) {
+    Holder& before = Holder::Instance();
+    Rewarded::Instance();
+    int counter = 5;
+    {
+        const single_instance::ResetHook hook{[&counter] { counter = 0; }};
+        single_instance::resetAllForTests();
+        EXPECT_FALSE(Holder::instance.isSet());
+        EXPECT_EQ(Rewarded::instance_.stored(), nullptr);
+        EXPECT_EQ(Rewarded::instance_.bareCount(), 0u);
+        EXPECT_EQ(counter, 0);
+        EXPECT_NE(&Holder::Instance(), &before);  // made afresh, its constructor run again
+        EXPECT_EQ(Holder::loads, 2);
+        counter = 5;
+    }
+    // A hook or holder that is gone has left the list: resetting runs nothing of it.
+    {
+        single_instance::Plain<Holder> local;
+        local.get();
+    }
+    single_instance::resetAllForTests();
+    EXPECT_EQ(counter, 5);
+    EXPECT_FALSE(Holder::instance.isSet());
+}
+
 TEST_F(SingleInstance, SecondPublicFieldComponentDestroysItsOwnObject) {
     engine::HeadlessRunner run;
     auto& first = run.scene().createRoot("Music").addComponent<Music>();

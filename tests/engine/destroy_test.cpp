@@ -86,6 +86,26 @@ TEST(Liveness, HandleOutlivingTheWholeRuntimeStaysSafe) {
     EXPECT_EQ(handle.get(), nullptr);
 }
 
+TEST(LivenessDeathTest, DereferencingAHandleWhoseTargetIsGoneStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::HeadlessRunner run;
+    auto& image = run.scene().createRoot("Object").addComponent<engine::Image>();
+    engine::Handle<engine::Image> handle(image);
+    run.load();
+    run.step();
+    EXPECT_EQ(&*handle, &image);  // live: both forms reach the target
+    EXPECT_EQ(handle.operator->(), &image);
+    image.gameObject()->destroy();
+    run.step();
+    ASSERT_FALSE(handle.live());
+    EXPECT_DEATH((void)*handle, "Handle dereferenced while its target is gone");
+    EXPECT_DEATH((void)handle->color(), "Handle dereferenced while its target is gone");
+#endif
+}
+
 TEST(Destroy, DestroyRequestedTwiceOrInsideOnDestroyIsHandledOnce) {
     std::vector<std::string> journal;
     engine::HeadlessRunner run;
