@@ -35,8 +35,8 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
-    buildHouseAdCard(ctx, canvas);
     buildKeyboardCursor(ctx, canvas);
+    buildHouseAdCard(ctx, scene);
 
     wireGame(scene, art);
     // The first screen is the menu: its pictures are made now, everything else after, then
