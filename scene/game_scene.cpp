@@ -22,12 +22,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     scene.setMainCamera(&camera);
 
     // The root canvas: every panel, drawn in this order (later ones on top).
-    engine::GameObject& canvas = scene.createRoot("Canvas");
-    auto& rect = canvas.addComponent<engine::LayoutRect>();
-    rect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect.setSizeDelta({0.0f, 0.0f});
-    canvas.addComponent<engine::Canvas>();
-    canvas.addComponent<engine::PointerHitTester>();
+    engine::GameObject& canvas = addRootCanvas(scene, "Canvas");
     engine::GameObject& menu = buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);

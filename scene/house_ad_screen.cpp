@@ -1,4 +1,3 @@
-#include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
@@ -15,12 +14,7 @@ using engine::Vec2;
 engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::Scene& scene) {
     // A canvas of its own, full screen and opaque: while it shows, the game's canvas is neither
     // drawn nor tapped (the card hides it), so a frame costs only what the card draws.
-    engine::GameObject& root = scene.createRoot("HouseAd");
-    auto& rect = root.addComponent<engine::LayoutRect>();
-    rect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect.setSizeDelta({0.0f, 0.0f});
-    root.addComponent<engine::Canvas>();
-    root.addComponent<engine::PointerHitTester>();
+    engine::GameObject& root = addRootCanvas(scene, "HouseAd");
     addImage(root, ctx.art.background(), engine::Color::white()).setBlocksTaps(true);
 
     const float frameHeight = ctx.canvas.y / ctx.scale;
