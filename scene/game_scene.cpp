@@ -29,6 +29,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildCreditsPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
+    buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
     buildKeyboardCursor(ctx, canvas);
     buildHouseAdCard(ctx, scene);
