@@ -209,14 +209,24 @@ TEST_F(GameEndToEnd, WithoutAdvertisementsTheContinueButtonAnswersThatNoneIsRead
 
 TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
     std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
-    const auto run = runColorballs(
-        {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")}, dir_,
-        [](pid_t pid) {
-            // Long enough for the start and the first frames, even in a sanitizer build.
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            kill(pid, SIGTERM);
-        });
+    // The signal must come once the game is under way. A loaded machine can be slow to reach
+    // frame 12; the run then says that the tap was never used, and is tried again with a longer
+    // wait.
+    app::testing::RunResult run;
+    for (const int seconds : {4, 10, 25}) {
+        std::filesystem::remove_all(path("data"));
+        run = runColorballs(
+            {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")},
+            dir_, [seconds](pid_t pid) {
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                kill(pid, SIGTERM);
+            });
+        if (run.err.find("were not used") == std::string::npos) {
+            break;
+        }
+    }
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.err.find("were not used"), std::string::npos) << "the game never started";
     const std::optional<SaveInfo> saved = storedGame();
     ASSERT_TRUE(saved.has_value()) << run.err;
     EXPECT_EQ(saved->current_level_, 2);
