@@ -1,5 +1,6 @@
 #include "ui/canvas_controller.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/audio_manager.hpp"
@@ -343,13 +344,22 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
     setActive(controller->gamepanel_, false);
     enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     enableIf(componentOf<engine::Canvas>(controller->gamepanel_), false);
-    enableIf(controller->getComponent<engine::PointerHitTester>(), true);
+    if (!controller->otherFadeOutRunning()) {
+        enableIf(controller->getComponent<engine::PointerHitTester>(), true);
+    }
     single_instance::readPublished(MusicBase::Instance, "MusicBase").PlayBgm(1);
     GooglePlayGameServices::Instance().Signin();
 }
 
 void CanvasController::startFadeOut() {
-    startTask(FadeOutTask(this));
+    std::erase_if(fadeOuts_, [](const engine::TaskHandle& fade) { return !fade.running(); });
+    fadeOuts_.push_back(startTask(FadeOutTask(this)));
+}
+
+bool CanvasController::otherFadeOutRunning() const {
+    // The fade-out asking is one of the running ones.
+    return std::count_if(fadeOuts_.begin(), fadeOuts_.end(),
+                         [](const engine::TaskHandle& fade) { return fade.running(); }) > 1;
 }
 
 void CanvasController::onApplicationQuit() {

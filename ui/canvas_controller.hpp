@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/task.hpp"
@@ -78,6 +80,10 @@ class CanvasController : public engine::Component {
 
   private:
     void startFadeOut();
+    // The fade-outs started, so that one that ends while a later one still runs (the menu asked
+    // for again during a fade) leaves the root canvas closed to taps until the last has ended.
+    std::vector<engine::TaskHandle> fadeOuts_;
+    bool otherFadeOutRunning() const;
 
     static engine::Handle<CanvasController> instance;
 };
