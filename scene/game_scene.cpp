@@ -23,10 +23,12 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
 
     // The root canvas: every panel, drawn in this order (later ones on top).
     engine::GameObject& canvas = addRootCanvas(scene, "Canvas");
+    buildMenuBackdrop(ctx, canvas);
     engine::GameObject& menu = buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);
     buildCreditsPanel(ctx, canvas);
+    buildHowToPlayPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildLeaderboardPanel(ctx, canvas);
