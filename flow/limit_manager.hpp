@@ -18,8 +18,9 @@ class TextLabel;
 // the label (switching its object off) also ends the countdown. It ticks once a second, holds
 // while the pause screen is on top or a dialog is open, switches the warning effect on below 15
 // seconds and ends the game at 0. From 15 seconds down the label is drawn in the warning colour
-// and pulses at every tick; each of the last five seconds ticks audibly. There is at most one countdown: starting one ends the one
-// running, and StopCountdown ends it whenever a game ends or the game screen is left.
+// and pulses at every tick; each of the last five seconds ticks audibly. There is at most one
+// countdown: starting one ends the one running, and StopCountdown ends it whenever a game ends or
+// the game screen is left.
 class LimitManager : public engine::Component {
   public:
     static constexpr std::int32_t kStartTime = 30;
@@ -38,7 +39,7 @@ class LimitManager : public engine::Component {
     static LimitManager* Registered() { return instance.get(); }
 
     // Set in the scene; may stay unset.
-    engine::Handle<engine::ParticleEffect> limit_particle_;  // the low-time warning
+    engine::Handle<engine::ParticleEffect> limit_particle_;   // the low-time warning
     engine::Color warning_color_{0.93f, 0.22f, 0.25f, 1.0f};  // the label from 15 seconds down
 
     // Reads or sets the seconds left without touching the label.
