@@ -2,96 +2,45 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "app/game_session.hpp"
 #include "app/preferences.hpp"
 #include "engine/log.hpp"
-#include "engine/random.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
-#include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/input_script.hpp"
-#include "engine/sdl/mixer_audio_device.hpp"
 #include "engine/sdl/offscreen_run.hpp"
 #include "engine/sdl/quit_signals.hpp"
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/sdl/scripted_input.hpp"
-#include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
-#include "scene/game_scene.hpp"
 
 namespace app {
 namespace {
 
 namespace sdl = engine::sdl;
 
-std::unique_ptr<engine::AudioDevice> openAudio() {
-    if (auto mixer = sdl::MixerAudio::open()) {
-        return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
-    }
-    engine::logWarning("playing without sound");
-    return std::make_unique<engine::HeadlessAudioDevice>();
-}
-
-std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
-    auto font = sdl::findKoreanFont();
-    if (!font) {
-        return nullptr;
-    }
-    return sdl::TextRenderer::create(renderer, *font);
-}
-
 WindowSize windowSizeFor(const Options& options) {
     return options.windowSize.value_or(
         WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
 }
 
-std::uint64_t seedFor(const Options& options) {
-    if (options.seed) {
-        return *options.seed;
-    }
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-// The game's world for one run: the engine runtime with the desktop's services, the stored
-// preferences, and the start scene, loaded.
-struct Game {
-    sdl::SdlApplication* application = nullptr;
-    std::unique_ptr<engine::Runtime> runtime;
-};
-
-Game startGame(const Options& options, const ProgramParts& parts, float aspect) {
-    engine::Random::seed(seedFor(options));
+// The desktop's preference store, in the data directory, installed before the game starts.
+void openDesktopPreferences(const Options& options) {
     if (auto dataDir = resolveDataDir(options.dataDir)) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
-    auto application = std::make_unique<sdl::SdlApplication>();
-    Game game;
-    game.application = application.get();
-    engine::Runtime::Options runtimeOptions;
-    runtimeOptions.aspect = aspect;
-    runtimeOptions.audio = openAudio();
-    runtimeOptions.application = std::move(application);
-    game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
-    if (parts.buildScene) {
-        parts.buildScene(game.runtime->scene());
-    } else {
-        game_scene::buildGameScene(game.runtime->scene());
-    }
-    game.runtime->load();
-    return game;
 }
 
-// The quit path, the same for every way of quitting.
-void quitGame(Game& game) {
-    game.runtime->shutdown();
-    savePreferences();
+Game startDesktopGame(const Options& options, const ProgramParts& parts, float aspect) {
+    openDesktopPreferences(options);
+    return startGame(options.seed, parts, aspect);
 }
 
 int runWindow(const Options& options, const ProgramParts& parts) {
@@ -104,8 +53,8 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     if (!window) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, window->view().canvasWidth() / window->view().canvasHeight());
+    Game game = startDesktopGame(options, parts,
+                                 window->view().canvasWidth() / window->view().canvasHeight());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
@@ -134,8 +83,8 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game =
-        startGame(options, parts, target->view().canvasWidth() / target->view().canvasHeight());
+    Game game = startDesktopGame(options, parts,
+                                 target->view().canvasWidth() / target->view().canvasHeight());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;

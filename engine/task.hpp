@@ -1,11 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/coroutine.hpp"
 #include "engine/time.hpp"
 
 namespace engine {
