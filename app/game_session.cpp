@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/runtime.hpp"
+#include "engine/sdl/canvas_view.hpp"
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/mixer_audio_device.hpp"
 #include "engine/sdl/sdl_application.hpp"
@@ -21,7 +22,7 @@ std::unique_ptr<engine::AudioDevice> openAudio() {
     if (auto mixer = sdl::MixerAudio::open()) {
         return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
     }
-    engine::logWarning("playing without sound");
+    engine::logWarning("playing without sound: no audio device could be opened");
     return std::make_unique<engine::HeadlessAudioDevice>();
 }
 
@@ -35,21 +36,25 @@ std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
     return sdl::TextRenderer::create(renderer, *font);
 }
 
-Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts, float aspect) {
+Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
+               const sdl::CanvasView& view, engine::AssetQueue::Mode assets) {
     engine::Random::seed(seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     auto application = std::make_unique<sdl::SdlApplication>();
     Game game;
     game.application = application.get();
     engine::Runtime::Options runtimeOptions;
-    runtimeOptions.aspect = aspect;
+    runtimeOptions.aspect = view.canvasWidth() / view.canvasHeight();
+    runtimeOptions.assets = std::make_unique<engine::AssetQueue>(assets);
     runtimeOptions.audio = openAudio();
     runtimeOptions.application = std::move(application);
     game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
     if (parts.buildScene) {
         parts.buildScene(game.runtime->scene());
     } else {
-        game_scene::buildGameScene(game.runtime->scene());
+        game_scene::GameSceneOptions scene;
+        scene.pixelsPerUnit = view.scale();
+        game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();
     return game;

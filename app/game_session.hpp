@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/program.hpp"
+#include "engine/asset_queue.hpp"
 
 struct SDL_Renderer;
 
@@ -12,6 +13,7 @@ namespace engine {
 class Runtime;
 }
 namespace engine::sdl {
+class CanvasView;
 class SdlApplication;
 class TextRenderer;
 }  // namespace engine::sdl
@@ -26,9 +28,11 @@ struct Game {
 };
 
 // Seeds the random numbers (`seed`, or the clock), opens the sound output (silent when there
-// is none) and builds and loads the scene for a canvas of `aspect` (width / height). The
-// preference store is installed beforehand.
-Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts, float aspect);
+// is none) and builds and loads the scene for the canvas of `view`, its pictures made for the
+// view's pixels per canvas unit, as `assets` says (on a worker thread or in slices of frames).
+// The preference store is installed beforehand.
+Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
+               const engine::sdl::CanvasView& view, engine::AssetQueue::Mode assets);
 
 // The quit path, the same for every way of quitting: every component is told that the
 // application quits, the scene is torn down, then the preferences are saved.

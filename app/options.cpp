@@ -6,7 +6,18 @@
 namespace app {
 namespace {
 
-enum class Id { DataDir, Seed, Frames, Screenshot, Dump, Input, WindowSize, Help, Version };
+enum class Id {
+    DataDir,
+    Seed,
+    Frames,
+    Screenshot,
+    Dump,
+    Input,
+    WindowSize,
+    Verbose,
+    Help,
+    Version
+};
 
 struct OptionInfo {
     std::string_view name;
@@ -22,6 +33,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {"--dump", Id::Dump, true},
     {"--input", Id::Input, true},
     {"--window-size", Id::WindowSize, true},
+    {"--verbose", Id::Verbose, false},
     {"--help", Id::Help, false},
     {"-h", Id::Help, false},
     {"--version", Id::Version, false},
@@ -112,6 +124,9 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
             }
             return {};
         }
+        case Id::Verbose:
+            options.verbose = true;
+            return {};
         case Id::Help:
             options.help = true;
             return {};
@@ -215,17 +230,25 @@ Options:
                      PATH is an object path as in the dump, tapped at its centre)
   --window-size WxH  the window's size in pixels, or the frame's with --frames (default
                      540x960); the game's canvas is 1080 wide, its height follows the shape
+  --verbose          also log information lines (the default is warnings and errors;
+                     COLORBALLS_LOG=error|warning|info chooses too)
   -h, --help         show this help and exit
-  --version          show the version and exit
+  --version          show the version and the licence and exit
 
-Keys: Escape is the back key (pauses a game, quits from the menu).
+Keys: arrow keys move the cursor over the board's balls, Tab and Shift+Tab over the
+buttons; Enter or Space presses what the cursor is on. Escape is the back key (pauses a
+game, closes a panel, quits from the menu). F11 or Alt+Enter switches to the full screen
+and back. L ends the game at once. The game pauses when its window is hidden or loses
+the focus during a game.
 Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
 finds no object), 2 for a bad command line or input script.
 )";
 }
 
 std::string versionText() {
-    return std::string("colorballs ") + COLORBALLS_VERSION;
+    return std::string("colorballs ") + COLORBALLS_VERSION +
+           "\nCopyright (c) 2026 The Colorballs developers\n"
+           "Licence: MIT <https://opensource.org/licenses/MIT>. There is NO WARRANTY.";
 }
 
 }  // namespace app

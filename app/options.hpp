@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> dump;        // --dump PATH (needs --frames)
     std::optional<std::string> input;       // --input FILE (needs --frames)
     std::optional<WindowSize> windowSize;   // --window-size WxH: the window or offscreen frame
+    bool verbose = false;                   // --verbose: information lines too
     bool help = false;
     bool version = false;
 };

@@ -3,11 +3,16 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "app/game_session.hpp"
+#include "app/log_level.hpp"
 #include "app/preferences.hpp"
+#include "app/window_size_file.hpp"
+#include "common/app_id.hpp"
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
@@ -18,6 +23,7 @@
 #include "engine/sdl/scripted_input.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
+#include "scene/assets/app_icon.hpp"
 
 namespace app {
 namespace {
@@ -30,34 +36,49 @@ WindowSize windowSizeFor(const Options& options) {
 }
 
 // The desktop's preference store, in the data directory, installed before the game starts.
-void openDesktopPreferences(const Options& options) {
+// Pictures and sounds are made on a worker thread, so no frame waits for them.
+Game startDesktopGame(const Options& options, const ProgramParts& parts,
+                      const sdl::CanvasView& view) {
     if (auto dataDir = resolveDataDir(options.dataDir)) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
+    return startGame(options.seed, parts, view, engine::AssetQueue::Mode::Worker);
 }
 
-Game startDesktopGame(const Options& options, const ProgramParts& parts, float aspect) {
-    openDesktopPreferences(options);
-    return startGame(options.seed, parts, aspect);
+// The launcher icon's picture, at a size window systems show without scaling much.
+void setWindowIcon(sdl::DesktopWindow& window) {
+    constexpr int kIconSize = 64;
+    const assets::RgbaImage icon = assets::makeAppIcon(kIconSize);
+    window.setIcon(icon.pixels.data(), icon.width, icon.height);
 }
 
 int runWindow(const Options& options, const ProgramParts& parts) {
-    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS, app_id::kApplicationId);
     if (!context.ok()) {
         return kExitFailure;
     }
-    const WindowSize size = windowSizeFor(options);
+    // --window-size first, then the size the window had when it was last closed.
+    const std::optional<std::filesystem::path> sizeFile = windowSizeFile(options.dataDir);
+    std::optional<WindowSize> remembered;
+    if (!options.windowSize && sizeFile) {
+        remembered = readWindowSize(*sizeFile);
+    }
+    const WindowSize size = remembered.value_or(windowSizeFor(options));
     auto window = sdl::DesktopWindow::open("컬러볼", size.width, size.height);
     if (!window) {
         return kExitFailure;
     }
-    Game game = startDesktopGame(options, parts,
-                                 window->view().canvasWidth() / window->view().canvasHeight());
+    setWindowIcon(*window);
+    Game game = startDesktopGame(options, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
     quitGame(game);
+    if (sizeFile) {
+        const sdl::DesktopWindow::Size last = window->windowedSize();
+        writeWindowSize(*sizeFile, {last.width, last.height});
+    }
     return kExitOk;
 }
 
@@ -83,8 +104,7 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game = startDesktopGame(options, parts,
-                                 target->view().canvasWidth() / target->view().canvasHeight());
+    Game game = startDesktopGame(options, parts, target->view());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
@@ -126,6 +146,11 @@ int programMain(int argc, const char* const* argv) {
     if (parsed.options.version) {
         std::printf("%s\n", versionText().c_str());
         return kExitOk;
+    }
+    const LogChoice log = chooseLogLevel(parsed.options.verbose, std::getenv(kLogVariable));
+    engine::setLogThreshold(log.level);
+    if (!log.problem.empty()) {
+        engine::logWarning(log.problem);
     }
     return runProgram(parsed.options);
 }

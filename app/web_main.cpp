@@ -90,8 +90,9 @@ int start(const app::Options& options) {
     if (!run->window) {
         return app::kExitFailure;
     }
-    const sdl::CanvasView& view = run->window->view();
-    run->game = app::startGame(options.seed, {}, view.canvasWidth() / view.canvasHeight());
+    // Without threads in the page, pictures and sounds are made in slices between frames.
+    run->game =
+        app::startGame(options.seed, {}, run->window->view(), engine::AssetQueue::Mode::Slices);
     run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
                                                          app::openText(run->window->renderer()));
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,

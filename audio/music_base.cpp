@@ -45,7 +45,25 @@ void MusicBase::RestartBgm() {
     PlayBgm(GuardedPrefs::GetInt(kLastPlayBgm, 0));
 }
 
+void MusicBase::setTrack(std::int32_t index, engine::AudioClipPtr clip) {
+    if (index < 0) {
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(index);
+    if (music.size() <= slot) {
+        music.resize(slot + 1);
+    }
+    music[slot] = std::move(clip);
+    if (waiting_ == index) {
+        waiting_ = -1;
+        if (SettingsManager::Instance().bgm_enabled_) {
+            startTask(PlayAudioTask(this, index));
+        }
+    }
+}
+
 void MusicBase::BgmStop() {
+    waiting_ = -1;
     if (engine::AudioSource* source = audio_source_.get()) {
         source->stop();
     }
@@ -64,10 +82,13 @@ engine::Task MusicBase::PlayAudioTask(engine::Handle<MusicBase> player, std::int
     }
     source->stop();
     source->setLoop(true);
+    self->waiting_ = -1;
     if (index < 0 || static_cast<std::size_t>(index) >= self->music.size() ||
         !self->music[static_cast<std::size_t>(index)]) {
         engine::logWarning("MusicBase: no music track " + std::to_string(index));
         source->setClip(nullptr);
+        // Still being made: it starts when it is handed over.
+        self->waiting_ = index;
         co_return;
     }
     source->setClip(self->music[static_cast<std::size_t>(index)]);

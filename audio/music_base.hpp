@@ -30,8 +30,15 @@ class MusicBase : public engine::Component {
     void RestartBgm();
     void BgmStop();
 
+    // A track made after the start: a play request that found it missing starts it now.
+    void setTrack(std::int32_t index, engine::AudioClipPtr clip);
+
     static engine::Task PlayAudioTask(engine::Handle<MusicBase> player, std::int32_t index);
 
   protected:
     void awake() override;
+
+  private:
+    // The track a play request asked for before it was made; -1 for none.
+    std::int32_t waiting_ = -1;
 };

@@ -13,6 +13,7 @@
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
 
 namespace {
 constexpr float kCanvasWidth = 1080.0f;
@@ -20,6 +21,7 @@ constexpr float kAnchorSpanFactor = 1.0058f;
 constexpr float kWideAspect = 0.6666667f;
 constexpr float kWideShrink = -0.2f;
 constexpr float kDropSeconds = 0.2f;
+constexpr float kRestSlack = 1.0f;
 constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90.0f;
 }  // namespace
@@ -50,6 +52,14 @@ void MiddlePanelManager::awake() {
     }
     rectSize = {width, height};
     FieldManager::Instance().initPositions(rectSize);
+    // The board is a little taller than the panel's rectangle; a mask on the panel clips to the
+    // board itself, measured like the cells from the panel's lower-left corner, and a unit wider
+    // on the left and at the bottom, where balls come to rest on their cell's position rounded
+    // down.
+    if (auto* mask = gameObject()->getComponent<engine::RectMask>()) {
+        mask->setInsets({-kRestSlack, -kRestSlack, RectSizeUtils::GetWidth(*rect) - width,
+                         rect->height() - height});
+    }
 }
 
 void MiddlePanelManager::RudeSpawn(const BallInfoGrid& ballInfos) {

@@ -13,6 +13,9 @@ bool isWebAddress(std::string_view url) {
         rest = url.substr(8);
     } else if (url.starts_with("http://")) {
         rest = url.substr(7);
+    } else if (url.starts_with("appstream://")) {
+        // A software centre's page of an application: the id follows the scheme.
+        rest = url.substr(12);
     } else {
         return false;
     }

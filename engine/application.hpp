@@ -38,8 +38,9 @@ class HeadlessApplication : public ApplicationServices {
     bool screenSleepAllowed = true;
 };
 
-// True for an absolute http:// or https:// address with a host and no whitespace or control
-// characters. Anything else is refused before it reaches the platform.
+// True for an absolute http://, https:// or appstream:// address (the last names an application
+// in the software centre) with a host or id and no whitespace or control characters. Anything
+// else is refused before it reaches the platform.
 bool isWebAddress(std::string_view url);
 
 // The current runtime's application services, for game code.

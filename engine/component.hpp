@@ -37,7 +37,8 @@ class Component : public Trackable {
         Group,
         Canvas,
         HitTester,
-        Particles
+        Particles,
+        Mask
     };
 
     Component() = default;

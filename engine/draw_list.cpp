@@ -6,6 +6,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/scene.hpp"
 #include "engine/selectable.hpp"
 #include "engine/text_label.hpp"
@@ -29,7 +30,13 @@ Color imageColor(const GameObject& object, const Image& image) {
     return color;
 }
 
-void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) {
+// What the masks above an object leave of the canvas.
+struct Clip {
+    bool clipped = false;
+    Rect rect;
+};
+
+void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawItem>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
@@ -40,6 +47,14 @@ void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) 
         if (c->kind() == Kind::Group && c->enabled()) {
             alpha *= static_cast<const GroupOpacity&>(*c).alpha();
         }
+        if (c->kind() == Kind::Mask && c->enabled() && object.rect() != nullptr) {
+            const Rect mask = static_cast<const RectMask&>(*c).clipRect();
+            clip.rect = clip.clipped ? intersection(clip.rect, mask) : mask;
+            clip.clipped = true;
+        }
+    }
+    if (clip.clipped && clip.rect.empty()) {
+        return;  // nothing of the subtree can show
     }
     if (const LayoutRect* rect = object.rect()) {
         const Rect world = rect->worldRect();
@@ -50,25 +65,28 @@ void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) 
             switch (c->kind()) {
                 case Kind::Image: {
                     const auto& image = static_cast<const Image&>(*c);
+                    if (image.awaitingPicture()) {
+                        break;
+                    }
                     Color color = imageColor(object, image);
                     color.a *= alpha;
                     out.push_back({DrawItem::Kind::Image, world, color, image.picture().get(),
-                                   nullptr, nullptr, alpha});
+                                   nullptr, nullptr, alpha, clip.clipped, clip.rect});
                     break;
                 }
                 case Kind::Text: {
                     const auto& text = static_cast<const TextLabel&>(*c);
                     Color color = text.color();
                     color.a *= alpha;
-                    out.push_back(
-                        {DrawItem::Kind::Text, world, color, nullptr, &text, nullptr, alpha});
+                    out.push_back({DrawItem::Kind::Text, world, color, nullptr, &text, nullptr,
+                                   alpha, clip.clipped, clip.rect});
                     break;
                 }
                 case Kind::Particles: {
                     const auto& effect = static_cast<const ParticleEffect&>(*c);
                     if (effect.isPlaying()) {
                         out.push_back({DrawItem::Kind::Particles, world, Color::white(), nullptr,
-                                       nullptr, &effect, alpha});
+                                       nullptr, &effect, alpha, clip.clipped, clip.rect});
                     }
                     break;
                 }
@@ -78,7 +96,7 @@ void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) 
         }
     }
     for (const auto& child : object.children()) {
-        collect(*child, alpha, out);
+        collect(*child, alpha, clip, out);
     }
 }
 
@@ -87,7 +105,7 @@ void collect(const GameObject& object, float alpha, std::vector<DrawItem>& out) 
 void collectDrawList(const Scene& scene, std::vector<DrawItem>& out) {
     out.clear();
     for (const auto& root : scene.roots()) {
-        collect(*root, 1.0f, out);
+        collect(*root, 1.0f, Clip{}, out);
     }
 }
 

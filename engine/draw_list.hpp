@@ -22,10 +22,14 @@ struct DrawItem {
     const TextLabel* text = nullptr;            // Text
     const ParticleEffect* particles = nullptr;  // Particles: positions relative to origin()
     float opacity = 1.0f;                       // group opacity (Text, Particles)
+    // Set below a RectMask: only the part inside `clip` (canvas units) shows.
+    bool clipped = false;
+    Rect clip;
 };
 
 // Fills `out` (cleared first) with what is visible: enabled images, labels and playing particle
-// effects on active objects under enabled canvases, in tree order.
+// effects on active objects under enabled canvases, in tree order. Items below a RectMask carry
+// its clip; nothing is collected below a mask whose clip is empty.
 void collectDrawList(const Scene& scene, std::vector<DrawItem>& out);
 
 }  // namespace engine

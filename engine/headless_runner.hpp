@@ -38,6 +38,8 @@ class HeadlessRunner {
     // Taps the centre of the object at `path`; false when there is no such object or rectangle.
     bool tap(std::string_view path);
     void key(Key key) { runtime_.input().queueKey(key); }
+    // The window lost the focus (or was hidden), for the next frame.
+    void focusLost() { runtime_.input().queueFocusLost(); }
 
     void quit() { runtime_.shutdown(); }
 

@@ -7,6 +7,7 @@
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/scene.hpp"
 #include "engine/selectable.hpp"
 
@@ -18,10 +19,12 @@ struct PathState {
     bool canvasesEnabled = true;
     bool served = false;  // an enabled hit-tester is the nearest one above
     bool groupsInteractable = true;
+    bool clipped = false;  // a mask above limits taps to `clip`
+    Rect clip;
 };
 
 struct Candidate {
-    Rect rect;
+    Rect rect;  // where a tap reaches it: its rectangle, inside the clip of the masks above
     Selectable* target;  // nullptr: a blocking image
 };
 
@@ -43,12 +46,22 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
                     state.groupsInteractable = false;
                 }
                 break;
+            case Kind::Mask:
+                if (c->enabled() && object.rect() != nullptr) {
+                    const Rect mask = static_cast<const RectMask&>(*c).clipRect();
+                    state.clip = state.clipped ? intersection(state.clip, mask) : mask;
+                    state.clipped = true;
+                }
+                break;
             default:
                 break;
         }
     }
     if (!state.canvasesEnabled) {
         return;  // nothing below a switched-off canvas is drawn or tappable
+    }
+    if (state.clipped && state.clip.empty()) {
+        return;  // a mask with no room left hides its whole subtree
     }
     if (state.served && object.rect() != nullptr) {
         Selectable* selectable = nullptr;
@@ -66,7 +79,11 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
             }
         }
         if (selectable != nullptr || blocks) {
-            out.push_back({object.rect()->worldRect(), selectable});
+            const Rect world = object.rect()->worldRect();
+            const Rect reach = state.clipped ? intersection(world, state.clip) : world;
+            if (!state.clipped || !reach.empty()) {
+                out.push_back({reach, selectable});
+            }
         }
     }
     for (const auto& child : object.children()) {

@@ -14,6 +14,7 @@ class Selectable;
 // - an enabled Image with blocksTaps, which swallows it (nullptr).
 // The tap path of an object is open when every canvas above it is enabled, the hit-tester of its
 // nearest canvas that has one is enabled, and no enclosing GroupOpacity has interactable off.
+// Below a RectMask, only the part of a widget inside the mask's clip can be hit.
 Selectable* findTapTarget(const Scene& scene, Vec2 canvasPosition);
 
 }  // namespace engine

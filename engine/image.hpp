@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/component.hpp"
+#include "engine/lazy_picture.hpp"
 #include "engine/math.hpp"
 #include "engine/picture.hpp"
 
@@ -16,6 +17,12 @@ class Image : public Component {
 
     const PicturePtr& picture() const { return picture_; }
     void setPicture(PicturePtr picture);
+    // Shows a picture that may still be in the making: until it is there the image draws
+    // nothing (rather than plain colour), then it shows it.
+    void setPicture(const LazyPicturePtr& picture);
+    const LazyPicturePtr& lazyPicture() const { return lazy_; }
+    // Shown with a lazy picture that is not there yet: drawn as nothing.
+    bool awaitingPicture() const { return lazy_ != nullptr && picture_ == nullptr; }
     Color color() const { return color_; }
     void setColor(Color color);
 
@@ -29,7 +36,11 @@ class Image : public Component {
     void onDisable() override;
 
   private:
+    friend class LazyPicture;
+    void showLazy(PicturePtr picture);
+
     PicturePtr picture_;
+    LazyPicturePtr lazy_;
     Color color_ = Color::white();
     bool blocksTaps_ = false;
 };

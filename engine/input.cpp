@@ -11,7 +11,13 @@ void InputState::queueTap(Vec2 canvasPosition) {
     queuedTaps_.push_back(canvasPosition);
 }
 
+void InputState::queueFocusLost() {
+    queuedFocusLost_ = true;
+}
+
 void InputState::beginFrame() {
+    focusLost_ = queuedFocusLost_;
+    queuedFocusLost_ = false;
     for (bool& d : down_) {
         d = false;
     }
@@ -32,6 +38,11 @@ bool InputState::keyDown(Key key) const {
 bool Input::keyDown(Key key) {
     Runtime* runtime = Runtime::current();
     return runtime != nullptr && runtime->input().keyDown(key);
+}
+
+bool Input::focusLost() {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr && runtime->input().focusLost();
 }
 
 }  // namespace engine

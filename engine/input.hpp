@@ -7,7 +7,21 @@
 
 namespace engine {
 
-enum class Key : std::uint8_t { Escape, L, Count };
+// Escape is the device's back key. The arrows, Tab, BackTab (Shift+Tab), Enter and Space come
+// from a keyboard and move and press a cursor.
+enum class Key : std::uint8_t {
+    Escape,
+    L,
+    Left,
+    Right,
+    Up,
+    Down,
+    Tab,
+    BackTab,
+    Enter,
+    Space,
+    Count
+};
 
 // The input of one runtime. A backend (or a test) queues events at any time; the frame loop's
 // first phase makes them this frame's input: keys read as "went down this frame" during the
@@ -16,22 +30,29 @@ class InputState {
   public:
     void queueKey(Key key);
     void queueTap(Vec2 canvasPosition);
+    // The window was hidden, minimised or lost the keyboard focus.
+    void queueFocusLost();
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
     bool keyDown(Key key) const;
     const std::vector<Vec2>& taps() const { return taps_; }
+    bool focusLost() const { return focusLost_; }
 
   private:
     std::vector<Key> queuedKeys_;
     std::vector<Vec2> queuedTaps_;
     std::vector<Vec2> taps_;
     bool down_[static_cast<int>(Key::Count)] = {};
+    bool queuedFocusLost_ = false;
+    bool focusLost_ = false;
 };
 
 // Reads the current runtime's input; false outside a frame loop.
 struct Input {
     static bool keyDown(Key key);
+    // True during the frame after the window was hidden, minimised or lost the focus.
+    static bool focusLost();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -20,6 +21,14 @@ inline void logWarning(std::string_view message) {
 inline void logError(std::string_view message) {
     log(LogLevel::Error, message);
 }
+
+// The lowest level the default output (stderr) writes; Warning unless set. A sink set with
+// setLogSink gets every line whatever the threshold.
+void setLogThreshold(LogLevel level);
+LogLevel logThreshold();
+
+// "error", "warning" or "info" (any case); nullopt for anything else.
+std::optional<LogLevel> parseLogLevel(std::string_view name);
 
 // Replaces the sink (an empty one restores stderr) and returns the previous one.
 LogSink setLogSink(LogSink sink);

@@ -42,8 +42,18 @@ struct Rect {
     constexpr bool contains(Vec2 p) const {
         return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
     }
+    constexpr bool empty() const { return w <= 0.0f || h <= 0.0f; }
     friend constexpr bool operator==(const Rect& a, const Rect& b) = default;
 };
+
+// Where two rectangles overlap; empty (zero size) when they do not.
+constexpr Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w);
+    const float y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
 
 // A linear RGBA colour, each channel 0 to 1.
 struct Color {

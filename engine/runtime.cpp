@@ -15,12 +15,17 @@ Runtime* currentRuntime = nullptr;
 Runtime::Runtime() : Runtime(Options{}) {}
 
 Runtime::Runtime(Options options)
-    : audio_(std::move(options.audio)), application_(std::move(options.application)) {
+    : audio_(std::move(options.audio)),
+      application_(std::move(options.application)),
+      assets_(std::move(options.assets)) {
     if (!audio_) {
         audio_ = std::make_unique<HeadlessAudioDevice>();
     }
     if (!application_) {
         application_ = std::make_unique<HeadlessApplication>();
+    }
+    if (!assets_) {
+        assets_ = std::make_unique<AssetQueue>();
     }
     tasks_.setClock(&clock_);
     tweens_.setClock(&clock_);
@@ -57,7 +62,8 @@ void Runtime::step(TimeUnits delta) {
     if (!scene_->loaded()) {
         scene_->load();
     }
-    // 1. input; 2. time.
+    // 0. assets; 1. input; 2. time.
+    assets_->deliverReady();
     input_.beginFrame();
     ++clock_.frame;
     clock_.now = clock_.frame == 0 ? 0 : clock_.now + delta;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/application.hpp"
+#include "engine/asset_queue.hpp"
 #include "engine/audio.hpp"
 #include "engine/input.hpp"
 #include "engine/scene.hpp"
@@ -17,6 +18,7 @@ namespace engine {
 // the platform's audio device and application services.
 //
 // One frame, step(delta), in this order:
+//  0. finished assets are handed over (AssetQueue::deliverReady);
 //  1. gather input (queued keys and taps become this frame's);
 //  2. advance time (frame 0 is at time 0; later frames add their delta);
 //  3. pending start steps;
@@ -38,6 +40,7 @@ class Runtime {
         float aspect = 9.0f / 16.0f;
         std::unique_ptr<AudioDevice> audio;                // default: HeadlessAudioDevice
         std::unique_ptr<ApplicationServices> application;  // default: HeadlessApplication
+        std::unique_ptr<AssetQueue> assets;                // default: slices on this thread
     };
 
     Runtime();
@@ -56,6 +59,8 @@ class Runtime {
     AudioDevice& audio() { return *audio_; }
     ApplicationServices& application() { return *application_; }
     const FrameClock& clock() const { return clock_; }
+    // Where pictures and sounds are made away from the frame.
+    AssetQueue& assets() { return *assets_; }
 
     Vec2 canvasSize() const { return scene_->canvasSize(); }
     float aspect() const { return canvasSize().x / canvasSize().y; }
@@ -81,6 +86,7 @@ class Runtime {
     TweenSystem tweens_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<ApplicationServices> application_;
+    std::unique_ptr<AssetQueue> assets_;
     std::unique_ptr<Scene> scene_;
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;

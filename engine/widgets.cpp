@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/selectable.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
@@ -13,6 +16,21 @@
 namespace engine {
 
 void Image::setPicture(PicturePtr picture) {
+    lazy_.reset();
+    picture_ = std::move(picture);
+    markVisualChange();
+}
+void Image::setPicture(const LazyPicturePtr& picture) {
+    if (!picture) {
+        setPicture(PicturePtr());
+        return;
+    }
+    lazy_ = picture;
+    picture_ = picture->picture();
+    picture->attach(*this);
+    markVisualChange();
+}
+void Image::showLazy(PicturePtr picture) {
     picture_ = std::move(picture);
     markVisualChange();
 }
@@ -102,6 +120,33 @@ float GroupOpacity::effectiveAlpha(const GameObject& object) {
         }
     }
     return alpha;
+}
+
+void RectMask::setInsets(Insets insets) {
+    insets_ = insets;
+    markVisualChange();
+}
+Rect RectMask::clipRect() const {
+    const GameObject* object = gameObject();
+    const LayoutRect* rect = object != nullptr ? object->rect() : nullptr;
+    if (rect == nullptr) {
+        return {};
+    }
+    const Rect world = rect->worldRect();
+    const Vec2 scale = rect->worldScale();
+    const float sx = std::fabs(scale.x);
+    const float sy = std::fabs(scale.y);
+    const float left = world.x + insets_.left * sx;
+    const float bottom = world.y + insets_.bottom * sy;
+    const float right = world.x + world.w - insets_.right * sx;
+    const float top = world.y + world.h - insets_.top * sy;
+    return {left, bottom, std::max(right - left, 0.0f), std::max(top - bottom, 0.0f)};
+}
+void RectMask::onEnable() {
+    markVisualChange();
+}
+void RectMask::onDisable() {
+    markVisualChange();
 }
 
 void Canvas::onEnable() {

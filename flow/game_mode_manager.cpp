@@ -77,6 +77,12 @@ void GameModeManager::update() {
         mScreenStack().doBackStackScreen();
         return;
     }
+    // A window that is hidden or loses the focus pauses a running game as the back key would;
+    // on any other screen (the menu, a panel, the pause screen itself) nothing changes.
+    if (engine::Input::focusLost() && mScreenStack().getScreenHead() == EnumScreen::GAME) {
+        mScreenStack().doBackStackScreen();
+        return;
+    }
     if (engine::Input::keyDown(engine::Key::L)) {
         GameOverScript::Instance().gameOver();
     }

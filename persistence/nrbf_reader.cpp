@@ -328,6 +328,10 @@ SaveInfo Reader::resolve(std::int32_t rootId) {
     if (info.current_level_ < 0 || info.current_level_ > 2) {
         fail("mode " + std::to_string(info.current_level_) + " cannot be saved");
     }
+    // Scores only ever grow from 0.
+    if (info.scores_ < 0) {
+        fail("score " + std::to_string(info.scores_) + " is negative");
+    }
     // Easy, Normal and Hard play with 4, 5 and 6 colours.
     const std::int32_t colours = 4 + info.current_level_;
     for (int i = 0; i < kCellCount; ++i) {

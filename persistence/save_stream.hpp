@@ -27,8 +27,8 @@ struct SaveStreamResult {
 
 // Reads a stream in any valid encoding of that graph (nulls single or in runs, objects inline or
 // by reference, classes in full or by id, zero bytes after the end record). Anything else, a
-// mode other than 0 to 2 or a colour outside the mode's colours, gives an error. Never reads
-// outside `bytes` and allocates no more than its size justifies.
+// mode other than 0 to 2, a negative score or a colour outside the mode's colours, gives an
+// error. Never reads outside `bytes` and allocates no more than its size justifies.
 SaveStreamResult readSaveStream(std::span<const std::uint8_t> bytes);
 
 }  // namespace persistence

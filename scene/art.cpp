@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/runtime.hpp"
 #include "scene/assets/badges.hpp"
 #include "scene/assets/balls.hpp"
 #include "scene/assets/canvas.hpp"
@@ -18,6 +22,11 @@ namespace game_scene {
 namespace {
 
 namespace palette = assets::palette;
+
+// The largest a ball, a badge and an icon are shown, in canvas units.
+constexpr float kBallShown = 100.0f;
+constexpr float kBadgeShown = 150.0f;
+constexpr float kIconShown = 136.0f;
 
 engine::PicturePtr toPicture(assets::RgbaImage image, std::string name) {
     return std::make_shared<const engine::Picture>(image.width, image.height,
@@ -52,127 +61,296 @@ assets::RgbaImage makeLockMark(int size) {
     return canvas.toImage();
 }
 
+std::string unitsKey(const char* kind, std::initializer_list<float> values) {
+    std::string key = kind;
+    char buffer[32];
+    for (const float v : values) {
+        std::snprintf(buffer, sizeof buffer, " %.1f", static_cast<double>(v));
+        key += buffer;
+    }
+    return key;
+}
+
 }  // namespace
+
+struct SceneArt::Entry {
+    std::string key;
+    Recipe recipe;
+    engine::LazyPicturePtr picture = std::make_shared<engine::LazyPicture>();
+    float madeFor = 0.0f;  // pixels per unit of the picture made last; 0 before
+    bool queued = false;
+};
+
+// Makes an entry's picture on the asset queue and hands it to the entry's lazy picture. Only
+// the recipe and the scale are touched by make(); dropped undelivered (its runtime went away),
+// the entry may be queued again.
+class SceneArt::EntryJob : public engine::AssetJob {
+  public:
+    EntryJob(Entry& entry, float scale)
+        : entry_(&entry), recipe_(entry.recipe), scale_(scale), key_(entry.key) {}
+    ~EntryJob() override {
+        if (!delivered_) {
+            entry_->queued = false;
+        }
+    }
+    void make() override { made_ = toPicture(recipe_(scale_), key_); }
+    void deliver() override {
+        delivered_ = true;
+        entry_->queued = false;
+        if (made_ && scale_ >= entry_->madeFor) {
+            entry_->madeFor = scale_;
+            entry_->picture->set(std::move(made_));
+        }
+    }
+
+  private:
+    Entry* entry_;
+    Recipe recipe_;
+    float scale_;
+    std::string key_;
+    engine::PicturePtr made_;
+    bool delivered_ = false;
+};
+
+int artPixels(float units, float pixelsPerUnit) {
+    return std::max(4, static_cast<int>(std::lround(units * pixelsPerUnit)));
+}
 
 engine::Color toEngine(assets::Color color) {
     return {color.r, color.g, color.b, color.a};
 }
 
-SceneArt::SceneArt(ArtDetail detail)
-    : detail_(detail), scale_(detail == ArtDetail::Full ? 0.5f : 0.0625f) {
+SceneArt::SceneArt(ArtDetail detail, float pixelsPerUnit)
+    : detail_(detail), scale_(detail == ArtDetail::Full ? pixelsPerUnit : 0.0625f) {
     const bool full = detail == ArtDetail::Full;
-    const int shrink = full ? 1 : 8;
-    const auto sized = [shrink](int size) { return std::max(4, size / shrink); };
-
-    auto ballPictures = assets::makeBallPictures(sized(assets::kBallPictureSize));
+    const auto sized = [this, full](int design, float shown) {
+        return full ? std::min(design, artPixels(shown, scale_)) : std::max(4, design / 8);
+    };
+    auto ballPictures = assets::makeBallPictures(sized(assets::kBallPictureSize, kBallShown));
     for (std::size_t i = 0; i < ballPictures.size(); ++i) {
         balls_.push_back(toPicture(std::move(ballPictures[i]), "ball_" + std::to_string(i)));
     }
     for (int m = 0; m < assets::kModeCount; ++m) {
-        badges_.push_back(toPicture(assets::makeModeBadge(m, sized(assets::kBadgeSize)),
-                                    "mode_" + std::to_string(m)));
+        badges_.push_back(
+            toPicture(assets::makeModeBadge(m, sized(assets::kBadgeSize, kBadgeShown)),
+                      "mode_" + std::to_string(m)));
     }
-    for (int i = 0; i < assets::kIconCount; ++i) {
-        const auto icon = static_cast<assets::Icon>(i);
-        const int size = assets::isGlyph(icon) ? assets::kIconSize : assets::kItemIconSize;
-        icons_.push_back(toPicture(assets::makeIcon(icon, sized(size)),
-                                   "icon_" + std::string(assets::iconName(icon))));
-    }
-    background_ = toPicture(
-        assets::makeBackground(sized(assets::kBackgroundWidth), sized(assets::kBackgroundHeight),
-                               palette::kBackgroundTop, palette::kBackgroundBottom),
-        "background");
-    disc_ = toPicture(assets::makeDisc(sized(assets::kDiscSize)), "disc");
-    softCircle_ = toPicture(assets::makeSoftCircle(sized(assets::kParticleSize)), "particle_soft");
-    sparkle_ = toPicture(assets::makeSparkle(sized(assets::kParticleSize)), "particle_sparkle");
-    switchOff_ = toPicture(makeSwitch(sized(160), palette::kToggleOff, false), "switch_off");
-    switchOn_ = toPicture(makeSwitch(sized(160), palette::kToggleOn, true), "switch_on");
-
-    lockMark_ = toPicture(makeLockMark(sized(assets::kDiscSize)), "lock_mark");
-
-    for (int c = 0; c < assets::kBallColorCount; ++c) {
-        colorSounds_.push_back(toClip(assets::makeColorSound(c)));
-    }
-    for (int t = 0; t < assets::kUiSoundCount; ++t) {
-        uiSounds_.push_back(toClip(assets::makeUiSound(t)));
-    }
+    const int shrink = full ? 1 : 8;
+    background_ =
+        toPicture(assets::makeBackground(std::max(4, assets::kBackgroundWidth / shrink),
+                                         std::max(4, assets::kBackgroundHeight / shrink),
+                                         palette::kBackgroundTop, palette::kBackgroundBottom),
+                  "background");
 }
 
-const std::vector<engine::AudioClipPtr>& SceneArt::music() const {
-    if (!music_.empty()) {
-        return music_;
-    }
-    for (int t = 0; t < assets::kMusicTrackCount; ++t) {
-        if (detail_ == ArtDetail::Full) {
-            music_.push_back(toClip(assets::makeMusic(t)));
-        } else {
-            // A tenth of a second of silence under the track's name.
-            music_.push_back(std::make_shared<const engine::AudioClip>(
-                assets::musicName(t), 1, std::vector<std::int16_t>(assets::kSampleRate / 10, 0)));
+SceneArt::~SceneArt() = default;
+
+engine::LazyPicturePtr SceneArt::picture(const std::string& key, Recipe recipe) const {
+    auto& slot = entries_[key];
+    if (!slot) {
+        slot = std::make_unique<Entry>();
+        slot->key = key;
+        slot->recipe = std::move(recipe);
+        order_.push_back(slot.get());
+        byPicture_[slot->picture.get()] = slot.get();
+        // Asked for while the game runs: made on its queue, not in this frame.
+        if (engine::Runtime* runtime = engine::Runtime::current();
+            runtime != nullptr && runtime->scene().loaded()) {
+            submit(*slot, runtime->assets());
         }
     }
-    return music_;
+    return slot->picture;
 }
 
-const engine::PicturePtr& SceneArt::icon(assets::Icon icon) const {
-    static const engine::PicturePtr none;
-    const auto index = static_cast<std::size_t>(icon);
-    return index < icons_.size() ? icons_[index] : none;
+void SceneArt::make(Entry& entry) const {
+    entry.madeFor = scale_;
+    entry.picture->set(toPicture(entry.recipe(scale_), entry.key));
 }
 
-int SceneArt::px(float canvasUnits) const {
-    return std::max(4, static_cast<int>(std::lround(canvasUnits * scale_)));
+void SceneArt::submit(Entry& entry, engine::AssetQueue& queue) const {
+    entry.queued = true;
+    queue.submit(std::make_unique<EntryJob>(entry, scale_));
 }
 
-engine::PicturePtr SceneArt::roundedRect(engine::Vec2 size, float radius) const {
-    const int w = px(size.x);
-    const int h = px(size.y);
-    const int r = std::min({px(radius), w / 2, h / 2});
-    auto& slot = rounded_[{w, h, r}];
-    if (!slot) {
-        slot = toPicture(assets::makeRoundedRect(w, h, static_cast<float>(r)), "rounded");
+void SceneArt::makeShownBy(const engine::GameObject& root) const {
+    for (const engine::Image* image : root.getComponentsInChildren<engine::Image>()) {
+        if (const engine::LazyPicturePtr& lazy = image->lazyPicture(); lazy && !lazy->ready()) {
+            if (auto found = byPicture_.find(lazy.get()); found != byPicture_.end()) {
+                make(*found->second);
+            }
+        }
     }
-    return slot;
 }
 
-engine::PicturePtr SceneArt::shadow(engine::Vec2 size, float radius, float blur) const {
-    const int w = px(size.x);
-    const int h = px(size.y);
-    const int r = std::min({px(radius), w / 2, h / 2});
-    const int b = px(blur);
-    auto& slot = shadows_[{w, h, r, b}];
-    if (!slot) {
-        slot = toPicture(assets::makeShadow(w, h, static_cast<float>(r), static_cast<float>(b)),
-                         "shadow");
+void SceneArt::queueRest(engine::AssetQueue& queue) const {
+    for (Entry* entry : order_) {
+        if (!entry->picture->ready() && !entry->queued) {
+            submit(*entry, queue);
+        }
     }
-    return slot;
 }
 
-engine::PicturePtr SceneArt::gameBackdrop(engine::Vec2 canvasSize, float topBar, engine::Rect well,
-                                          float wellRadius) const {
-    const int w = px(canvasSize.x);
-    const int h = px(canvasSize.y);
-    assets::Canvas canvas(w, h);
-    canvas.draw(assets::makeBackground(w, h, palette::kBackgroundTop, palette::kBackgroundBottom),
-                0, 0);
-    const int bar = px(topBar);
-    canvas.draw(assets::makeRoundedRect(w, bar, 0.0f), 0, 0, palette::kTopBar);
-    // Picture rows run from the top; canvas y runs up.
-    const int wellW = px(well.w);
-    const int wellH = px(well.h);
-    const int wellX = static_cast<int>(std::lround(well.x * scale_));
-    const int wellY = static_cast<int>(std::lround((canvasSize.y - well.y - well.h) * scale_));
-    const float radius = std::min({wellRadius * scale_, wellW / 2.0f, wellH / 2.0f});
-    canvas.draw(assets::makeRoundedRect(wellW, wellH, radius), wellX, wellY, palette::kBoardWell);
-    return toPicture(canvas.toImage(), "game_backdrop");
+int SceneArt::pending() const {
+    return static_cast<int>(std::count_if(
+        order_.begin(), order_.end(), [](const Entry* entry) { return !entry->picture->ready(); }));
 }
 
-const SceneArt& sceneArt(ArtDetail detail) {
+void SceneArt::setPixelsPerUnit(float pixelsPerUnit, engine::AssetQueue* queue) {
+    if (detail_ != ArtDetail::Full || pixelsPerUnit <= scale_ * 1.01f) {
+        return;
+    }
+    scale_ = pixelsPerUnit;
+    if (queue == nullptr) {
+        return;
+    }
+    for (Entry* entry : order_) {
+        if (entry->madeFor > 0.0f && entry->madeFor < scale_) {
+            submit(*entry, *queue);
+        }
+    }
+}
+
+engine::LazyPicturePtr SceneArt::icon(assets::Icon icon) const {
+    const auto index = static_cast<int>(icon);
+    if (index < 0 || index >= assets::kIconCount) {
+        return nullptr;
+    }
+    const bool full = detail_ == ArtDetail::Full;
+    const int design = assets::isGlyph(icon) ? assets::kIconSize : assets::kItemIconSize;
+    return picture("icon_" + std::string(assets::iconName(icon)), [icon, design, full](float s) {
+        return assets::makeIcon(
+            icon, full ? std::min(design, artPixels(kIconShown, s)) : std::max(4, design / 8));
+    });
+}
+
+engine::LazyPicturePtr SceneArt::disc() const {
+    return picture("disc", [](float s) { return assets::makeDisc(artPixels(136.0f, s)); });
+}
+
+engine::LazyPicturePtr SceneArt::switchOff() const {
+    return picture("switch_off", [](float s) {
+        return makeSwitch(artPixels(176.0f, s), palette::kToggleOff, false);
+    });
+}
+
+engine::LazyPicturePtr SceneArt::switchOn() const {
+    return picture("switch_on", [](float s) {
+        return makeSwitch(artPixels(176.0f, s), palette::kToggleOn, true);
+    });
+}
+
+engine::LazyPicturePtr SceneArt::lockMark() const {
+    return picture("lock_mark", [](float s) { return makeLockMark(artPixels(136.0f, s)); });
+}
+
+engine::LazyPicturePtr SceneArt::roundedRect(engine::Vec2 size, float radius) const {
+    return picture(unitsKey("rounded", {size.x, size.y, radius}), [size, radius](float s) {
+        const int w = artPixels(size.x, s);
+        const int h = artPixels(size.y, s);
+        const int r = std::min({artPixels(radius, s), w / 2, h / 2});
+        return assets::makeRoundedRect(w, h, static_cast<float>(r));
+    });
+}
+
+engine::LazyPicturePtr SceneArt::shadow(engine::Vec2 size, float radius, float blur) const {
+    return picture(unitsKey("shadow", {size.x, size.y, radius, blur}),
+                   [size, radius, blur](float s) {
+                       const int w = artPixels(size.x, s);
+                       const int h = artPixels(size.y, s);
+                       const int r = std::min({artPixels(radius, s), w / 2, h / 2});
+                       return assets::makeShadow(w, h, static_cast<float>(r),
+                                                 static_cast<float>(artPixels(blur, s)));
+                   });
+}
+
+engine::LazyPicturePtr SceneArt::gameBackdrop(engine::Vec2 canvasSize, float topBar,
+                                              engine::Rect well, float wellRadius) const {
+    const std::string key = unitsKey("game_backdrop", {canvasSize.x, canvasSize.y, topBar, well.x,
+                                                       well.y, well.w, well.h, wellRadius});
+    return picture(key, [=](float s) {
+        const int w = artPixels(canvasSize.x, s);
+        const int h = artPixels(canvasSize.y, s);
+        assets::Canvas canvas(w, h);
+        canvas.draw(
+            assets::makeBackground(w, h, palette::kBackgroundTop, palette::kBackgroundBottom), 0,
+            0);
+        canvas.draw(assets::makeRoundedRect(w, artPixels(topBar, s), 0.0f), 0, 0, palette::kTopBar);
+        // Picture rows run from the top; canvas y runs up.
+        const int wellW = artPixels(well.w, s);
+        const int wellH = artPixels(well.h, s);
+        const int wellX = static_cast<int>(std::lround(well.x * s));
+        const int wellY = static_cast<int>(std::lround((canvasSize.y - well.y - well.h) * s));
+        const float radius = std::min({wellRadius * s, wellW / 2.0f, wellH / 2.0f});
+        canvas.draw(assets::makeRoundedRect(wellW, wellH, radius), wellX, wellY,
+                    palette::kBoardWell);
+        return canvas.toImage();
+    });
+}
+
+void SceneArt::requestEffects(engine::AssetQueue& queue,
+                              std::function<void(const Effects&)> done) const {
+    if (effects_) {
+        done(*effects_);
+        return;
+    }
+    queue.submit(engine::assetJob(
+        [] {
+            auto made = std::make_shared<Effects>();
+            for (int c = 0; c < assets::kBallColorCount; ++c) {
+                made->colors.push_back(toClip(assets::makeColorSound(c)));
+            }
+            for (int t = 0; t < assets::kUiSoundCount; ++t) {
+                made->ui.push_back(toClip(assets::makeUiSound(t)));
+            }
+            return made;
+        },
+        [this, done = std::move(done)](std::shared_ptr<Effects> made) {
+            if (!effects_) {
+                effects_ = std::move(made);
+            }
+            done(*effects_);
+        }));
+}
+
+void SceneArt::requestMusic(
+    engine::AssetQueue& queue,
+    std::function<void(int track, const engine::AudioClipPtr& clip)> done) const {
+    if (music_.empty()) {
+        music_.resize(static_cast<std::size_t>(assets::kMusicTrackCount));
+    }
+    const bool full = detail_ == ArtDetail::Full;
+    // The menu's track first: the menu asks for it a third of a second after the start.
+    for (int track = assets::kMusicTrackCount - 1; track >= 0; --track) {
+        const auto index = static_cast<std::size_t>(track);
+        if (music_[index]) {
+            done(track, music_[index]);
+            continue;
+        }
+        queue.submit(engine::assetJob(
+            [full, track]() -> engine::AudioClipPtr {
+                if (full) {
+                    return toClip(assets::makeMusic(track));
+                }
+                // A tenth of a second of silence under the track's name.
+                return std::make_shared<const engine::AudioClip>(
+                    assets::musicName(track), 1,
+                    std::vector<std::int16_t>(assets::kSampleRate / 10, 0));
+            },
+            [this, done, index, track](engine::AudioClipPtr made) {
+                if (!music_[index]) {
+                    music_[index] = std::move(made);
+                }
+                done(track, music_[index]);
+            }));
+    }
+}
+
+SceneArt& sceneArt(ArtDetail detail, float pixelsPerUnit) {
     static std::unique_ptr<SceneArt> full;
     static std::unique_ptr<SceneArt> quick;
     auto& slot = detail == ArtDetail::Full ? full : quick;
     if (!slot) {
-        slot = std::make_unique<SceneArt>(detail);
+        slot = std::make_unique<SceneArt>(detail, pixelsPerUnit);
     }
     return *slot;
 }

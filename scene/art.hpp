@@ -1,14 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <map>
-#include <tuple>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/asset_queue.hpp"
 #include "engine/audio.hpp"
+#include "engine/lazy_picture.hpp"
 #include "engine/math.hpp"
 #include "engine/picture.hpp"
 #include "scene/assets/color.hpp"
 #include "scene/assets/icons.hpp"
+#include "scene/assets/image.hpp"
+
+namespace engine {
+class GameObject;
+}
 
 namespace game_scene {
 
@@ -18,70 +27,105 @@ namespace game_scene {
 // (objects, components, wiring) is the same.
 enum class ArtDetail { Full, Quick };
 
-// The game's pictures and sounds as the engine takes them, made once per process and detail
-// from the generated assets, and shared by every image and audio source that uses them.
+// The game's pictures and sounds as the engine takes them, shared by every image and audio
+// source that uses them, made once per process and detail.
+//
+// Only the balls, the mode badges and the menu's background are made at once. Every other
+// picture is lazy (engine::LazyPicture): registered under a key with a recipe, and made when
+// the scene asks for it, either at once (makeShownBy: what the first screen shows) or on the
+// runtime's asset queue (queueRest), so the first frame waits only for what it draws. Pictures
+// are made for `pixelsPerUnit` output pixels per canvas unit.
 class SceneArt {
   public:
-    explicit SceneArt(ArtDetail detail);
+    // Makes a picture for `pixelsPerUnit` output pixels per canvas unit. It runs on the asset
+    // worker thread: it may use only what it captured by value, never the scene.
+    using Recipe = std::function<assets::RgbaImage(float pixelsPerUnit)>;
+
+    explicit SceneArt(ArtDetail detail, float pixelsPerUnit = 0.5f);
+    // Outlives every queue it put jobs on (sceneArt's live to the end of the process).
+    ~SceneArt();
+    SceneArt(const SceneArt&) = delete;
+    SceneArt& operator=(const SceneArt&) = delete;
 
     ArtDetail detail() const { return detail_; }
+    float pixelsPerUnit() const { return scale_; }
+    // The output's pixels per canvas unit changed (a resize). When it needs more than the art
+    // was made for, every picture made so far is made again on `queue` and reaches its images
+    // when ready.
+    void setPixelsPerUnit(float pixelsPerUnit, engine::AssetQueue* queue = nullptr);
 
     const std::vector<engine::PicturePtr>& balls() const { return balls_; }
     const std::vector<engine::PicturePtr>& modeBadges() const { return badges_; }
-    const engine::PicturePtr& icon(assets::Icon icon) const;
     const engine::PicturePtr& background() const { return background_; }
-    const engine::PicturePtr& disc() const { return disc_; }
-    const engine::PicturePtr& softCircle() const { return softCircle_; }
-    const engine::PicturePtr& sparkle() const { return sparkle_; }
-    // Switch tracks with their knob: off (knob left) and on (knob right), 2:1 pictures.
-    const engine::PicturePtr& switchOff() const { return switchOff_; }
-    const engine::PicturePtr& switchOn() const { return switchOn_; }
-    // A dark disc with a white padlock: the mark over a locked item button.
-    const engine::PicturePtr& lockMark() const { return lockMark_; }
 
-    // A white rounded rectangle for a widget of `size` canvas units with `radius` corners, made
-    // on first use; the picture keeps the proportions so its corners stay round when stretched.
-    engine::PicturePtr roundedRect(engine::Vec2 size, float radius) const;
+    // The lazy pictures. New art is registered the same way: picture(key, recipe).
+    engine::LazyPicturePtr icon(assets::Icon icon) const;
+    engine::LazyPicturePtr disc() const;
+    // Switch tracks with their knob: off (knob left) and on (knob right), 2:1 pictures.
+    engine::LazyPicturePtr switchOff() const;
+    engine::LazyPicturePtr switchOn() const;
+    // A dark disc with a white padlock: the mark over a locked item button.
+    engine::LazyPicturePtr lockMark() const;
+    // A white rounded rectangle for a widget of `size` canvas units with `radius` corners; the
+    // picture keeps the proportions so its corners stay round when stretched.
+    engine::LazyPicturePtr roundedRect(engine::Vec2 size, float radius) const;
     // The soft shadow of such a rectangle: a picture for a rectangle `blur` units larger on each
     // side.
-    engine::PicturePtr shadow(engine::Vec2 size, float radius, float blur) const;
-
+    engine::LazyPicturePtr shadow(engine::Vec2 size, float radius, float blur) const;
     // The game screen's backdrop for a canvas of `canvasSize`: the background with the top bar
     // (`topBar` units high) and the board's well (`well`, canvas units, y up, `wellRadius`
     // corners) painted in. It is opaque, so drawing it is a plain copy rather than three blends.
-    engine::PicturePtr gameBackdrop(engine::Vec2 canvasSize, float topBar, engine::Rect well,
-                                    float wellRadius) const;
+    engine::LazyPicturePtr gameBackdrop(engine::Vec2 canvasSize, float topBar, engine::Rect well,
+                                        float wellRadius) const;
 
-    const std::vector<engine::AudioClipPtr>& colorSounds() const { return colorSounds_; }
-    const std::vector<engine::AudioClipPtr>& uiSounds() const { return uiSounds_; }
-    // The two tracks, made on the first call (they take the longest to make, so the scene has
-    // them made after its first frame is on screen).
-    const std::vector<engine::AudioClipPtr>& music() const;
+    // The lazy picture registered under `key`, registering `recipe` for it on the first call.
+    // Registered while a loaded scene runs, it goes onto that runtime's asset queue at once.
+    engine::LazyPicturePtr picture(const std::string& key, Recipe recipe) const;
+
+    // Makes, here and now, every picture not made yet that an image under `root` (active or
+    // not) shows.
+    void makeShownBy(const engine::GameObject& root) const;
+    // Puts every registered picture not made yet onto `queue`, in the order registered.
+    void queueRest(engine::AssetQueue& queue) const;
+    // Pictures registered and not made yet.
+    int pending() const;
+
+    // The sounds. Effects and music are made on an asset queue (they take long to make, and the
+    // first ones are needed only after the first frame); the callback gets them on the main
+    // thread, at once when they were made before in this process.
+    struct Effects {
+        std::vector<engine::AudioClipPtr> colors;
+        std::vector<engine::AudioClipPtr> ui;
+    };
+    void requestEffects(engine::AssetQueue& queue, std::function<void(const Effects&)> done) const;
+    void requestMusic(engine::AssetQueue& queue,
+                      std::function<void(int track, const engine::AudioClipPtr& clip)> done) const;
 
   private:
-    int px(float canvasUnits) const;
+    struct Entry;
+    class EntryJob;
+    void make(Entry& entry) const;
+    void submit(Entry& entry, engine::AssetQueue& queue) const;
 
     ArtDetail detail_;
     float scale_;
     std::vector<engine::PicturePtr> balls_;
     std::vector<engine::PicturePtr> badges_;
-    std::vector<engine::PicturePtr> icons_;
     engine::PicturePtr background_;
-    engine::PicturePtr disc_;
-    engine::PicturePtr softCircle_;
-    engine::PicturePtr sparkle_;
-    engine::PicturePtr switchOff_;
-    engine::PicturePtr switchOn_;
-    engine::PicturePtr lockMark_;
-    std::vector<engine::AudioClipPtr> colorSounds_;
-    std::vector<engine::AudioClipPtr> uiSounds_;
+    mutable std::map<std::string, std::unique_ptr<Entry>> entries_;
+    mutable std::vector<Entry*> order_;
+    mutable std::map<const engine::LazyPicture*, Entry*> byPicture_;
+    mutable std::shared_ptr<Effects> effects_;
     mutable std::vector<engine::AudioClipPtr> music_;
-    mutable std::map<std::tuple<int, int, int>, engine::PicturePtr> rounded_;
-    mutable std::map<std::tuple<int, int, int, int>, engine::PicturePtr> shadows_;
 };
 
-// The art of that detail, made on the first call.
-const SceneArt& sceneArt(ArtDetail detail);
+// The art of that detail, made on the first call (for `pixelsPerUnit`; see setPixelsPerUnit
+// for later changes).
+SceneArt& sceneArt(ArtDetail detail, float pixelsPerUnit = 0.5f);
+
+// Pixels of a picture `units` canvas units long, at `pixelsPerUnit` (at least 4): how recipes
+// size their pictures.
+int artPixels(float units, float pixelsPerUnit);
 
 // A palette colour as the engine's widgets take it.
 engine::Color toEngine(assets::Color color);

@@ -3,6 +3,7 @@
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
@@ -12,7 +13,8 @@
 namespace game_scene {
 
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-    const SceneArt& art = sceneArt(options.art);
+    SceneArt& art = sceneArt(options.art, options.pixelsPerUnit);
+    art.setPixelsPerUnit(options.pixelsPerUnit);
     const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
 
     engine::GameObject& camera = scene.createRoot("Main Camera");
@@ -25,15 +27,21 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     rect.setSizeDelta({0.0f, 0.0f});
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::PointerHitTester>();
-    buildMenu(ctx, canvas);
+    engine::GameObject& menu = buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);
     buildCreditsPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
+    buildKeyboardCursor(ctx, canvas);
 
     wireGame(scene, art);
+    // The first screen is the menu: its pictures are made now, everything else after, then
+    // the sound effects (the music follows from the music loader's start).
+    art.makeShownBy(menu);
+    art.queueRest(scene.runtime().assets());
+    loadSounds(scene, art);
 }
 
 }  // namespace game_scene

@@ -11,13 +11,17 @@ namespace game_scene {
 struct GameSceneOptions {
     // The program uses Full; headless tests may take Quick (see ArtDetail).
     ArtDetail art = ArtDetail::Full;
+    // Output pixels per canvas unit: the art is made for this resolution.
+    float pixelsPerUnit = 0.5f;
 };
 
 // Builds the whole game into an empty scene: the main camera with the music player, the root
 // canvas with every panel (menu, game, settings, credits, pause, game over, dialog host), the
 // managers with their fields set, the ball and effect templates, the pictures and the sounds.
 // The layout follows the scene's canvas size (1080 wide, the height from the aspect), so the
-// scene is built after the runtime knows its aspect and before Scene::load().
+// scene is built after the runtime knows its aspect and before Scene::load(). Only the art of
+// the menu is made here; the rest, with the sounds and the music, goes onto the runtime's asset
+// queue in the order the player is likely to need it.
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
 
 }  // namespace game_scene

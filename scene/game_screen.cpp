@@ -5,6 +5,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/rect_mask.hpp"
 #include "scene/assets/palette.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
@@ -29,7 +30,8 @@ void buildBackdrop(const ScreenContext& ctx, engine::GameObject& game) {
 }
 
 // The board panel: its anchors and width make square cells (see boardLayout). The balls are
-// placed in it from its lower-left corner.
+// placed in it from its lower-left corner; its mask keeps the balls that drop in from above,
+// and the effects of removed balls, inside the board (the panel fits the mask to the board).
 void buildBoard(const ScreenContext& ctx, engine::GameObject& game) {
     const BoardLayout layout = boardLayout(ctx.canvas);
     Place place{{0.5f, layout.anchorBottom},
@@ -37,7 +39,7 @@ void buildBoard(const ScreenContext& ctx, engine::GameObject& game) {
                 {0.5f, 0.5f},
                 {},
                 {layout.panelWidth, 0.0f}};
-    addNode(game, "Board", place);
+    addNode(game, "Board", place).addComponent<engine::RectMask>();
 }
 
 // The warning that little time is left: red sparks around the countdown, switched on and off

@@ -110,6 +110,18 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
     addButton(ctx.art, row, "Quit", centered({340.0f, 0.0f}, {300.0f, 110.0f}), "종료", quit);
 }
 
+// The round buttons in the top corners: the leaderboard on the left, rating the game on the
+// right.
+void buildCornerButtons(const ScreenContext& ctx, engine::GameObject& frame) {
+    const Vec2 size{120.0f, 120.0f};
+    addIconButton(ctx.art, frame, "Leaderboard",
+                  Place{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {36.0f, -36.0f}, size},
+                  assets::Icon::Trophy, palette::kIconButton, palette::kGold);
+    addIconButton(ctx.art, frame, "Rate",
+                  Place{{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-36.0f, -36.0f}, size},
+                  assets::Icon::Star, palette::kIconButton, palette::kGold);
+}
+
 }  // namespace
 
 engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas) {
@@ -125,6 +137,7 @@ engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canv
     buildContinuePanel(ctx, frame, extra * 0.4f);
     buildModeButtons(ctx, frame, 740.0f + extra * 0.5f);
     buildBottomRow(ctx, frame);
+    buildCornerButtons(ctx, frame);
     scaleDesign(frame, ctx.scale);
     return menu;
 }

@@ -2,20 +2,20 @@
 
 #include "audio/music_base.hpp"
 #include "engine/game_object.hpp"
+#include "engine/handle.hpp"
+#include "engine/runtime.hpp"
+#include "engine/scene.hpp"
 
 namespace game_scene {
 
 void MusicTrackLoader::start() {
-    startTask(load(engine::Handle<MusicTrackLoader>(this)));
-}
-
-engine::Task MusicTrackLoader::load(engine::Handle<MusicTrackLoader> self) {
-    co_await engine::nextFrame();
-    if (MusicTrackLoader* loader = self.get()) {
-        if (MusicBase* player = loader->getComponent<MusicBase>()) {
-            player->music = loader->art_->music();
-        }
-    }
+    engine::Handle<MusicBase> player = getComponent<MusicBase>();
+    art_->requestMusic(scene()->runtime().assets(),
+                       [player](int track, const engine::AudioClipPtr& clip) {
+                           if (MusicBase* music = player.get()) {
+                               music->setTrack(track, clip);
+                           }
+                       });
 }
 
 }  // namespace game_scene

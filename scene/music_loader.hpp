@@ -1,16 +1,14 @@
 #pragma once
 
 #include "engine/component.hpp"
-#include "engine/handle.hpp"
-#include "engine/task.hpp"
 #include "scene/art.hpp"
 
 namespace game_scene {
 
-// Hands the music tracks to the music player on its object one frame after its start step.
-// Making the tracks is the slowest part of starting the game, and the menu asks for music only
-// at the end of its ten-frame fade, so the first frame reaches the screen without waiting for
-// them, and the still menu hides the one long frame that makes them.
+// Has the music tracks made on the runtime's asset queue in its start step and hands each one to
+// the music player on its object as it is ready. Making them is the slowest part of starting
+// the game, so no frame waits for it: the menu asks for music at the end of its ten-frame fade,
+// and a track asked for before it is there starts the moment it is.
 class MusicTrackLoader : public engine::Component {
   public:
     // `art` lives to the end of the process (see sceneArt).
@@ -20,8 +18,6 @@ class MusicTrackLoader : public engine::Component {
     void start() override;
 
   private:
-    static engine::Task load(engine::Handle<MusicTrackLoader> self);
-
     const SceneArt* art_;
 };
 

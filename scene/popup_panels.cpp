@@ -120,7 +120,7 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 900.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1046.0f}, &card);
     addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
@@ -130,6 +130,8 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
     addLabel(*card, "Highscore", topCentered(400.0f, {720.0f, 70.0f}), "Highscore: 0",
              {44.0f, palette::kButtonPrimary});
     ButtonColumn column{ctx.art, *card, 520.0f};
+    // Watching a rewarded advertisement goes on with this score on a fresh board.
+    column.add("Continue", "광고 보고 이어하기", withIcon(confirmButton(), assets::Icon::Video));
     column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));
     column.add("Menu", "메뉴로", withIcon(secondaryButton(), assets::Icon::Home));
     scaleDesign(*card, ctx.scale);

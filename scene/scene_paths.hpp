@@ -28,6 +28,8 @@ inline constexpr std::string_view kContinuePicture = "Canvas/Menu/Frame/Continue
 inline constexpr std::string_view kSettingsButton = "Canvas/Menu/Frame/Bottom/Settings";
 inline constexpr std::string_view kCreditsButton = "Canvas/Menu/Frame/Bottom/Credits";
 inline constexpr std::string_view kQuitButton = "Canvas/Menu/Frame/Bottom/Quit";
+inline constexpr std::string_view kLeaderboardButton = "Canvas/Menu/Frame/Leaderboard";
+inline constexpr std::string_view kRateButton = "Canvas/Menu/Frame/Rate";
 
 // The game panel.
 inline constexpr std::string_view kGame = "Canvas/Game";
@@ -64,9 +66,15 @@ inline constexpr std::string_view kGameOverScore = "Canvas/GameOver/Card/Score";
 inline constexpr std::string_view kGameOverHighscore = "Canvas/GameOver/Card/Highscore";
 inline constexpr std::string_view kGameOverRestart = "Canvas/GameOver/Card/Restart";
 inline constexpr std::string_view kGameOverMenu = "Canvas/GameOver/Card/Menu";
+inline constexpr std::string_view kGameOverContinue = "Canvas/GameOver/Card/Continue";
 
-// The dialog host (parent of every dialog window) and its dimming image.
+// The dialog host (parent of every dialog window) and its dimming image. Each window is named
+// "DialogWindow" and the number of its making (1, 2, ...); with one dialog at a time it is
+// always "DialogWindow1". Each holds "Notice" and the buttons "Yes", "No" and "Ok".
 inline constexpr std::string_view kDialogs = "Canvas/Dialogs";
+// The keyboard cursor's outline, drawn over everything; switched off while it is not shown.
+inline constexpr std::string_view kKeyboardCursor = "Canvas/KeyboardCursor";
 inline constexpr std::string_view kDialogDim = "Canvas/Dialogs/Dim";
+inline constexpr std::string_view kFirstDialog = "Canvas/Dialogs/DialogWindow1";
 
 }  // namespace game_scene::paths

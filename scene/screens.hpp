@@ -32,6 +32,10 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).
 engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
 
+// The keyboard cursor's outline ("KeyboardCursor"), last so it is drawn over every screen: a
+// gold frame with a dark inner edge, seen on any ball and any button. Starts switched off.
+engine::GameObject& buildKeyboardCursor(const ScreenContext& ctx, engine::GameObject& canvas);
+
 // A dimming panel root over the whole canvas, inactive, holding the card that slides in.
 engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject& canvas,
                                     const char* name, engine::Vec2 cardSize,

@@ -49,6 +49,18 @@ engine::Image& addImage(engine::GameObject& object, engine::PicturePtr picture,
     return image;
 }
 
+engine::Image& addImage(engine::GameObject& object, const engine::LazyPicturePtr& picture,
+                        engine::Color tint) {
+    auto& image = object.addComponent<engine::Image>();
+    image.setPicture(picture);
+    image.setColor(tint);
+    return image;
+}
+
+engine::Image& addImage(engine::GameObject& object, std::nullptr_t, engine::Color tint) {
+    return addImage(object, engine::PicturePtr(), tint);
+}
+
 engine::TextLabel& addText(engine::GameObject& object, std::string text, const TextStyle& style) {
     auto& label = object.addComponent<engine::TextLabel>();
     label.setText(std::move(text));

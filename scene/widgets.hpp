@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/math.hpp"
@@ -41,6 +42,11 @@ engine::GameObject& addNode(engine::GameObject& parent, std::string name, const 
 
 // An image on `object`, a picture tinted by `tint` (or plain colour without a picture).
 engine::Image& addImage(engine::GameObject& object, engine::PicturePtr picture, engine::Color tint);
+// An image showing a lazy picture: nothing until the picture is made (see SceneArt).
+engine::Image& addImage(engine::GameObject& object, const engine::LazyPicturePtr& picture,
+                        engine::Color tint);
+// An image of plain colour.
+engine::Image& addImage(engine::GameObject& object, std::nullptr_t, engine::Color tint);
 
 struct TextStyle {
     float size = 44.0f;

@@ -18,6 +18,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/runtime.hpp"
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
@@ -43,6 +44,7 @@
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
+#include "ui/keyboard_cursor.hpp"
 
 namespace game_scene {
 namespace {
@@ -82,12 +84,17 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     auto& gameMode = managers.addComponent<GameModeManager>();
     managers.addComponent<SettingsManager>();
     auto& pool = managers.addComponent<PoolManager>();
-    managers.addComponent<ColoredBallManager>();
+    auto& board = managers.addComponent<ColoredBallManager>();
     managers.addComponent<ADInterstitial>();
     managers.addComponent<ADRewardedVideo>();
     managers.addComponent<VideoAds>();
     managers.addComponent<LeaderboardManager>();
     managers.addComponent<GooglePlayGameServices>();
+
+    auto& cursor = managers.addComponent<KeyboardCursor>();
+    cursor.board = &board;
+    cursor.panel = &component<MiddlePanelManager>(scene, paths::kBoard);
+    cursor.outline = at(scene, paths::kKeyboardCursor).rect();
 
     // Settings: the switches sit on the settings panel; the manager stays on so the stored
     // switches apply from the first frame, before the panel was ever opened.
@@ -98,11 +105,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     // Effects play on the audio source of the audio manager's own object.
     engine::GameObject& audio = managers.createChild("Audio");
     audio.addComponent<engine::AudioSource>();
-    auto& audioManager = audio.addComponent<AudioManager>();
-    audioManager.soundsByColor = art.colorSounds();
-    for (std::size_t i = 0; i < audioManager.sound_by_ui.size() && i < art.uiSounds().size(); ++i) {
-        audioManager.sound_by_ui[i] = art.uiSounds()[i];
-    }
+    audio.addComponent<AudioManager>();
 
     // The board's balls and removal effects.
     pool.color_ = makeBallTemplate(art.balls());
@@ -138,7 +141,7 @@ void placeItems(engine::Scene& scene) {
     }
 }
 
-void placeMusic(engine::Scene& scene, const SceneArt& art) {
+void placeMusic(engine::Scene& scene, SceneArt& art) {
     // Made as a root; the player moves itself under the main camera when it is created.
     engine::GameObject& music = scene.createRoot("Music");
     auto& source = music.addComponent<engine::AudioSource>();
@@ -201,6 +204,9 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kSettingsButton, [] { CanvasController::Instance().toSettings(); });
     onClick(scene, paths::kCreditsButton, [] { CanvasController::Instance().toCredits(); });
     onClick(scene, paths::kQuitButton, [] { ButtonsController::Instance().exitApplication(); });
+    onClick(scene, paths::kLeaderboardButton,
+            [] { ButtonsController::Instance().ShowLeaderboards(); });
+    onClick(scene, paths::kRateButton, [] { ButtonsController::Instance().doOpenAppRate(); });
 
     onClick(scene, paths::kPauseButton, [] { GM::Instance().PauseGame(); });
 
@@ -218,6 +224,7 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kPauseGiveUp, [] { GameOverScript::Instance().GiveUpGame(); });
     onClick(scene, paths::kPauseLeave, [] { GM::Instance().SaveToExitGame(); });
 
+    onClick(scene, paths::kGameOverContinue, [] { ButtonsController::Instance().ContinueGame(); });
     onClick(scene, paths::kGameOverRestart, [] { GM::Instance().restartGame(); });
     onClick(scene, paths::kGameOverMenu, [] { GM::Instance().endGame(); });
 }
@@ -235,7 +242,22 @@ void addClickSounds(engine::Scene& scene) {
 
 }  // namespace
 
-void wireGame(engine::Scene& scene, const SceneArt& art) {
+void loadSounds(engine::Scene& scene, const SceneArt& art) {
+    auto& manager = component<AudioManager>(scene, std::string(paths::kManagers) + "/Audio");
+    art.requestEffects(scene.runtime().assets(), [handle = engine::Handle<AudioManager>(&manager)](
+                                                     const SceneArt::Effects& made) {
+        AudioManager* audio = handle.get();
+        if (audio == nullptr) {
+            return;
+        }
+        audio->soundsByColor = made.colors;
+        for (std::size_t i = 0; i < audio->sound_by_ui.size() && i < made.ui.size(); ++i) {
+            audio->sound_by_ui[i] = made.ui[i];
+        }
+    });
+}
+
+void wireGame(engine::Scene& scene, SceneArt& art) {
     placeScreenManagers(scene, art);
     placeItems(scene);
     placeManagers(scene, art);

@@ -4,8 +4,14 @@
 #include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
 #include "engine/application.hpp"
+#include "engine/log.hpp"
+#include "flow/game_mode_manager.hpp"
 #include "persistence/guarded_prefs.hpp"
+#include "services/ad_rewarded_video.hpp"
 #include "services/google_play_game_services.hpp"
+#include "ui/confirm_window.hpp"
+#include "ui/dialog_data.hpp"
+#include "ui/dialog_window_manager.hpp"
 
 engine::Handle<ButtonsController> ButtonsController::instance;
 
@@ -38,4 +44,36 @@ void ButtonsController::ShowLeaderboards() {
     }
     const std::int32_t level = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0);
     GooglePlayGameServices::Instance().ShowLeaderboardUI(level);
+}
+
+void ButtonsController::ContinueGame() {
+    const engine::Handle<ButtonsController> self(this);
+    ADRewardedVideo& rewarded = ADRewardedVideo::Instance();
+    rewarded.Callback = [self](bool success) {
+        if (ButtonsController* controller = self.get()) {
+            controller->ADRewardCallback(success);
+        }
+    };
+    rewarded.Show();
+}
+
+void ButtonsController::ADRewardCallback(bool success) {
+    ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
+    engine::logInfo(std::string("ADRewardCallback =>") + (success ? "True" : "False"));
+    if (success) {
+        GameModeManager::Instance().AdContinueGame();
+        return;
+    }
+    DialogData notice;
+    notice.type_ = DialogType::ok;
+    notice.notice_ = kNotReadyText;
+    notice.ok_ = "확인";
+    if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {
+        dialogs->ShowDialog(notice, ConfirmWindow::NoAnswer());
+    }
+}
+
+void ButtonsController::GoogleAdWatchReward(bool success) {
+    ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
+    ADRewardCallback(success);
 }

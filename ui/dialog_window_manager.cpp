@@ -1,6 +1,7 @@
 #include "ui/dialog_window_manager.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
@@ -27,6 +28,10 @@ void DialogWindowManager::ShowDialog(const DialogData& data, AnswerCallback call
         disable_windows_.erase(disable_windows_.begin());
     } else if (engine::Scene* host = scene()) {
         object = host->instantiate(default_dialog_template_, gameObject());
+        if (object != nullptr && object->getComponent<ConfirmWindow>() != nullptr) {
+            // Each window its own path, so a tap by path never lands on a hidden one.
+            object->setName(std::string(kWindowName) + std::to_string(++made_windows_));
+        }
     }
     ConfirmWindow* window = object != nullptr ? object->getComponent<ConfirmWindow>() : nullptr;
     if (window == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -23,6 +24,9 @@ class DialogWindowManager : public engine::Component {
 
     static engine::Handle<DialogWindowManager> Instance;
 
+    // New windows are named this followed by the number of their making: "DialogWindow1", ...
+    static constexpr std::string_view kWindowName = "DialogWindow";
+
     // Set in the scene.
     engine::Handle<engine::Image> panel_img_;   // dims the screen behind the dialogs
     engine::Template default_dialog_template_;  // new windows are made from it
@@ -44,4 +48,7 @@ class DialogWindowManager : public engine::Component {
 
   protected:
     void start() override;
+
+  private:
+    int made_windows_ = 0;
 };

@@ -40,7 +40,7 @@ engine::GameObject& addStretched(engine::GameObject& parent, std::string name, f
     return node;
 }
 
-engine::Image& addImage(engine::GameObject& node, const engine::PicturePtr& picture,
+engine::Image& addImage(engine::GameObject& node, const engine::LazyPicturePtr& picture,
                         assets::Color tint) {
     auto& image = node.addComponent<engine::Image>();
     image.setPicture(picture);

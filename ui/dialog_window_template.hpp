@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/picture.hpp"
+#include "engine/lazy_picture.hpp"
 #include "engine/template.hpp"
 
 // Pictures of the dialog window; the colours come from the game's palette. Without pictures the
 // card and the buttons are drawn in plain colour.
 struct DialogWindowLook {
-    engine::PicturePtr card;    // white rounded card, kDialogCardSize
-    engine::PicturePtr shadow;  // its soft shadow, kDialogShadowBlur wider on each side
-    engine::PicturePtr button;  // white pill, tinted per button
+    engine::LazyPicturePtr card;    // white rounded card, kDialogCardSize
+    engine::LazyPicturePtr shadow;  // its soft shadow, kDialogShadowBlur wider on each side
+    engine::LazyPicturePtr button;  // white pill, tinted per button
     // Scale of the whole window (the scene's scale for wide screens).
     float scale = 1.0f;
 };

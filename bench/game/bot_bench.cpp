@@ -77,7 +77,7 @@ class RandomBot {
     }
 
     void closeDialog() {
-        const std::string window = std::string(paths::kDialogs) + "/DialogWindow/";
+        const std::string window = std::string(paths::kFirstDialog) + "/";
         for (const char* answer : {"No", "Ok"}) {
             if (game_.shown(window + answer)) {
                 tapObject(window + answer);

@@ -25,17 +25,28 @@ std::optional<std::filesystem::path> homeDir() {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::filesystem::path> defaultDataDir(std::string_view appName) {
-    // Relative values of XDG_DATA_HOME are invalid and ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+// $VARIABLE/<appName>, or $HOME/<fallback>/<appName>. Relative values of the variable are
+// invalid and ignored.
+std::optional<std::filesystem::path> xdgDir(const char* variable,
+                                            const std::filesystem::path& fallback,
+                                            std::string_view appName) {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') {
         return std::filesystem::path(xdg) / appName;
     }
     if (auto home = homeDir()) {
-        return *home / ".local" / "share" / appName;
+        return *home / fallback / appName;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> defaultDataDir(std::string_view appName) {
+    return xdgDir("XDG_DATA_HOME", std::filesystem::path(".local") / "share", appName);
+}
+
+std::optional<std::filesystem::path> defaultConfigDir(std::string_view appName) {
+    return xdgDir("XDG_CONFIG_HOME", ".config", appName);
 }
 
 }  // namespace engine

@@ -12,4 +12,7 @@ namespace engine {
 // None when no home directory can be found.
 std::optional<std::filesystem::path> defaultDataDir(std::string_view appName);
 
+// The same for settings: $XDG_CONFIG_HOME/<appName>, else $HOME/.config/<appName>.
+std::optional<std::filesystem::path> defaultConfigDir(std::string_view appName);
+
 }  // namespace engine

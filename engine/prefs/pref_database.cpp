@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "engine/log.hpp"
 
@@ -39,6 +40,15 @@ bool isDamage(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+const char* columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? text : "";
+}
+
+bool sameName(const char* a, const char* b) {
+    return sqlite3_stricmp(a, b) == 0;
+}
+
 }  // namespace
 
 bool PrefDatabase::exec(const char* sql, int& code) {
@@ -51,6 +61,73 @@ bool PrefDatabase::prepare(const char* sql, Statement& statement, int& code) {
     code = sqlite3_prepare_v2(connection_.get(), sql, -1, &raw, nullptr);
     statement.reset(raw);
     return code == SQLITE_OK;
+}
+
+// The store's own layout is one table, prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL),
+// and nothing else besides SQLite's internal tables. Anything else (other columns, no primary
+// key, extra tables, views or triggers) would make writes fail, or other data be mixed in.
+bool PrefDatabase::inspectLayout(Layout& layout, std::string& problem, int& code) {
+    layout = Layout::Empty;
+    Statement objects;
+    if (!prepare(
+            "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+            objects, code)) {
+        return false;
+    }
+    bool table = false;
+    while ((code = sqlite3_step(objects.get())) == SQLITE_ROW) {
+        const char* type = columnText(objects.get(), 0);
+        const char* name = columnText(objects.get(), 1);
+        if (sameName(type, "table") && sameName(name, "prefs")) {
+            table = true;
+        } else if (problem.empty()) {
+            problem = std::string("holds the ") + type + " '" + name + "'";
+        }
+    }
+    if (code != SQLITE_DONE) {
+        return false;
+    }
+    objects.reset();
+    if (!problem.empty()) {
+        layout = Layout::Foreign;
+        return true;
+    }
+    if (!table) {
+        return true;
+    }
+
+    struct Column {
+        const char* name;
+        const char* type;
+        bool primaryKey;
+    };
+    constexpr Column kColumns[] = {{"key", "TEXT", true}, {"value", "", false}};
+    Statement columns;
+    if (!prepare("PRAGMA table_xinfo('prefs')", columns, code)) {
+        return false;
+    }
+    std::size_t index = 0;
+    while ((code = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        const char* name = columnText(columns.get(), 1);
+        const bool matches =
+            index < std::size(kColumns) && sameName(name, kColumns[index].name) &&
+            sameName(columnText(columns.get(), 2), kColumns[index].type) &&
+            sqlite3_column_int(columns.get(), 3) == 1 &&
+            (sqlite3_column_int(columns.get(), 5) != 0) == kColumns[index].primaryKey &&
+            sqlite3_column_int(columns.get(), 6) == 0;
+        if (!matches && problem.empty()) {
+            problem = std::string("its table prefs has another layout (column '") + name + "')";
+        }
+        ++index;
+    }
+    if (code != SQLITE_DONE) {
+        return false;
+    }
+    if (problem.empty() && index != std::size(kColumns)) {
+        problem = "its table prefs has " + std::to_string(index) + " columns";
+    }
+    layout = problem.empty() ? Layout::Ours : Layout::Foreign;
+    return true;
 }
 
 PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
@@ -112,6 +189,20 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         return result;
     }
 
+    Layout layout = Layout::Empty;
+    std::string problem;
+    if (!db->inspectLayout(layout, problem, code)) {
+        return fail(code);
+    }
+    if (layout == Layout::Foreign || (layout == Layout::Empty && schema == kSchemaVersion)) {
+        // Another program's database, or one edited by hand: as unusable to us as a damaged
+        // file, and it is left as it is for the caller to move aside.
+        result.status = OpenStatus::Damaged;
+        result.error = "not a preference database: " +
+                       (problem.empty() ? std::string("it has no table prefs") : problem);
+        return result;
+    }
+
     if (!db->exec("PRAGMA synchronous = FULL", code)) {
         return fail(code);
     }
@@ -131,20 +222,14 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         }
     }
 
+    if (layout == Layout::Empty && sqlite3_db_readonly(handle, "main")) {
+        // Read-only and never set up: nothing stored yet.
+        result.status = OpenStatus::Ok;
+        result.db = std::move(db);
+        return result;
+    }
     Statement load;
     if (!db->prepare("SELECT key, value FROM prefs", load, code)) {
-        // A database of another layout is as unusable to us as a damaged one.
-        if ((code & 0xff) == SQLITE_ERROR && schema == kSchemaVersion) {
-            result.status = OpenStatus::Damaged;
-            result.error = describe(handle, code);
-            return result;
-        }
-        if ((code & 0xff) == SQLITE_ERROR && schema == 0) {
-            // Read-only and never set up: nothing stored yet.
-            result.status = OpenStatus::Ok;
-            result.db = std::move(db);
-            return result;
-        }
         return fail(code);
     }
     while ((code = sqlite3_step(load.get())) == SQLITE_ROW) {

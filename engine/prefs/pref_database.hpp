@@ -29,7 +29,8 @@ class PrefDatabase {
     };
 
     // Opens or creates the database at `path` and reads every value into `values`. Damaged:
-    // the file is not a usable database (moving it aside is the caller's decision).
+    // the file is not a usable database, or a database of another layout (moving it aside is
+    // the caller's decision).
     static OpenResult open(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout,
                            int maxPages, PrefTable& values);
 
@@ -46,6 +47,11 @@ class PrefDatabase {
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     using Connection = std::unique_ptr<sqlite3, ConnectionDeleter>;
+
+    enum class Layout { Empty, Ours, Foreign };
+    // Whether the file holds no table yet, the store's own table or anything else (`problem`
+    // says what); false when SQLite could not tell.
+    bool inspectLayout(Layout& layout, std::string& problem, int& code);
 
     bool exec(const char* sql, int& code);
     bool prepare(const char* sql, Statement& statement, int& code);

@@ -40,13 +40,21 @@ bool ensureDirectory(const std::filesystem::path& dir, std::string& error) {
     return true;
 }
 
-// SQLite gives its journal the same mode as the database.
+// SQLite gives its journal the same mode as the database. The file is opened without O_EXCL so
+// that a symbolic link whose target is missing gets its target made here, owner-only, rather
+// than by SQLite with its default mode.
 void ensureOwnerOnlyFile(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd >= 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            ::fchmod(fd, info.st_mode & S_IRWXU);
+        }
         ::close(fd);
         return;
     }
+    // Not writable (a read-only file is still read): its mode can still be tightened.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {

@@ -15,7 +15,8 @@ namespace engine {
 
 // The preference store on disk: one SQLite database file, "prefs.sqlite3", in a data directory.
 //
-// - The directory is created if missing (owner-only), the database file with mode 0600.
+// - The directory is created if missing (owner-only), the database file with mode 0600 (also
+//   the missing target of a symbolic link).
 // - Every value is read into memory when the store opens; writes stay pending until save(),
 //   which writes all of them in one transaction: a crash at any moment leaves either the old or
 //   the new values on disk. The destructor saves what is still pending.
@@ -23,8 +24,9 @@ namespace engine {
 //   cannot get the lock waits up to `busyTimeout`, then logs a warning and keeps its changes
 //   pending for the next save. Each process sees the other's changes only when it opens again.
 // - The store never stops the game: when the directory or the file cannot be opened or written,
-//   it logs an error once and keeps working in memory. A file that is not a usable database is
-//   renamed with a ".damaged-<time>" suffix (never deleted) and a new one is created.
+//   it logs an error once and keeps working in memory. A file that is not a usable database, or
+//   a database of another layout (other tables or columns, no primary key), is renamed with a
+//   ".damaged-<time>" suffix (never deleted) and a new one is created.
 class SqlitePrefStore final : public PrefStore {
   public:
     struct Options {

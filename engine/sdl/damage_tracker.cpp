@@ -104,12 +104,12 @@ void DamageTracker::markUnmatched(std::span<const DrawOp> before, std::span<cons
             matched_[it->second] = 1;
             next = it->second + 1;
         } else {
-            mark(op.dst);
+            mark(op.visible());
         }
     }
     for (std::size_t i = head; i < beforeEnd; ++i) {
         if (matched_[i] == 0) {
-            mark(before[i].dst);
+            mark(before[i].visible());
         }
     }
 }
@@ -171,7 +171,7 @@ void DamageTracker::keepScaledCopiesWhole(std::span<const DrawOp> after) {
             if (!op.scaled()) {
                 continue;
             }
-            const SDL_Rect bounds = intersection(op.dst, area_);
+            const SDL_Rect bounds = intersection(op.visible(), area_);
             if (empty(bounds)) {
                 continue;
             }

@@ -18,8 +18,9 @@ namespace engine::sdl {
 //
 // Ops are matched by look and in order (an op that only moved counts as gone from its old place
 // and new at its new one); the places of unmatched ops are marked on a grid of kTile-pixel tiles
-// and the marked tiles joined into rectangles. A scaled copy is never cut by a rectangle's edge:
-// the rectangles around it are joined into one that holds it whole.
+// and the marked tiles joined into rectangles. An op cut by a mask counts only where it shows.
+// A scaled copy is never cut by a rectangle's edge: the rectangles around it are joined into one
+// that holds what shows of it whole.
 class DamageTracker {
   public:
     static constexpr int kTile = 16;

@@ -46,7 +46,93 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
 }
 
 DesktopWindow::DesktopWindow(Private, WindowPtr window, RendererPtr renderer, CanvasView view)
-    : window_(std::move(window)), renderer_(std::move(renderer)), view_(view) {}
+    : window_(std::move(window)), renderer_(std::move(renderer)), view_(view) {
+    noteWindowedSize();
+}
+
+void DesktopWindow::setIcon(const std::uint8_t* rgba, int width, int height) {
+    if (rgba == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!icon) {
+        logWarning(std::string("no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_.get(), icon.get());  // SDL copies the pixels
+}
+
+void DesktopWindow::toggleFullscreen() {
+    const bool want = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_.get(), want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logWarning(std::string("could not switch the full screen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = want;
+    refreshOutputSize();
+}
+
+void DesktopWindow::noteWindowedSize() {
+    const Uint32 flags = SDL_GetWindowFlags(window_.get());
+    // The window system may end the full screen itself.
+    fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w > 0 && h > 0) {
+        windowedSize_ = {w, h};
+    }
+}
+
+void DesktopWindow::keyDown(const SDL_Event& event, InputState& input) {
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    const bool repeat = event.key.repeat != 0;
+    if (key == SDLK_F11 || (enter && alt)) {
+        if (!repeat) {
+            toggleFullscreen();
+        }
+        return;
+    }
+    // Moving keys repeat while held; pressing keys act once per press.
+    switch (key) {
+        case SDLK_LEFT:
+            input.queueKey(Key::Left);
+            return;
+        case SDLK_RIGHT:
+            input.queueKey(Key::Right);
+            return;
+        case SDLK_UP:
+            input.queueKey(Key::Up);
+            return;
+        case SDLK_DOWN:
+            input.queueKey(Key::Down);
+            return;
+        case SDLK_TAB:
+            input.queueKey(shift ? Key::BackTab : Key::Tab);
+            return;
+        default:
+            break;
+    }
+    if (repeat) {
+        return;
+    }
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        input.queueKey(Key::Escape);
+    } else if (key == SDLK_l) {
+        input.queueKey(Key::L);
+    } else if (enter) {
+        input.queueKey(Key::Enter);
+    } else if (key == SDLK_SPACE) {
+        input.queueKey(Key::Space);
+    }
+}
 
 void DesktopWindow::refreshOutputSize() {
     int pw = 0;
@@ -84,6 +170,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     refreshOutputSize();
+                    noteWindowedSize();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
@@ -94,20 +181,17 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     visible_ = false;
+                    input.queueFocusLost();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input.queueFocusLost();
                     break;
                 default:
                     break;
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat == 0) {
-                const SDL_Keycode key = event.key.keysym.sym;
-                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-                    input.queueKey(Key::Escape);
-                } else if (key == SDLK_l) {
-                    input.queueKey(Key::L);
-                }
-            }
+            keyDown(event, input);
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are ignored.

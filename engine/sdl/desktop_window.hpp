@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,11 @@ namespace engine::sdl {
 // The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
 // Translates SDL events into engine input: left clicks and touches become taps in canvas
-// coordinates (on release, when the pointer stayed near where it went down), Escape (and a
-// device's back key) and L become key presses.
+// coordinates (on release, when the pointer stayed near where it went down); Escape (and a
+// device's back key), L, the arrows, Tab, Shift+Tab, Enter and Space become key presses (the
+// arrows and Tab repeat while held); F11 and Alt+Enter switch the full screen on and off
+// (the canvas stays letterboxed); hiding, minimising or losing the focus is reported to the
+// input as a lost focus.
 class DesktopWindow {
   public:
     static constexpr int kDefaultWidth = 540;
@@ -47,17 +51,36 @@ class DesktopWindow {
     bool takeRedrawRequest();
     bool visible() const { return visible_; }
 
+    // The window's own picture, shown by the window system (title bar, task switcher).
+    // `rgba` holds width * height straight RGBA pixels, rows from the top.
+    void setIcon(const std::uint8_t* rgba, int width, int height);
+
+    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+
+    // The size the window last had as a plain window (not full screen, not maximised), in
+    // window units: what a next start should open with.
+    struct Size {
+        int width;
+        int height;
+    };
+    Size windowedSize() const { return windowedSize_; }
+
     // Reads the output size again (also done on size-change events).
     void refreshOutputSize();
 
   private:
     void tapAt(float canvasX, float canvasY, InputState& input);
+    void keyDown(const SDL_Event& event, InputState& input);
+    void noteWindowedSize();
 
     WindowPtr window_;
     RendererPtr renderer_;
     CanvasView view_;
     bool redraw_ = true;
     bool visible_ = true;
+    bool fullscreen_ = false;
+    Size windowedSize_{kDefaultWidth, kDefaultHeight};
     bool mouseDown_ = false;
     CanvasView::Point mouseDownAt_{0.0F, 0.0F};
     long long fingerId_ = 0;

@@ -25,7 +25,13 @@ struct DrawOp {
     std::uint64_t textureId = 0;
     int textureWidth = 0;
     int textureHeight = 0;
+    // Set when a mask cuts the op: only its part inside `clip` is drawn. An op wholly inside
+    // its mask's clip is planned without one.
+    bool clipped = false;
+    SDL_Rect clip{0, 0, 0, 0};
 
+    // The pixels the op may change: `dst`, or its part inside `clip`.
+    SDL_Rect visible() const;
     bool hidesBelow() const { return blend == SDL_BLENDMODE_NONE; }
     // A copy stretched or shrunk while drawing: SDL samples it differently when it is clipped,
     // so it must be redrawn whole or not at all.
@@ -37,11 +43,22 @@ struct DrawOp {
     std::size_t lookHash() const;
 };
 
+inline SDL_Rect DrawOp::visible() const {
+    if (!clipped) {
+        return dst;
+    }
+    SDL_Rect r{0, 0, 0, 0};
+    return SDL_IntersectRect(&dst, &clip, &r) == SDL_TRUE ? r : SDL_Rect{dst.x, dst.y, 0, 0};
+}
+
 inline bool DrawOp::sameLook(const DrawOp& o) const {
+    const bool sameClip =
+        clipped == o.clipped && (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y &&
+                                              clip.w == o.clip.w && clip.h == o.clip.h));
     return kind == o.kind && blend == o.blend && dst.x == o.dst.x && dst.y == o.dst.y &&
            dst.w == o.dst.w && dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g &&
            color.b == o.color.b && color.a == o.color.a && textureId == o.textureId &&
-           textureWidth == o.textureWidth && textureHeight == o.textureHeight;
+           textureWidth == o.textureWidth && textureHeight == o.textureHeight && sameClip;
 }
 
 inline std::size_t DrawOp::lookHash() const {
@@ -59,6 +76,10 @@ inline std::size_t DrawOp::lookHash() const {
     mix(textureId);
     mix(static_cast<std::uint32_t>(textureWidth) | static_cast<std::uint64_t>(textureHeight)
                                                        << 32U);
+    if (clipped) {
+        mix(static_cast<std::uint32_t>(clip.x) | static_cast<std::uint64_t>(clip.y) << 32U);
+        mix(static_cast<std::uint32_t>(clip.w) | static_cast<std::uint64_t>(clip.h) << 32U);
+    }
     return static_cast<std::size_t>(h);
 }
 

@@ -16,6 +16,9 @@ constexpr int kMaxFrame = 100'000'000;
 // A script is a short hand-written or generated list; anything bigger is not one.
 constexpr std::uintmax_t kMaxScriptBytes = 16U << 20U;
 
+// The longest text a message quotes whole.
+constexpr std::size_t kExcerptBytes = 80;
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -58,6 +61,16 @@ bool parseInt(std::string_view s, int& out) {
     return ec == std::errc{} && ptr == s.data() + s.size();
 }
 
+struct KeyName {
+    std::string_view name;
+    Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"escape", Key::Escape}, {"l", Key::L},         {"left", Key::Left}, {"right", Key::Right},
+    {"up", Key::Up},         {"down", Key::Down},   {"tab", Key::Tab},   {"backtab", Key::BackTab},
+    {"enter", Key::Enter},   {"space", Key::Space},
+};
+
 // True when the whole word is a number (so "tap 3 x" is a bad coordinate, not a path).
 bool isNumber(std::string_view s, double& value) {
     if (s.empty()) {
@@ -93,7 +106,7 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
     std::string_view frameWord = nextWord(rest);
     if (!parseInt(frameWord, event.frame) || event.frame < 0 || event.frame > kMaxFrame) {
         return "expected a frame number (0 to " + std::to_string(kMaxFrame) + ") first, got '" +
-               std::string(frameWord) + "'";
+               messageExcerpt(frameWord) + "'";
     }
     std::string_view verbWord = nextWord(rest);
     const std::string verb = lower(verbWord);
@@ -122,40 +135,59 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         event.path = std::string(rest);
         if (event.path.front() == '/' || event.path.back() == '/' ||
             event.path.find("//") != std::string::npos) {
-            return "object path '" + event.path + "' has an empty name";
+            return "object path '" + messageExcerpt(event.path) + "' has an empty name";
         }
         return {};
     }
     if (verb == "key") {
         std::string_view keyWord = nextWord(rest);
         const std::string key = lower(keyWord);
-        if (key == "escape") {
-            event.key = ScriptEvent::Key::Escape;
-        } else if (key == "l") {
-            event.key = ScriptEvent::Key::L;
-        } else {
-            return "unknown key '" + std::string(keyWord) + "' (expected escape or l)";
+        const auto named = std::find_if(std::begin(kKeyNames), std::end(kKeyNames),
+                                        [&key](const KeyName& k) { return k.name == key; });
+        if (named == std::end(kKeyNames)) {
+            return "unknown key '" + messageExcerpt(keyWord) +
+                   "' (expected escape, l, left, right, up, down, tab, backtab, enter or space)";
         }
+        event.key = named->key;
         if (!rest.empty()) {
-            return "unexpected text after the key: '" + std::string(rest) + "'";
+            return "unexpected text after the key: '" + messageExcerpt(rest) + "'";
         }
         event.kind = ScriptEvent::Kind::Key;
         return {};
     }
+    if (verb == "focus") {
+        if (lower(rest) != "lost") {
+            return "focus needs 'lost'";
+        }
+        event.kind = ScriptEvent::Kind::FocusLost;
+        return {};
+    }
     if (verb == "quit") {
         if (!rest.empty()) {
-            return "unexpected text after quit: '" + std::string(rest) + "'";
+            return "unexpected text after quit: '" + messageExcerpt(rest) + "'";
         }
         event.kind = ScriptEvent::Kind::Quit;
         return {};
     }
     if (verbWord.empty()) {
-        return "expected an event (tap, key or quit) after the frame number";
+        return "expected an event (tap, key, focus or quit) after the frame number";
     }
-    return "unknown event '" + std::string(verbWord) + "' (expected tap, key or quit)";
+    return "unknown event '" + messageExcerpt(verbWord) + "' (expected tap, key, focus or quit)";
 }
 
 }  // namespace
+
+std::string messageExcerpt(std::string_view text) {
+    if (text.size() <= kExcerptBytes) {
+        return std::string(text);
+    }
+    std::size_t cut = kExcerptBytes;
+    // Step back over UTF-8 continuation bytes so no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 InputScript parseInputScript(std::string_view text) {
     InputScript script;

@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input.hpp"
+
 namespace engine::sdl {
 
 // One scripted input event. A script drives an offscreen run: each event is injected in the
 // input step of its frame, in the order the script gives for events of one frame.
 struct ScriptEvent {
-    enum class Kind { TapPoint, TapPath, Key, Quit };
-    enum class Key { Escape, L };
+    enum class Kind { TapPoint, TapPath, Key, FocusLost, Quit };
 
     int frame = 0;
     Kind kind = Kind::Quit;
@@ -20,7 +21,7 @@ struct ScriptEvent {
     // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
     std::string path;
     // Key: the key pressed.
-    Key key = Key::Escape;
+    engine::Key key = engine::Key::Escape;
     // The script line it came from, for messages.
     int line = 0;
 };
@@ -32,8 +33,13 @@ struct InputScript {
     bool ok() const { return errors.empty(); }
 };
 
+// What a message quotes of script text: the text itself when short, else its first bytes (cut
+// at a character boundary) and how long it was, so one huge line cannot flood the terminal.
+std::string messageExcerpt(std::string_view text);
+
 // Parses the text of an input script, one event per line:
-//   FRAME tap X Y      FRAME tap PATH      FRAME key escape|l      FRAME quit
+//   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
+// KEY is escape, l, left, right, up, down, tab, backtab, enter or space.
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);
 

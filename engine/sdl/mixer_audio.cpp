@@ -59,15 +59,17 @@ std::vector<std::uint8_t> wavImage(std::span<const std::int16_t> samples, int sa
 
 }  // namespace
 
+// A machine without a sound card is an ordinary case: why the device did not open is an
+// information line, and the caller says once that the game plays without sound.
 std::unique_ptr<MixerAudio> MixerAudio::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logError(std::string("no audio: ") + SDL_GetError());
+        logInfo(std::string("no audio: ") + SDL_GetError());
         return nullptr;
     }
     // 2048 frames per buffer: 46 ms of latency, and half the wake-ups of the mixing thread that
     // a smaller buffer would cost while the game sits still.
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-        logError(std::string("no audio device: ") + Mix_GetError());
+        logInfo(std::string("no audio device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -40,6 +40,9 @@ OffscreenRunResult runOffscreen(Runtime& runtime, OffscreenTarget& target, Scene
     for (int i = 0; i < options.frames; ++i) {
         const std::int64_t frame = runtime.clock().frame + 1;
         const bool scriptQuits = options.script != nullptr && options.script->feed(runtime, frame);
+        // Every asset asked for so far is there before the frame: offscreen frames are the same
+        // on every run, however fast the machine makes them.
+        runtime.assets().finish();
         runtime.step(kHeadlessFrame);
         ++result.framesRun;
         result.lastFrame = runtime.clock().frame;

@@ -59,6 +59,22 @@ SDL_Rect pixelRect(const Rect& r, const CanvasView& view) {
             static_cast<int>(bottom - top)};
 }
 
+void SceneRenderer::addOp(DrawOp op) {
+    if (!itemClipped_) {
+        ops_.push_back(op);
+        return;
+    }
+    SDL_Rect inside{0, 0, 0, 0};
+    if (SDL_IntersectRect(&op.dst, &itemClip_, &inside) == SDL_FALSE) {
+        return;  // wholly outside its mask
+    }
+    if (SDL_RectEquals(&inside, &op.dst) == SDL_FALSE) {
+        op.clipped = true;
+        op.clip = itemClip_;
+    }
+    ops_.push_back(op);
+}
+
 void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
     const SDL_Rect where = pixelRect(item.rect, view);
     const SDL_Color color = rgba(item.color);
@@ -71,7 +87,7 @@ void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
         op.color = color;
         // An opaque colour is a plain fill; blending it would cost many times more.
         op.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        ops_.push_back(op);
+        addOp(op);
         return;
     }
     const std::uint32_t rgb = static_cast<std::uint32_t>(color.r) << 16U |
@@ -84,7 +100,7 @@ void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
                        drawable.tintBaked ? SDL_Color{255, 255, 255, color.a} : color);
     // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
     op.blend = color.a == 255 && drawable.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    ops_.push_back(op);
+    addOp(op);
 }
 
 void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
@@ -138,8 +154,8 @@ void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
             break;
     }
     if (w > 0 && h > 0) {
-        ops_.push_back(copyOf(block->texture, block->id, block->width, block->height, {x, y, w, h},
-                              rgba(item.color)));
+        addOp(copyOf(block->texture, block->id, block->width, block->height, {x, y, w, h},
+                     rgba(item.color)));
     }
 }
 
@@ -167,7 +183,7 @@ void SceneRenderer::planParticles(const DrawItem& item, const CanvasView& view) 
                      size, size};
         const SDL_Rect where = pixelRect(r, view);
         if (where.w > 0 && where.h > 0) {
-            ops_.push_back(copyOf(dot, dotId_, kDotSize, kDotSize, where, color));
+            addOp(copyOf(dot, dotId_, kDotSize, kDotSize, where, color));
         }
     }
 }

@@ -39,6 +39,10 @@ SceneRenderer::Redrawn SceneRenderer::draw(const Scene& scene, const CanvasView&
     collectDrawList(scene, items_);
     ops_.clear();
     for (const DrawItem& item : items_) {
+        itemClipped_ = item.clipped;
+        if (itemClipped_) {
+            itemClip_ = pixelRect(item.clip, view);
+        }
         switch (item.kind) {
             case DrawItem::Kind::Image:
                 planImage(item, view);
@@ -103,7 +107,8 @@ void SceneRenderer::drawArea(const SDL_Rect& area) {
     SDL_RenderSetClipRect(renderer_, &area);
     // Start with the last op that hides the whole area; what lies below it cannot show.
     std::size_t first = ops_.size();
-    while (first > 0 && !(ops_[first - 1].hidesBelow() && covers(ops_[first - 1].dst, area))) {
+    while (first > 0 &&
+           !(ops_[first - 1].hidesBelow() && covers(ops_[first - 1].visible(), area))) {
         --first;
     }
     if (first == 0) {
@@ -114,10 +119,23 @@ void SceneRenderer::drawArea(const SDL_Rect& area) {
     } else {
         --first;
     }
+    bool cut = false;  // the renderer's clip is narrower than the area
     for (std::size_t i = first; i < ops_.size(); ++i) {
-        if (SDL_HasIntersection(&ops_[i].dst, &area) == SDL_TRUE) {
-            run(ops_[i]);
+        const DrawOp& op = ops_[i];
+        const SDL_Rect visible = op.visible();
+        if (SDL_HasIntersection(&visible, &area) == SDL_FALSE) {
+            continue;
         }
+        if (op.clipped) {
+            SDL_Rect clip{0, 0, 0, 0};
+            SDL_IntersectRect(&area, &op.clip, &clip);
+            SDL_RenderSetClipRect(renderer_, &clip);
+            cut = true;
+        } else if (cut) {
+            SDL_RenderSetClipRect(renderer_, &area);
+            cut = false;
+        }
+        run(op);
     }
 }
 

@@ -28,6 +28,7 @@ SDL_Rect pixelRect(const Rect& r, const CanvasView& view);
 // Draws a scene with an SDL renderer: its images (picture or plain colour, tint, scale, group
 // opacity), text labels (alignment, line breaks, wrapping to the rectangle's width) and particle
 // dots, back to front, inside the canvas area of the output; the bars around it stay dark.
+// What lies below a RectMask is cut to the mask's clip.
 // Text is rendered at the output's pixel size, so it is sharp on high-density displays.
 //
 // The scene becomes a list of draw ops (fills and texture copies in output pixels). On an
@@ -63,6 +64,8 @@ class SceneRenderer {
     void planImage(const DrawItem& item, const CanvasView& view);
     void planText(const DrawItem& item, const CanvasView& view);
     void planParticles(const DrawItem& item, const CanvasView& view);
+    // Adds a planned op, cut to the clip of the item being planned.
+    void addOp(DrawOp op);
     void drawArea(const SDL_Rect& area);
     void run(const DrawOp& op);
     SDL_Texture* dotTexture();
@@ -74,6 +77,8 @@ class SceneRenderer {
     TexturePtr dot_;
     std::uint64_t dotId_ = 0;
     std::vector<DrawItem> items_;
+    bool itemClipped_ = false;
+    SDL_Rect itemClip_{0, 0, 0, 0};
     std::vector<DrawOp> ops_;
     std::vector<DrawOp> shown_;  // the ops of the frame on the output
     DamageTracker damage_;

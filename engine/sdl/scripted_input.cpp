@@ -28,7 +28,8 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                 if (rect == nullptr) {
                     std::string problem =
                         "line " + std::to_string(e.line) + ": " +
-                        (object == nullptr ? "no object at '" : "no rectangle on '") + e.path + "'";
+                        (object == nullptr ? "no object at '" : "no rectangle on '") +
+                        messageExcerpt(e.path) + "'";
                     logError("input script " + problem);
                     errors_.push_back(std::move(problem));
                     break;
@@ -37,7 +38,10 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                 break;
             }
             case ScriptEvent::Kind::Key:
-                runtime.input().queueKey(e.key == ScriptEvent::Key::Escape ? Key::Escape : Key::L);
+                runtime.input().queueKey(e.key);
+                break;
+            case ScriptEvent::Kind::FocusLost:
+                runtime.input().queueFocusLost();
                 break;
             case ScriptEvent::Kind::Quit:
                 quit = true;

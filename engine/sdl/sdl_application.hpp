@@ -8,8 +8,8 @@
 namespace engine::sdl {
 
 // The application services of the desktop: quit requests are noted for the frame loop, web
-// addresses open in the desktop's browser (xdg-open, no shell), the target frame rate paces the
-// window loop, and screen sleep maps to SDL's screen saver switch.
+// addresses open in the desktop's browser (SDL_OpenURL: xdg-open, no shell), the target frame rate
+// paces the window loop, and screen sleep maps to SDL's screen saver switch.
 class SdlApplication : public ApplicationServices {
   public:
     static constexpr int kDefaultFrameRate = 30;

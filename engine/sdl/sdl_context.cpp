@@ -5,10 +5,16 @@
 #include <string>
 
 #include "engine/log.hpp"
+#include "engine/sdl/library_logs.hpp"
 
 namespace engine::sdl {
 
-SdlContext::SdlContext(std::uint32_t subsystems) {
+SdlContext::SdlContext(std::uint32_t subsystems, const char* windowClass) {
+    routeLibraryLogs();
+    if (windowClass != nullptr) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The software renderer keeps memory and start-up small; a GPU path would load a driver
     // stack many times the size of the game.

@@ -57,7 +57,8 @@ Uint32 outputPixelFormat(SDL_Renderer* renderer) {
         return SDL_PIXELFORMAT_ARGB8888;
     }
     const Uint32 format = SDL_GetWindowPixelFormat(window);
-    return format != SDL_PIXELFORMAT_UNKNOWN ? format : SDL_PIXELFORMAT_ARGB8888;
+    return format != SDL_PIXELFORMAT_UNKNOWN ? format
+                                             : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
 }
 
 void packPixels(const std::uint8_t* rgba, std::size_t count, Uint32 format, std::uint32_t tint,

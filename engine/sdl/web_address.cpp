@@ -1,5 +1,11 @@
 #include "engine/sdl/web_address.hpp"
 
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/log.hpp"
+
 namespace engine::sdl {
 namespace {
 
@@ -27,6 +33,8 @@ bool isOpenableWebAddress(std::string_view address) {
         rest = address.substr(8);
     } else if (startsWithIgnoreCase(address, "http://")) {
         rest = address.substr(7);
+    } else if (startsWithIgnoreCase(address, "appstream://")) {
+        rest = address.substr(12);
     } else {
         return false;
     }
@@ -46,6 +54,22 @@ bool isOpenableWebAddress(std::string_view address) {
         authority = authority.substr(at + 1);
     }
     return !authority.empty() && authority.front() != ':';
+}
+
+bool WebAddressOpener::open(std::string_view address) {
+    if (!isOpenableWebAddress(address)) {
+        logWarning("refused to open an address that is not http, https or appstream: '" +
+                   std::string(address.substr(0, 200)) + "'");
+        return false;
+    }
+    const std::string url(address);
+    const int result = open_ ? open_(url.c_str()) : SDL_OpenURL(url.c_str());
+    if (result != 0) {
+        logError("could not open " + url + ": " + (open_ ? "refused" : SDL_GetError()));
+        return false;
+    }
+    logInfo("opening " + url);
+    return true;
 }
 
 }  // namespace engine::sdl

@@ -1,42 +1,33 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include <sys/types.h>
 
 namespace engine::sdl {
 
-// True for an absolute http:// or https:// address with a host and no spaces or control
-// characters. Everything else (file:, javascript:, relative paths, option-like text) is refused.
+// True for an absolute http://, https:// or appstream:// address with a host (an application id
+// for appstream) and no spaces or control characters. Everything else (file:, javascript:, relative
+// paths, option-like text) is refused.
 bool isOpenableWebAddress(std::string_view address);
 
-// Opens web addresses in the desktop's browser through xdg-open, started directly with an
-// argument vector (no shell), so the address can never be read as a command. Finished helpers
-// are collected without blocking, at each open and each reap() (the window loop calls it every
-// frame), so none lingers as a zombie while the game runs.
+// Opens web addresses with the desktop's own opener through SDL_OpenURL (xdg-open on Linux,
+// started without a shell, so the address can never be read as a command; SDL waits only for a
+// short-lived intermediate process, so none lingers as a zombie). Only addresses that
+// isOpenableWebAddress accepts are passed on.
 class WebAddressOpener {
   public:
-    WebAddressOpener() = default;
-    ~WebAddressOpener();
-    WebAddressOpener(const WebAddressOpener&) = delete;
-    WebAddressOpener& operator=(const WebAddressOpener&) = delete;
+    // Opens one address, returning 0 on success (SDL_OpenURL's contract).
+    using OpenFunction = std::function<int(const char*)>;
 
-    // Returns true when the browser helper was started; refusals and failures are logged.
+    // Returns true when the address was handed to the desktop; refusals and failures are logged.
     bool open(std::string_view address);
 
-    // Collects helpers that have finished; logs those that failed. Never blocks.
-    void reap();
-
-    std::size_t pendingCount() const { return children_.size(); }
-
-    // The program started for an address; tests point it at a harmless stand-in.
-    void setLauncher(std::string program) { launcher_ = std::move(program); }
+    // Tests put in a stand-in for SDL_OpenURL.
+    void setOpenFunction(OpenFunction open) { open_ = std::move(open); }
 
   private:
-    std::string launcher_ = "xdg-open";
-    std::vector<pid_t> children_;
+    OpenFunction open_;
 };
 
 }  // namespace engine::sdl

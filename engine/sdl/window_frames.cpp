@@ -49,7 +49,6 @@ bool WindowFrames::gather() {
 void WindowFrames::step(TimeUnits delta) {
     runtime_.step(delta);
     ++stats_.frames;
-    application_.opener().reap();
 }
 
 void WindowFrames::draw() {

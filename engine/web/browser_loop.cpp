@@ -111,6 +111,9 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
         return EM_FALSE;
     }
     if (event->hidden != 0) {
+        // As a window losing the focus: a game in progress pauses (in the first frame after
+        // the page shows again, since none runs while it is hidden).
+        current->frames.runtime().input().queueFocusLost();
         current->paused = true;
         if (current->options.hidden) {
             current->options.hidden();

@@ -18,8 +18,9 @@ struct BrowserLoopOptions {
     // After this frame has run (and been drawn), `report` is called once.
     std::optional<std::int64_t> reportFrame;
     std::function<void(std::int64_t frame)> report;
-    // The page is hidden (another tab, the phone's home screen): frames stop until it shows
-    // again, and the game time does not jump ahead meanwhile.
+    // The page is hidden (another tab, the phone's home screen): the game hears of it as of a
+    // lost focus, frames stop until the page shows again, and the game time does not jump
+    // ahead meanwhile.
     std::function<void()> hidden;
     // The application quits: the game asked for it, or the page is being left (a reload, a
     // navigation, the tab closing). Called once; no frame runs afterwards.

@@ -6,6 +6,8 @@
 #include <string>
 
 // Each text crosses as a UTF-8 string the caller frees; null when there is none.
+// (clang-format would break the JavaScript bodies.)
+// clang-format off
 EM_JS(int, colorballs_storage_count, (), {
     try {
         return window.localStorage.length;
@@ -16,7 +18,7 @@ EM_JS(int, colorballs_storage_count, (), {
 EM_JS(char*, colorballs_storage_key, (int index), {
     try {
         const key = window.localStorage.key(index);
-        return key == = null ? 0 : allocateUTF8(key);
+        return key === null ? 0 : allocateUTF8(key);
     } catch (e) {
         return 0;
     }
@@ -24,7 +26,7 @@ EM_JS(char*, colorballs_storage_key, (int index), {
 EM_JS(char*, colorballs_storage_get, (const char* name), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(name));
-        return text == = null ? 0 : allocateUTF8(text);
+        return text === null ? 0 : allocateUTF8(text);
     } catch (e) {
         return 0;
     }
@@ -43,6 +45,7 @@ EM_JS(void, colorballs_storage_remove, (const char* name), {
     } catch (e) {
     }
 });
+// clang-format on
 
 namespace engine::web {
 namespace {

@@ -4,16 +4,19 @@
 
 #include <string>
 
+// (clang-format would break the JavaScript bodies.)
+// clang-format off
 EM_JS(void, colorballs_report, (const char* kind, const char* text), {
-    if (typeof Module.colorballsReport == = "function") {
+    if (typeof Module.colorballsReport === "function") {
         Module.colorballsReport(UTF8ToString(kind), UTF8ToString(text));
     }
 });
 EM_JS(void, colorballs_event, (const char* name), {
-    if (typeof Module.colorballsEvent == = "function") {
+    if (typeof Module.colorballsEvent === "function") {
         Module.colorballsEvent(UTF8ToString(name));
     }
 });
+// clang-format on
 
 namespace engine::web {
 

@@ -213,6 +213,10 @@ RgbaImage makeGlyph(Icon icon, int size) {
                 return sdf::subtract(screen, sdf::polygon(p, tri) - u(0.02f));
             });
         }
+        case Icon::Star: {
+            const std::vector<Vec2> star = sdf::star(u(0.5f, 0.53f), u(0.4f), u(0.17f), 5);
+            return glyph(size, [u, star](Vec2 p) { return sdf::polygon(p, star) - u(0.02f); });
+        }
         case Icon::Bomb:
         case Icon::Horizontal:
         case Icon::Count:
@@ -222,9 +226,9 @@ RgbaImage makeGlyph(Icon icon, int size) {
 }
 
 constexpr std::array<std::string_view, kIconCount> kNames = {
-    "pause",   "play",     "sound_on", "sound_off", "music_on", "music_off",
-    "back",    "close",    "clock",    "trophy",    "crown",    "home",
-    "restart", "settings", "lock",     "video",     "bomb",     "horizontal"};
+    "pause", "play",  "sound_on", "sound_off", "music_on",  "music_off", "back",
+    "close", "clock", "trophy",   "crown",     "home",      "restart",   "settings",
+    "lock",  "video", "star",     "bomb",      "horizontal"};
 
 }  // namespace
 

@@ -25,6 +25,7 @@ enum class Icon {
     Settings,
     Lock,
     Video,
+    Star,
     Bomb,
     Horizontal,
     Count

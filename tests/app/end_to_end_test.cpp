@@ -102,6 +102,23 @@ TEST_F(EndToEnd, AScriptCanQuitEarlyAndTheDumpShowsThatFrame) {
     EXPECT_EQ(nlohmann::json::parse(readFile(path("scene.json")))["frame"], 4);
 }
 
+TEST_F(EndToEnd, AHugeScriptLineIsQuotedShortOnStandardError) {
+    const std::string huge(8U << 20U, 'x');
+    { std::ofstream(path("bad.txt")) << "0 key " << huge << "\n"; }
+    const auto bad = runColorballs(withData({"--frames", "2", "--input", path("bad.txt")}), dir_);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_LT(bad.err.size(), 1000U) << bad.err.substr(0, 300);
+    EXPECT_NE(bad.err.find("line 1:"), std::string::npos) << bad.err.substr(0, 300);
+
+    // A well-formed tap on an object that is not there is reported in the log and at the end.
+    { std::ofstream(path("missing.txt")) << "0 tap Canvas/" << huge << "\n"; }
+    const auto missing =
+        runColorballs(withData({"--frames", "2", "--input", path("missing.txt")}), dir_);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_LT(missing.err.size(), 2000U) << missing.err.substr(0, 300);
+    EXPECT_NE(missing.err.find("no object at"), std::string::npos) << missing.err.substr(0, 300);
+}
+
 TEST_F(EndToEnd, EscapeOnTheMenuQuitsTheApplication) {
     { std::ofstream(path("run.txt")) << "3 key escape\n"; }
     const auto run = runColorballs(
@@ -154,6 +171,92 @@ TEST_F(EndToEnd, OutputsThatCannotBeWrittenOrTapsOnMissingObjectsFailTheRun) {
         << missing.err;
 }
 
+TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
+    // Tab walks the menu's buttons from the top row (the leaderboard and rate buttons, then
+    // Easy), Enter starts Easy; the arrows walk the bottom row and Space presses each ball, so
+    // some press meets a group.
+    std::ofstream script(path("run.txt"));
+    script << "12 key tab\n13 key tab\n14 key tab\n15 key enter\n45 key down\n";
+    for (int i = 0; i < 10; ++i) {
+        script << 46 + 12 * i << " key space\n" << 52 + 12 * i << " key right\n";
+    }
+    script.close();
+    const auto run = runColorballs(withData({"--frames", "200", "--seed", "7", "--input",
+                                             path("run.txt"), "--dump", path("scene.json")}),
+                                   dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string score;
+    bool gameShown = false;
+    std::string mode;
+    const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+    for (const auto& object : dump["objects"]) {
+        if (object["path"] == "Canvas/Game/Top/Frame/Score") {
+            score = object["text"];
+        }
+        if (object["path"] == "Canvas/Game") {
+            gameShown = object["active"];
+        }
+        if (object["path"] == "Canvas/Game/Top/Frame/Mode") {
+            mode = object.value("text", "");
+        }
+    }
+    EXPECT_TRUE(gameShown);
+    EXPECT_EQ(mode, "쉬운 난이도");
+    EXPECT_NE(score, "");
+    EXPECT_NE(score, "Score: 0");
+}
+
+TEST_F(EndToEnd, ALostFocusPausesTheGame) {
+    {
+        std::ofstream(path("run.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                          "50 focus lost\n";
+    }
+    const auto run = runColorballs(
+        withData({"--frames", "80", "--input", path("run.txt"), "--dump", path("scene.json")}),
+        dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    bool paused = false;
+    const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+    for (const auto& object : dump["objects"]) {
+        if (object["path"] == "Canvas/Pause") {
+            paused = object["active"];
+        }
+    }
+    EXPECT_TRUE(paused);
+}
+
+TEST_F(EndToEnd, LogsWarningsByDefaultAndMoreWhenAsked) {
+    // SDL's ALSA driver, which on a machine without a sound card would print its complaints.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    const auto plain = runColorballs(withData({"--frames", "2"}), dir_);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("[info]"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find("ALSA"), std::string::npos) << plain.err;
+
+    const auto verbose = runColorballs(withData({"--frames", "2", "--verbose"}), dir_);
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("[info] data directory: "), std::string::npos) << verbose.err;
+
+    struct Case {
+        const char* value;
+        bool infoShown;
+        bool complaint;
+    };
+    for (const Case& c :
+         {Case{"info", true, false}, Case{"ERROR", false, false}, Case{"loud", false, true}}) {
+        setenv("COLORBALLS_LOG", c.value, 1);
+        const auto run = runColorballs(withData({"--frames", "2"}), dir_);
+        unsetenv("COLORBALLS_LOG");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("[info]") != std::string::npos, c.infoShown) << c.value << run.err;
+        EXPECT_EQ(
+            run.err.find("[warning] COLORBALLS_LOG='loud' is not a log level") != std::string::npos,
+            c.complaint)
+            << c.value << run.err;
+    }
+}
+
 TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
     const auto help = runColorballs({"--help"}, dir_);
     EXPECT_EQ(help.exitCode, 0);
@@ -161,6 +264,9 @@ TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
     const auto version = runColorballs({"--version"}, dir_);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("colorballs ", 0), 0U);
+    EXPECT_NE(version.out.find("\nLicence: MIT"), std::string::npos);
+    EXPECT_NE(help.out.find("--verbose"), std::string::npos);
+    EXPECT_NE(help.out.find("L ends the game"), std::string::npos);
 }
 
 }  // namespace

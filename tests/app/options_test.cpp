@@ -98,6 +98,7 @@ TEST(Options, CommandLineSkipsTheProgramNameAndHelpNamesEveryOption) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(versionText().rfind("colorballs ", 0), 0U);
+    EXPECT_NE(versionText().find("\nLicence: MIT"), std::string::npos);
 }
 
 }  // namespace

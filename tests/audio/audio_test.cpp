@@ -154,6 +154,32 @@ TEST_F(AudioTest, ATrackWithoutAClipStopsTheMusicAndPlaysNothing) {
     EXPECT_FALSE(MusicBase::Instance->audio_source_->isPlaying());
 }
 
+TEST_F(AudioTest, ATrackAskedForBeforeItIsMadeStartsWhenItArrives) {
+    MusicBase& music = *MusicBase::Instance;
+    const std::vector<engine::AudioClipPtr> tracks = music.music;
+    ASSERT_EQ(tracks.size(), 2u);
+    music.music.clear();
+    music.PlayBgm(1);
+    ui.step(2);
+    EXPECT_TRUE(ui.tracksPlayed().empty());
+    music.setTrack(0, tracks[0]);  // not the one asked for
+    ui.step();
+    EXPECT_TRUE(ui.tracksPlayed().empty());
+    music.setTrack(1, tracks[1]);
+    EXPECT_TRUE(ui.tracksPlayed().empty());  // one frame later, as any request
+    ui.step();
+    EXPECT_EQ(ui.tracksPlayed(), Names{"menu"});
+
+    // A stop in between cancels the wait.
+    music.music.clear();
+    music.PlayBgm(0);
+    ui.step();
+    music.BgmStop();
+    music.setTrack(0, tracks[0]);
+    ui.step(2);
+    EXPECT_EQ(ui.tracksPlayed(), Names{"menu"});
+}
+
 TEST_F(AudioTest, ASecondMusicPlayerDestroysItselfAndTheFirstPlaysOn) {
     MusicBase& first = ui.music();
     first.PlayBgm(1);

@@ -7,6 +7,7 @@
 #include "engine/hit_test.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/toggle.hpp"
 
 namespace {
@@ -134,6 +135,34 @@ TEST_F(HitFixture, TapOnAToggleFlipsItAndReportsTheNewValue) {
     toggle.setIsOnWithoutNotify(false);
     EXPECT_EQ(values, (std::vector<bool>{false, true}));
     EXPECT_FALSE(toggle.isOn());
+}
+
+TEST_F(HitFixture, MaskedWidgetsAreReachedOnlyInsideTheClip) {
+    addButton(*canvas, "Below", {1080, 1920});
+    // A 200 x 200 board at the centre; a ball half above its top edge and one wholly above it.
+    auto& board = canvas->createChild("Board");
+    board.addComponent<engine::LayoutRect>().setSizeDelta({200, 200});
+    auto& mask = board.addComponent<engine::RectMask>();
+    addButton(board, "Half", {100, 100}).gameObject()->rect()->setAnchoredPosition({0, 100});
+    addButton(board, "Above", {100, 100}).gameObject()->rect()->setAnchoredPosition({0, 300});
+    run.load();
+
+    run.tap({540, 960 + 75});   // the visible half
+    run.tap({540, 960 + 125});  // the clipped half: the tap falls through to what is below
+    run.tap({540, 960 + 300});
+    run.step();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Half", "Below", "Below"}));
+
+    clicks.clear();
+    mask.setInsets({0, 0, 0, -250});  // the clip now reaches over both balls
+    run.tap({540, 960 + 125});
+    run.tap({540, 960 + 300});
+    run.step();
+    mask.setInsets({});
+    mask.setEnabled(false);  // a switched-off mask clips nothing
+    run.tap({540, 960 + 300});
+    run.step();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Half", "Above", "Above"}));
 }
 
 TEST_F(HitFixture, WidgetsWithoutAHitTesterAboveThemCannotBeTapped) {

@@ -42,7 +42,7 @@ TEST(Random, SameSeedSameSequenceAndValuesStayInTheirRanges) {
     EXPECT_EQ(engine::Random::range(5, 1), 5);
 }
 
-TEST(WebAddress, OnlyAbsoluteHttpAndHttpsAddressesAreAccepted) {
+TEST(WebAddress, OnlyAbsoluteHttpHttpsAndAppstreamAddressesAreAccepted) {
     struct Case {
         const char* url;
         bool ok;
@@ -50,6 +50,10 @@ TEST(WebAddress, OnlyAbsoluteHttpAndHttpsAddressesAreAccepted) {
     const Case cases[] = {
         {"https://play.example.com/store/apps/details?id=colorballs", true},
         {"http://example.com", true},
+        {"appstream://org.colorballs.Colorballs", true},
+        {"appstream://", false},
+        {"appstream:org.colorballs.Colorballs", false},
+        {"ftp://example.com", false},
         {"HTTP://example.com", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},

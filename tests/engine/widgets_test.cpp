@@ -8,6 +8,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/text_label.hpp"
 #include "engine/visual_changes.hpp"
 
@@ -66,6 +67,55 @@ TEST_F(DrawFixture, DrawListHoldsVisibleWidgetsInTreeOrderWithTintAndGroupOpacit
     canvas->getComponent<engine::Canvas>()->setEnabled(false);
     collect();
     EXPECT_TRUE(items.empty());
+}
+
+TEST_F(DrawFixture, MaskClipsItsSubtreeNestedMasksOverlapAndADisabledOneClipsNothing) {
+    // A 400 x 400 panel at (340, 760), clipped 50 in from the left and 100 out at the top.
+    auto& panel = canvas->createChild("Panel");
+    panel.addComponent<engine::LayoutRect>().setSizeDelta({400, 400});
+    auto& mask = panel.addComponent<engine::RectMask>();
+    mask.setInsets({50, 0, 0, -100});
+    panel.addComponent<engine::Image>();
+    auto& ball = panel.createChild("Ball");
+    ball.addComponent<engine::LayoutRect>().setAnchoredPosition({0, 250});
+    ball.addComponent<engine::Image>();
+    auto& inner = panel.createChild("Inner");
+    inner.addComponent<engine::LayoutRect>().setSizeDelta({100, 100});
+    inner.addComponent<engine::RectMask>().setInsets({-300, 0, 0, 0});
+    inner.createChild("Dot").addComponent<engine::LayoutRect>();
+    inner.child(0)->addComponent<engine::Image>();
+    canvas->createChild("Outside").addComponent<engine::LayoutRect>();
+    canvas->child(1)->addComponent<engine::Image>();
+    run.load();
+
+    const engine::Rect clip{390, 760, 350, 500};
+    EXPECT_EQ(mask.clipRect(), clip);
+    collect();
+    ASSERT_EQ(items.size(), 4u);
+    for (std::size_t i : {0u, 1u}) {  // the panel's own image and the ball
+        EXPECT_TRUE(items[i].clipped);
+        EXPECT_EQ(items[i].clip, clip);
+    }
+    EXPECT_EQ(items[1].rect, (engine::Rect{490, 1160, 100, 100}));  // in the raised top
+    // The inner mask reaches out 300 to the left, but the outer one still holds.
+    EXPECT_EQ(items[2].clip, (engine::Rect{390, 910, 200, 100}));
+    EXPECT_FALSE(items[3].clipped);
+
+    // Scaled with its panel, the clip keeps its insets in the panel's units.
+    panel.rect()->setLocalScale({0.5f, 0.5f});
+    EXPECT_EQ(mask.clipRect(), (engine::Rect{465, 860, 175, 250}));
+    panel.rect()->setLocalScale({1, 1});
+
+    mask.setInsets({0, 0, 400, 0});  // nothing left to show
+    collect();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FALSE(items[0].clipped);
+
+    mask.setEnabled(false);
+    collect();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_FALSE(items[0].clipped);
+    EXPECT_EQ(items[2].clip, (engine::Rect{190, 910, 400, 100}));
 }
 
 TEST_F(DrawFixture, VisualChangeCounterMovesOnlyWhenSomethingDrawnMayChange) {

@@ -37,10 +37,27 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
     EXPECT_EQ(script.events[2].path, "Canvas/Menu/Start Button");
 
     EXPECT_EQ(script.events[3].kind, Kind::Key);
-    EXPECT_EQ(script.events[3].key, ScriptEvent::Key::Escape);
-    EXPECT_EQ(script.events[4].key, ScriptEvent::Key::L);
+    EXPECT_EQ(script.events[3].key, engine::Key::Escape);
+    EXPECT_EQ(script.events[4].key, engine::Key::L);
     EXPECT_EQ(script.events[5].kind, Kind::Quit);
     EXPECT_EQ(script.events[5].frame, 9);
+}
+
+TEST(InputScript, NamesEveryKeyboardKeyAndTheLostFocus) {
+    const InputScript script = parseInputScript(
+        "1 key left\n1 key Right\n1 key up\n1 key down\n1 key tab\n1 key backtab\n"
+        "1 key enter\n1 key space\n2 focus lost\n");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    const engine::Key expected[] = {engine::Key::Left,  engine::Key::Right, engine::Key::Up,
+                                    engine::Key::Down,  engine::Key::Tab,   engine::Key::BackTab,
+                                    engine::Key::Enter, engine::Key::Space};
+    ASSERT_EQ(script.events.size(), std::size(expected) + 1);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(script.events[i].kind, Kind::Key) << i;
+        EXPECT_EQ(script.events[i].key, expected[i]) << i;
+    }
+    EXPECT_EQ(script.events.back().kind, Kind::FocusLost);
+    EXPECT_EQ(script.events.back().frame, 2);
 }
 
 TEST(InputScript, OrdersByFrameKeepingTheOrderWithinAFrame) {
@@ -49,8 +66,8 @@ TEST(InputScript, OrdersByFrameKeepingTheOrderWithinAFrame) {
     ASSERT_EQ(script.events.size(), 4U);
     EXPECT_EQ(script.events[0].path, "A");
     EXPECT_EQ(script.events[1].path, "B");
-    EXPECT_EQ(script.events[2].key, ScriptEvent::Key::L);
-    EXPECT_EQ(script.events[3].key, ScriptEvent::Key::Escape);
+    EXPECT_EQ(script.events[2].key, engine::Key::L);
+    EXPECT_EQ(script.events[3].key, engine::Key::Escape);
 }
 
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
@@ -84,7 +101,9 @@ TEST(InputScript, ReportsEachMalformedLineWithItsNumber) {
         {"3 tap /Canvas", "empty name"},
         {"3 tap Canvas//Menu", "empty name"},
         {"3 key", "unknown key ''"},
-        {"3 key space", "unknown key 'space'"},
+        {"3 key f11", "unknown key 'f11'"},
+        {"3 focus", "focus needs 'lost'"},
+        {"3 focus gained", "focus needs 'lost'"},
         {"3 key l l", "unexpected text"},
         {"3 quit now", "unexpected text"},
     };
@@ -104,6 +123,31 @@ TEST(InputScript, KeepsGoodLinesAndCollectsEveryError) {
     ASSERT_EQ(script.errors.size(), 2U);
     EXPECT_EQ(script.errors[0].rfind("line 2:", 0), 0U);
     EXPECT_EQ(script.errors[1].rfind("line 3:", 0), 0U);
+}
+
+TEST(InputScript, MessagesQuoteOnlyTheStartOfAHugeWord) {
+    const std::string huge(8U << 20U, 'x');
+    const std::string kept(60, 'x');
+    for (const std::string& line : {huge + " quit", "3 " + huge, "3 tap a//" + huge,
+                                    "3 key " + huge, "3 key l " + huge, "3 quit " + huge}) {
+        const InputScript script = parseInputScript(line);
+        ASSERT_EQ(script.errors.size(), 1U);
+        const std::string& error = script.errors[0];
+        EXPECT_LT(error.size(), 250U) << error.substr(0, 300);
+        EXPECT_NE(error.find(kept + "... ("), std::string::npos) << error.substr(0, 300);
+        EXPECT_NE(error.find(" bytes)"), std::string::npos) << error.substr(0, 300);
+    }
+}
+
+TEST(InputScript, AnExcerptNeverSplitsACharacter) {
+    EXPECT_EQ(messageExcerpt("Canvas/Menu"), "Canvas/Menu");
+    EXPECT_EQ(messageExcerpt(std::string(80, 'a')), std::string(80, 'a'));
+    // 79 ASCII bytes, then three-byte characters: the cut falls inside the first of them.
+    std::string text = std::string(79, 'a');
+    for (int i = 0; i < 10; ++i) {
+        text += "컬";
+    }
+    EXPECT_EQ(messageExcerpt(text), std::string(79, 'a') + "... (109 bytes)");
 }
 
 TEST(InputScript, NulByteIsAnErrorNotATruncation) {

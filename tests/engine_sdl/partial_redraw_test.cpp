@@ -15,6 +15,7 @@
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/picture.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/offscreen_run.hpp"
 #include "engine/sdl/scene_renderer.hpp"
@@ -63,6 +64,7 @@ struct Scene {
     HeadlessRunner run;
     std::vector<GameObject*> balls;
     GameObject* shrinking = nullptr;
+    GameObject* well = nullptr;  // a mask that every other ball and the shrinking one are under
     GameObject* panel = nullptr;
     GroupOpacity* panelOpacity = nullptr;
     TextLabel* label = nullptr;
@@ -75,15 +77,19 @@ struct Scene {
             .setPicture(gradient(135, 240));
         const PicturePtr ball = disc(96);
         const Color colours[] = {{1, 0.3F, 0.3F, 1}, {0.3F, 0.8F, 0.4F, 1}, {0.3F, 0.6F, 1, 1}};
+        // Its clip cuts through balls on every side and through the shrinking (scaled) ball.
+        well = &testing::makeBox(canvas, "Well", 0, 0, 1080, 1920);
+        well->addComponent<RectMask>().setInsets({100, 500, 120, 300});
         for (int i = 0; i < 30; ++i) {
-            GameObject& b = testing::makeBox(canvas, "Ball", 60.0F + 160.0F * (i % 6),
-                                             300.0F + 170.0F * static_cast<float>(i / 6), 110, 110);
+            GameObject& b =
+                testing::makeBox(i % 2 == 0 ? canvas : *well, "Ball", 60.0F + 160.0F * (i % 6),
+                                 300.0F + 170.0F * static_cast<float>(i / 6), 110, 110);
             auto& image = b.addComponent<Image>();
             image.setPicture(ball);
             image.setColor(colours[i % 3]);
             balls.push_back(&b);
         }
-        shrinking = &testing::makeBox(canvas, "Shrinking", 800, 1500, 200, 200);
+        shrinking = &testing::makeBox(*well, "Shrinking", 800, 1500, 200, 200);
         shrinking->rect()->setPivot({0.5F, 0.5F});
         shrinking->rect()->setAnchoredPosition({900, 1600});
         shrinking->addComponent<Image>().setPicture(ball);
@@ -131,6 +137,9 @@ struct Scene {
             if (chance(2)) {
                 b->setAsLastSibling();
             }
+        }
+        if (frame % 25 == 10) {
+            well->rect()->setAnchoredX(static_cast<float>(frame % 3) * 12.0F - 12.0F);
         }
         const float s = 1.0F - static_cast<float>(frame % 40) / 45.0F;
         shrinking->rect()->setLocalScale({s, s});

@@ -9,7 +9,11 @@ std::vector<std::uint8_t> filled(int w, int h, std::uint8_t r, std::uint8_t g, s
                                  std::uint8_t a) {
     std::vector<std::uint8_t> px;
     for (int i = 0; i < w * h; ++i) {
-        px.insert(px.end(), {r, g, b, a});
+        // One push per channel: g++ 12 misreads an insert of an initializer list here as an
+        // overflow (-Wstringop-overflow).
+        for (const std::uint8_t channel : {r, g, b, a}) {
+            px.push_back(channel);
+        }
     }
     return px;
 }

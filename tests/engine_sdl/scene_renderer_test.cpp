@@ -10,6 +10,7 @@
 #include "engine/image.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/picture.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/offscreen_run.hpp"
 #include "engine/text_label.hpp"
@@ -174,6 +175,52 @@ TEST_F(SceneRendererTest, ParticlesAreDotsAroundTheEffectsPosition) {
     EXPECT_GT(at(27, 48).r, 200);
     EXPECT_LT(at(27, 48 + 20).r, 30) << "nothing far below the effect";
     EXPECT_LT(at(81, 144).r, 30) << "nothing at the mirrored position";
+}
+
+TEST_F(SceneRendererTest, MaskedPicturesFillsAndParticlesShowOnlyInsideTheClip) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.4F, 0.4F, 0.4F, 1.0F});
+    const Rgb grey{102, 102, 102};
+    // The clip: canvas x 200 to 800, y 600 to 1300 (output x 20 to 80, y 62 to 132).
+    GameObject& board = testing::makeBox(*canvas_, "Board", 200, 600, 600, 600);
+    board.addComponent<RectMask>().setInsets({0, 0, 0, -100});
+    // An opaque fill larger than the canvas: it must not hide what lies outside the clip.
+    testing::makeBox(board, "Well", -200, -600, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 1.0F, 1.0F});
+    // A picture half above the clip's top.
+    testing::makeBox(board, "Ball", 100, 600, 200, 200)
+        .addComponent<Image>()
+        .setPicture(Picture::solid(8, 8, {1.0F, 0.0F, 0.0F, 1.0F}));
+    // Dots at canvas (800, 700), on the clip's right edge.
+    GameObject& burst = testing::makeBox(board, "Burst", 0, 0, 200, 200);
+    burst.rect()->setPivot({0.5F, 0.5F});
+    burst.rect()->setAnchoredPosition({600.0F, 100.0F});
+    auto& effect = burst.addComponent<ParticleEffect>();
+    effect.settings().speed = 0.0F;
+    effect.settings().lifetime = 10.0F;
+    effect.settings().startSize = 300.0F;
+    effect.settings().endSize = 300.0F;
+    effect.settings().startColor = {0.0F, 1.0F, 0.0F, 1.0F};
+    effect.settings().endColor = {0.0F, 1.0F, 0.0F, 1.0F};
+    testing::makeBox(*canvas_, "Marker", 0, 1800, 100, 120)
+        .addComponent<Image>()
+        .setColor(Color::white());
+    draw();
+    expectNear(at(50, 100), {0, 0, 255});  // the well inside the clip
+    expectNear(at(10, 100), grey);         // and not beside it
+    expectNear(at(50, 150), grey);
+    expectNear(at(5, 5), {255, 255, 255});  // drawn above the mask, not cut
+    expectNear(at(40, 66), {255, 0, 0});    // the ball's lower half, inside
+    expectNear(at(40, 58), grey);           // its upper half, clipped
+    expectNear(at(76, 122), {0, 255, 0});   // the dots inside the clip
+    expectNear(at(84, 122), grey);          // beyond its right edge they are cut
+
+    board.getComponent<RectMask>()->setEnabled(false);
+    draw();
+    expectNear(at(10, 100), {0, 0, 255});
+    expectNear(at(40, 58), {255, 0, 0});
 }
 
 TEST_F(SceneRendererTest, LetterboxesAWiderOutput) {

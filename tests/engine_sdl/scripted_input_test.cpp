@@ -103,5 +103,19 @@ TEST_F(ScriptedInputTest, MissingObjectsAndRectanglesAreReportedWithTheirLine) {
     EXPECT_EQ(logged.size(), 2U);
 }
 
+TEST_F(ScriptedInputTest, AHugeMissingPathIsQuotedShortInTheLogAndTheErrors) {
+    std::vector<std::string> logged;
+    ScopedLogSink sink([&](LogLevel, std::string_view text) { logged.emplace_back(text); });
+    const InputScript parsed = parseInputScript("0 tap Canvas/" + std::string(8U << 20U, 'x'));
+    ASSERT_TRUE(parsed.ok());
+    ScriptedInput script(parsed.events);
+    runScript(script, 1);
+    ASSERT_EQ(script.errors().size(), 1U);
+    EXPECT_LT(script.errors()[0].size(), 200U);
+    ASSERT_EQ(logged.size(), 1U);
+    EXPECT_LT(logged[0].size(), 200U);
+    EXPECT_NE(logged[0].find("(8388615 bytes)"), std::string::npos) << logged[0];
+}
+
 }  // namespace
 }  // namespace engine::sdl

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "engine/log.hpp"
 #include "engine/sdl/quit_signals.hpp"
@@ -28,11 +30,15 @@ TEST(SdlApplication, QuitIsNotedAndOnlyWebAddressesAreOpened) {
     EXPECT_TRUE(app.quitRequested());
 
     ScopedLogSink sink([](LogLevel, std::string_view) {});
-    app.opener().setLauncher("true");
+    std::vector<std::string> opened;
+    app.opener().setOpenFunction([&opened](const char* url) {
+        opened.emplace_back(url);
+        return 0;
+    });
     app.openWebAddress("file:///etc/passwd");
-    EXPECT_EQ(app.opener().pendingCount(), 0U);
+    EXPECT_TRUE(opened.empty());
     app.openWebAddress("https://example.com/");
-    EXPECT_EQ(app.opener().pendingCount(), 1U);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/"});
 }
 
 TEST(QuitSignals, TermAndIntAreNotedInsteadOfEndingTheProcess) {

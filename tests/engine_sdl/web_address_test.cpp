@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -12,7 +10,7 @@
 namespace engine::sdl {
 namespace {
 
-TEST(WebAddress, AcceptsOnlyAbsoluteHttpAndHttpsAddresses) {
+TEST(WebAddress, AcceptsOnlyAbsoluteHttpHttpsAndAppstreamAddresses) {
     const std::pair<const char*, bool> cases[] = {
         {"https://play.example.com/store/apps/details?id=x", true},
         {"http://example.com", true},
@@ -21,6 +19,9 @@ TEST(WebAddress, AcceptsOnlyAbsoluteHttpAndHttpsAddresses) {
         {"https://", false},
         {"https:///path", false},
         {"https://:80/", false},
+        {"appstream://org.colorballs.Colorballs", true},
+        {"appstream://", false},
+        {"appstream://org.x.Y foo", false},
         {"ftp://example.com", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
@@ -36,53 +37,39 @@ TEST(WebAddress, AcceptsOnlyAbsoluteHttpAndHttpsAddresses) {
     }
 }
 
-// Waits (briefly) until every started helper has been reaped.
-bool reapAll(WebAddressOpener& opener) {
-    for (int i = 0; i < 500 && opener.pendingCount() > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        opener.reap();
-    }
-    return opener.pendingCount() == 0;
-}
-
-TEST(WebAddress, StartsTheLauncherWithoutAShellAndReapsIt) {
+TEST(WebAddress, HandsAcceptedAddressesToTheDesktopUnchangedAndLogsFailures) {
     std::vector<std::pair<LogLevel, std::string>> lines;
     ScopedLogSink sink([&](LogLevel level, std::string_view text) {
         lines.emplace_back(level, std::string(text));
     });
+    std::vector<std::string> opened;
+    int answer = 0;
     WebAddressOpener opener;
-    opener.setLauncher("true");
-    // Shell syntax in the address reaches the launcher as one plain argument.
+    opener.setOpenFunction([&](const char* url) {
+        opened.emplace_back(url);
+        return answer;
+    });
+    // Shell syntax in the address reaches the opener as one plain string.
     EXPECT_TRUE(opener.open("https://example.com/$(reboot);`id`"));
-    EXPECT_TRUE(reapAll(opener));
+    EXPECT_TRUE(opener.open("appstream://org.colorballs.Colorballs"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/$(reboot);`id`",
+                                                "appstream://org.colorballs.Colorballs"}));
     for (const auto& [level, text] : lines) {
         EXPECT_EQ(level, LogLevel::Info) << text;
     }
 
     lines.clear();
-    opener.setLauncher("false");
-    EXPECT_TRUE(opener.open("https://example.com/"));
-    EXPECT_TRUE(reapAll(opener));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().first, LogLevel::Warning);
-}
-
-TEST(WebAddress, RefusalsAndMissingLauncherAreLoggedNotFatal) {
-    std::vector<LogLevel> levels;
-    ScopedLogSink sink([&](LogLevel level, std::string_view) { levels.push_back(level); });
-    WebAddressOpener opener;
-    opener.setLauncher("true");
+    opened.clear();
     EXPECT_FALSE(opener.open("file:///etc/passwd"));
-    ASSERT_EQ(levels.size(), 1U);
-    EXPECT_EQ(levels[0], LogLevel::Warning);
-    EXPECT_EQ(opener.pendingCount(), 0U);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].first, LogLevel::Warning);
 
-    levels.clear();
-    opener.setLauncher("cb-no-such-program-anywhere");
+    lines.clear();
+    answer = -1;  // the desktop could not open it
     EXPECT_FALSE(opener.open("https://example.com/"));
-    ASSERT_EQ(levels.size(), 1U);
-    EXPECT_EQ(levels[0], LogLevel::Error);
-    EXPECT_EQ(opener.pendingCount(), 0U);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].first, LogLevel::Error);
 }
 
 }  // namespace

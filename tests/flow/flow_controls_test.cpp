@@ -193,6 +193,67 @@ TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 0);
 }
 
+// A lost Normal game with a score, on the game-over screen.
+struct LostGame {
+    GameFixture game;
+    int score = 0;
+
+    LostGame() {
+        game.start();
+        game.startMode(GameMode::GameMode_Normal);
+        const auto group = game.findGroup();
+        game.tapBall(group[0].first, group[0].second);
+        EXPECT_TRUE(game.waitUntilBoardIdle());
+        score = ScoreManager::Instance().Score();
+        game.press(engine::Key::L);
+        game.step(kPopOutFrames);
+    }
+};
+
+TEST(FlowControls, ContinueByAdvertisementKeepsTheScoreOnAFreshBoardOnce) {
+    LostGame s;
+    ASSERT_GT(s.score, 0);
+    test_support::LogCapture log;
+    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.game.tap(paths::kGameOverContinue);
+    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 1);
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_TRUE(log.has(engine::LogLevel::Info, "ADRewardCallback =>True"));
+    EXPECT_EQ(screens().back(), EnumScreen::GAME);
+    ASSERT_TRUE(s.game.waitUntilBoardIdle());
+    EXPECT_EQ(s.game.label(paths::kScoreLabel), "Score: " + std::to_string(s.score));
+    EXPECT_EQ(GuardedPrefs::GetInt("current_level_mode"), 1);
+    EXPECT_FALSE(s.game.shown(paths::kGameOver));
+    EXPECT_FALSE(s.game.findGroup().empty());
+
+    // A second report of the same advertisement continues nothing.
+    const std::size_t continues = log.texts(engine::LogLevel::Info).size();
+    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(log.texts(engine::LogLevel::Info).size(), continues + 1);  // the package's line
+    EXPECT_FALSE(log.has(engine::LogLevel::Info, "ADRewardCallback =>False"));
+}
+
+TEST(FlowControls, ContinueWithoutOrAfterASkippedAdvertisementShowsTheNotice) {
+    LostGame s;
+    test_support::LogCapture log;
+    s.game.tap(paths::kGameOverContinue);
+    EXPECT_TRUE(log.has(engine::LogLevel::Info, "ADRewardCallback =>False"));
+    s.game.step();
+    ConfirmWindow& notice = *s.game.get(paths::kFirstDialog).getComponent<ConfirmWindow>();
+    EXPECT_EQ(notice.text_notice_->text(), "아직 광고가 준비되지 않아 시청할 수 없습니다.");
+    EXPECT_EQ(notice.text_ok_->text(), "확인");
+    s.game.tap(std::string(paths::kFirstDialog) + "/Ok");
+    EXPECT_EQ(screens().back(), EnumScreen::GAME_OVER);
+
+    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.game.tap(paths::kGameOverContinue);
+    AdvertisingPackage::SkipRewardedForTests();
+    s.game.step();
+    EXPECT_TRUE(s.game.shown(paths::kFirstDialog));
+    EXPECT_EQ(screens().back(), EnumScreen::GAME_OVER);
+    EXPECT_EQ(ScoreManager::Instance().Score(), s.score);
+}
+
 TEST(FlowControls, AccessorsRaiseTheirMessagesUntilPlacedAndAfterDestruction) {
     struct Case {
         const char* message;

@@ -194,6 +194,8 @@ TEST(SaveController, LoadReadsTheRawValueAndTreatsWhatDoesNotDecodeAsNone) {
     const std::string good = persistence::encodeSaveData(info);
     SaveInfo time = info;
     time.current_level_ = 3;
+    SaveInfo negative = info;
+    negative.scores_ = INT32_MIN;
 
     struct Case {
         const char* what;
@@ -207,6 +209,7 @@ TEST(SaveController, LoadReadsTheRawValueAndTreatsWhatDoesNotDecodeAsNone) {
         {"Base64 of something else", persistence::base64Encode(std::vector<std::uint8_t>(64, 7)),
          false},
         {"a Time game", persistence::encodeSaveData(time), false},
+        {"a negative score", persistence::encodeSaveData(negative), false},
     };
     for (const Case& c : cases) {
         FlowScene scene;

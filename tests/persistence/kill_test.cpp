@@ -77,7 +77,9 @@ std::int32_t consistentGeneration(const std::filesystem::path& dir) {
     engine::ScopedPrefs prefs(std::make_unique<engine::SqlitePrefStore>(dir));
     std::int32_t generation = GuardedPrefs::GetInt("generation", -1);
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(GuardedPrefs::GetInt("k" + std::to_string(k), -2), generation) << k;
+        // Appended rather than "k" + ...: see kill_writer.cpp.
+        EXPECT_EQ(GuardedPrefs::GetInt(std::string("k").append(std::to_string(k)), -2), generation)
+            << k;
     }
     auto game = persistence::decodeSaveData(GuardedPrefs::GetString("SaveData"));
     EXPECT_TRUE(game.has_value());

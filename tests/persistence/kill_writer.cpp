@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     for (bool first = true;; first = false) {
         ++generation;
         for (int k = 0; k < 5; ++k) {
-            GuardedPrefs::SetInt("k" + std::to_string(k), generation);
+            // Appended, not "k" + ...: g++ 12 misreads that concatenation as an overlapping copy
+            // (-Wrestrict).
+            GuardedPrefs::SetInt(std::string("k").append(std::to_string(k)), generation);
         }
         game.scores_ = generation;
         GuardedPrefs::SetString("SaveData", persistence::encodeSaveData(game));

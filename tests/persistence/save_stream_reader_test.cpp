@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -11,15 +13,15 @@ using test::Bytes;
 using test::StreamBuilder;
 
 // A valid game: mode `level`, score 5, one ball of `color` at [0,0].
-StreamBuilder& root(StreamBuilder& b, std::int32_t level = 0) {
-    return b.header().library().saveInfoTyped(1, level, 5).ref(3);
+StreamBuilder& root(StreamBuilder& b, std::int32_t level = 0, std::int32_t score = 5) {
+    return b.header().library().saveInfoTyped(1, level, score).ref(3);
 }
 StreamBuilder& board(StreamBuilder& b) {
     return b.arrayHeader(3).ref(4).nulls256(164);
 }
-Bytes valid(std::int32_t level = 0, std::int32_t color = 2) {
+Bytes valid(std::int32_t level = 0, std::int32_t color = 2, std::int32_t score = 5) {
     StreamBuilder b;
-    board(root(b, level)).ballFull(4, color).end();
+    board(root(b, level, score)).ballFull(4, color).end();
     return b.bytes;
 }
 
@@ -42,6 +44,18 @@ TEST(SaveStreamReader, ColoursMustBelongToTheMode) {
     for (const auto& c : cases) {
         auto result = persistence::readSaveStream(valid(c.level, c.color));
         EXPECT_EQ(result.info.has_value(), c.accepted) << c.level << " " << c.color;
+    }
+}
+
+TEST(SaveStreamReader, ANegativeScoreIsNoSavedGame) {
+    const std::pair<std::int32_t, bool> cases[] = {
+        {0, true}, {1, true}, {INT32_MAX, true}, {-1, false}, {INT32_MIN, false}};
+    for (const auto& [score, accepted] : cases) {
+        auto result = persistence::readSaveStream(valid(1, 2, score));
+        EXPECT_EQ(result.info.has_value(), accepted) << score << " " << result.error;
+        if (accepted) {
+            EXPECT_EQ(result.info->scores_, score);
+        }
     }
 }
 

@@ -119,7 +119,7 @@ TEST(SaveStream, RoundTripsExactly) {
                                    patterned(0, 0, 1),
                                    patterned(1, 123456, 2),
                                    patterned(2, INT32_MAX, 3),
-                                   patterned(2, -5, 4)};
+                                   patterned(2, 5, 4)};
     SaveInfo full;
     full.current_level_ = 2;
     for (int x = 0; x < kSavedBoardColumns; ++x) {

@@ -98,17 +98,22 @@ TEST(SqlitePrefStore, KeysWithSqlTextAreStoredLiterally) {
     EXPECT_EQ(store.getInt("other"), 1);
 }
 
-TEST(SqlitePrefStore, CreatesMissingDirectoriesAndOwnerOnlyFile) {
-    test::TempDir dir;
-    auto data = dir.path() / "a" / "colorballs";
+// Stores "x" in a store of `data` made while new files would be readable by everyone.
+void saveUnderOpenUmask(const std::filesystem::path& data, std::int32_t value) {
     mode_t old = umask(022);
     {
         SqlitePrefStore store(data);
-        ASSERT_TRUE(store.persistent());
-        store.setInt("x", 1);
-        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(store.persistent());
+        store.setInt("x", value);
+        EXPECT_TRUE(store.save());
     }
     umask(old);
+}
+
+TEST(SqlitePrefStore, CreatesMissingDirectoriesAndOwnerOnlyFile) {
+    test::TempDir dir;
+    auto data = dir.path() / "a" / "colorballs";
+    saveUnderOpenUmask(data, 1);
     struct stat info {};
     ASSERT_EQ(stat((data / SqlitePrefStore::kFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -125,6 +130,22 @@ TEST(SqlitePrefStore, TightensAnOpenFileMode) {
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(SqlitePrefStore, MakesTheMissingTargetOfALinkedStoreOwnerOnly) {
+    test::TempDir dir;
+    auto target = dir.path() / "elsewhere.sqlite3";
+    auto data = dir.path() / "data";
+    std::filesystem::create_directory(data);
+    std::filesystem::create_symlink(target, data / SqlitePrefStore::kFileName);
+    saveUnderOpenUmask(data, 4);
+    struct stat info {};
+    ASSERT_EQ(lstat(target.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(data / SqlitePrefStore::kFileName));
+    SqlitePrefStore reopened(data);
+    EXPECT_EQ(reopened.getInt("x"), 4);
 }
 
 TEST(SqlitePrefStore, MovesADamagedFileAsideAndStartsAfresh) {
@@ -148,18 +169,70 @@ TEST(SqlitePrefStore, MovesADamagedFileAsideAndStartsAfresh) {
     EXPECT_EQ(store.getInt("x"), 3);
 }
 
-TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayout) {
-    test::TempDir dir;
-    auto file = dir.path() / SqlitePrefStore::kFileName;
-    {
-        RawConnection other(file);
-        other.exec("CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1;");
+TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayoutUntouched) {
+    const char* layouts[] = {
+        "CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1;",
+        "CREATE TABLE prefs(name TEXT, data);",
+        "CREATE TABLE prefs(key TEXT, value); PRAGMA user_version = 1;",
+        "CREATE TABLE prefs(key TEXT, value);",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL, extra NOT NULL);"
+        "PRAGMA user_version = 1;",
+        "CREATE TABLE prefs(key TEXT NOT NULL, value NOT NULL, PRIMARY KEY(key, value));"
+        "PRAGMA user_version = 1;",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "CREATE TRIGGER no BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+        "PRAGMA user_version = 1;",
+        "CREATE TABLE other(a); CREATE VIEW prefs AS SELECT a AS key, a AS value FROM other;",
+        "CREATE TABLE notes(text);",
+        "PRAGMA user_version = 1;",
+    };
+    for (const char* layout : layouts) {
+        test::TempDir dir;
+        auto file = dir.path() / SqlitePrefStore::kFileName;
+        {
+            RawConnection other(file);
+            ASSERT_EQ(other.exec(layout), SQLITE_OK) << layout;
+            if (std::string_view(layout).find("CREATE TABLE prefs(") != std::string_view::npos) {
+                other.exec("INSERT INTO prefs(key, value) VALUES('x', 1)");
+            }
+        }
+        const std::string before = readFile(file);
+        test_support::LogCapture log;
+        {
+            SqlitePrefStore store(dir.path());
+            EXPECT_TRUE(store.persistent()) << layout;
+            EXPECT_FALSE(store.hasKey("x")) << layout;
+            EXPECT_EQ(log.count(LogLevel::Error), 1) << layout;
+            store.setInt("Easy", 40);
+            EXPECT_TRUE(store.save()) << layout;
+        }
+        auto aside = damagedFiles(dir.path());
+        ASSERT_EQ(aside.size(), 1u) << layout;
+        EXPECT_EQ(readFile(aside[0]), before) << layout;
+        SqlitePrefStore reopened(dir.path());
+        EXPECT_EQ(reopened.getInt("Easy"), 40) << layout;
+        EXPECT_EQ(damagedFiles(dir.path()).size(), 1u) << layout;
     }
-    test_support::LogCapture log;
-    SqlitePrefStore store(dir.path());
-    EXPECT_TRUE(store.persistent());
-    EXPECT_EQ(damagedFiles(dir.path()).size(), 1u);
-    EXPECT_EQ(log.count(LogLevel::Error), 1);
+}
+
+TEST(SqlitePrefStore, TakesItsOwnLayoutWhateverTheVersionMark) {
+    for (const char* version : {"0", "1"}) {
+        test::TempDir dir;
+        {
+            RawConnection other(dir.path() / SqlitePrefStore::kFileName);
+            other.exec(
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                "INSERT INTO prefs VALUES('Easy', 12);");
+            other.exec(std::string("PRAGMA user_version = ") + version);
+        }
+        test_support::LogCapture log;
+        SqlitePrefStore store(dir.path());
+        EXPECT_EQ(store.getInt("Easy"), 12) << version;
+        store.setInt("Hard", 3);
+        EXPECT_TRUE(store.save()) << version;
+        EXPECT_TRUE(damagedFiles(dir.path()).empty()) << version;
+        EXPECT_EQ(log.count(LogLevel::Error), 0) << version;
+    }
 }
 
 TEST(SqlitePrefStore, LeavesAFileOfANewerVersionAlone) {

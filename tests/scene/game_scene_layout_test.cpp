@@ -3,6 +3,7 @@
 // fit between the top bar and the item buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +12,11 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
 #include "common/game_enums.hpp"
+#include "engine/draw_list.hpp"
 #include "engine/game_object.hpp"
 #include "engine/hit_test.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
 #include "engine/selectable.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
@@ -58,10 +61,9 @@ class GameSceneLayout : public ::testing::TestWithParam<Shape> {
             << rect.x << "," << rect.y << " " << rect.w << "x" << rect.h;
     }
 
-    static bool inside(const engine::Rect& r, const engine::Rect& outer) {
-        constexpr float kSlack = 0.5f;
-        return r.x >= outer.x - kSlack && r.y >= outer.y - kSlack &&
-               r.x + r.w <= outer.x + outer.w + kSlack && r.y + r.h <= outer.y + outer.h + kSlack;
+    static bool inside(const engine::Rect& r, const engine::Rect& outer, float slack = 0.5f) {
+        return r.x >= outer.x - slack && r.y >= outer.y - slack &&
+               r.x + r.w <= outer.x + outer.w + slack && r.y + r.h <= outer.y + outer.h + slack;
     }
 
     // Runs the frames of a slide-in.
@@ -133,6 +135,55 @@ TEST_P(GameSceneLayout, BoardCellsAreSquareAndTheBoardFitsBetweenTheBars) {
     const float boardHeight = field.CellSizeY() * 15;
     EXPECT_TRUE(boardWidth >= canvas.w * 0.85f || boardHeight >= (top.y - bottom.h) * 0.85f)
         << boardWidth << " x " << boardHeight;
+}
+
+// New balls are placed above the board and drop in across the top bar: the board's mask keeps
+// them out of sight and out of reach until they are inside, and cuts nothing of a landed board.
+TEST_P(GameSceneLayout, TheBoardClipsTheBallsDroppingInAndNothingOfALandedBoard) {
+    game_.start();
+    game_.tap(paths::kModeButtons[0]);  // the new board is placed above the well
+    const FieldManager& field = FieldManager::Instance();
+    const engine::Rect panel = game_.get(paths::kBoard).rect()->worldRect();
+    const engine::Rect board{panel.x, panel.y, field.CellSizeX() * 11, field.CellSizeY() * 15};
+    const auto* mask = game_.get(paths::kBoard).getComponent<engine::RectMask>();
+    ASSERT_NE(mask, nullptr);
+    // The board, and a unit to the left and below where balls rest rounded down.
+    const engine::Rect clip = mask->clipRect();
+    EXPECT_NEAR(clip.x, board.x - 1, 0.01f);
+    EXPECT_NEAR(clip.y, board.y - 1, 0.01f);
+    EXPECT_NEAR(clip.w, board.w + 1, 0.01f);
+    EXPECT_NEAR(clip.h, board.h + 1, 0.01f);
+
+    auto shownBalls = [this, &clip] {
+        std::vector<engine::DrawItem> items;
+        engine::collectDrawList(game_.scene(), items);
+        int shown = 0;
+        for (int x = 0; x < 11; ++x) {
+            for (int y = 0; y < 15; ++y) {
+                const engine::Rect r = game_.ballAt(x, y)->rect()->worldRect();
+                const bool drawn = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+                    return item.rect == r && (!item.clipped || item.clip == clip);
+                });
+                EXPECT_TRUE(drawn) << x << "," << y;
+                shown += engine::intersection(r, clip).h > 0.01f ? 1 : 0;
+                // A tap where the ball is drawn reaches it only where the board shows it.
+                const engine::Selectable* target = engine::findTapTarget(game_.scene(), r.center());
+                const bool reached =
+                    target != nullptr && target->gameObject() == game_.ballAt(x, y)->gameObject();
+                EXPECT_EQ(reached, clip.contains(r.center())) << x << "," << y;
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownBalls(), 0);
+    ASSERT_TRUE(game_.waitUntilBoardIdle());
+    EXPECT_EQ(shownBalls(), 165);
+    for (int x = 0; x < 11; ++x) {
+        for (int y = 0; y < 15; ++y) {
+            const engine::Rect r = game_.ballAt(x, y)->rect()->worldRect();
+            EXPECT_TRUE(inside(r, clip, 0.0f)) << x << "," << y << " is cut";
+        }
+    }
 }
 
 TEST_P(GameSceneLayout, GameScreenControlsAndPauseCardAreReachable) {

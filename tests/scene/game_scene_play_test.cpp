@@ -17,6 +17,8 @@
 #include "engine/toggle.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "scene/scene_paths.hpp"
+#include "services/game_services_platform.hpp"
+#include "services/google_play_game_services.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "ui/screen_stack_controller.hpp"
 
@@ -301,6 +303,29 @@ TEST(GameScenePlay, CreditsAndQuitButtons) {
     EXPECT_FALSE(game.shown(paths::kCredits));
     game.tap(paths::kQuitButton);
     EXPECT_EQ(game.application().quitRequests, 1);
+}
+
+TEST(GameScenePlay, RateOpensTheSoftwareCentrePageAndLeaderboardSignsInFirst) {
+    GameFixture game;
+    auto platform = std::make_unique<LocalGameServices>(LocalGameServices::Mode::Fail);
+    LocalGameServices& services = *platform;
+    GameServicesPlatform::Select(std::move(platform));
+    game.start();
+    const int signIns = services.authenticateCalls;
+
+    game.tap(paths::kRateButton);
+    ASSERT_EQ(game.application().openedAddresses.size(), 1u);
+    EXPECT_TRUE(game.application().openedAddresses[0].starts_with("appstream://"));
+
+    // Not signed in: the button only asks for a sign-in; once signed in it asks no more.
+    game.tap(paths::kLeaderboardButton);
+    EXPECT_EQ(services.authenticateCalls, signIns + 1);
+    services.SetMode(LocalGameServices::Mode::Succeed);
+    game.tap(paths::kLeaderboardButton);
+    EXPECT_TRUE(GooglePlayGameServices::Authorized());
+    game.tap(paths::kLeaderboardButton);
+    EXPECT_EQ(services.authenticateCalls, signIns + 2);
+    EXPECT_TRUE(game.shown(paths::kMenu));
 }
 
 }  // namespace

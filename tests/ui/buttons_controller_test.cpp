@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/app_id.hpp"
 #include "common/unassigned_instance_error.hpp"
 #include "engine/game_object.hpp"
 #include "persistence/guarded_prefs.hpp"
@@ -49,7 +50,7 @@ TEST_F(ButtonsControllerTest, OpenUrlPassesWebAddressesOnlyAndRateOpensTheStoreP
     buttons.doOpenAppRate();
     EXPECT_EQ(ui.run().application().openedAddresses,
               (std::vector<std::string>{"https://example.org/credits",
-                                        std::string(ButtonsController::kDefaultStoreUrl),
+                                        std::string("appstream://") + app_id::kApplicationId,
                                         "https://store.example/colorballs"}));
 }
 

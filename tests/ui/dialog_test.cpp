@@ -139,6 +139,28 @@ TEST_F(DialogTest, TwoDialogsAtOnceKeepTheDimUntilBothAreAnsweredAndTheFirstClos
     EXPECT_TRUE(host().disable_windows_.empty());
 }
 
+TEST_F(DialogTest, EveryWindowHasItsOwnPathAndATapByPathAnswersThatOne) {
+    std::vector<int> answered;
+    host().ShowDialog(okOnly("first"), [&answered](DialogValue) { answered.push_back(1); });
+    host().ShowDialog(okOnly("second"), [&answered](DialogValue) { answered.push_back(2); });
+    ui.step();
+    EXPECT_EQ(host().active_windows_[0]->path(), "Canvas/Dialogs/DialogWindow1");
+    EXPECT_EQ(host().active_windows_[1]->path(), "Canvas/Dialogs/DialogWindow2");
+
+    // The window on top, by its own path.
+    ASSERT_TRUE(ui.run().tap("Canvas/Dialogs/DialogWindow2/Ok"));
+    ui.step();
+    EXPECT_EQ(answered, std::vector<int>{2});
+    ASSERT_EQ(host().active_windows_.size(), 1u);
+    EXPECT_EQ(host().active_windows_[0]->name(), "DialogWindow1");
+
+    // A reused window keeps its name; a window made later takes the next number.
+    host().ShowDialog(okOnly("third"), record());
+    host().ShowDialog(okOnly("fourth"), record());
+    EXPECT_EQ(host().active_windows_[1]->name(), "DialogWindow2");
+    EXPECT_EQ(host().active_windows_[2]->name(), "DialogWindow3");
+}
+
 TEST_F(DialogTest, AReusedWindowShowsTheNewDialogNotTheOldOne) {
     std::vector<DialogValue> old;
     host().ShowDialog(yesNo("old"), [&old](DialogValue v) { old.push_back(v); });

@@ -2,32 +2,23 @@
 // as WAV into DIR, with a contact sheet of all pictures, and prints how long each group took to
 // make. --preview adds stills of a game screen with four and six colours.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scene/assets/catalog.hpp"
 #include "scene/assets/tools/contact_sheet.hpp"
+#include "scene/assets/tools/png_file.hpp"
 #include "scene/assets/tools/preview.hpp"
 #include "scene/assets/tools/wav_file.hpp"
 
 namespace {
 
-bool writePng(const std::string& path, const assets::RgbaImage& img) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.pixels.data()), img.width,
-                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    return ok;
-}
+using assets::tools::writePng;
 
 int usage() {
     std::fprintf(stderr, "usage: colorballs-assets --out DIR [--preview]\n");
@@ -77,8 +68,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s: %s\n", sheet.c_str(), SDL_GetError());
         ++failures;
     }
-    for (const int colors :
-         preview ? std::initializer_list<int>{4, 6} : std::initializer_list<int>{}) {
+    const std::vector<int> previewColors = preview ? std::vector<int>{4, 6} : std::vector<int>{};
+    for (const int colors : previewColors) {
         const std::string path = out + "/preview_" + std::to_string(colors) + "_colours.png";
         if (!writePng(path, assets::tools::gamePreview(colors))) {
             std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), SDL_GetError());

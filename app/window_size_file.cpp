@@ -1,0 +1,92 @@
+#include "app/window_size_file.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "engine/log.hpp"
+#include "engine/prefs/data_dir.hpp"
+
+namespace app {
+namespace {
+
+constexpr const char* kFileName = "window.conf";
+constexpr std::size_t kMaxFileBytes = 256;
+
+std::optional<int> side(std::string_view text) {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || value < kMinWindowSide ||
+        value > kMaxWindowSide) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> windowSizeFile(const std::optional<std::string>& dataDir) {
+    if (dataDir) {
+        return std::filesystem::path(*dataDir) / kFileName;
+    }
+    if (auto dir = engine::defaultConfigDir("colorballs")) {
+        return *dir / kFileName;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowSize> readWindowSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        return std::nullopt;
+    }
+    std::optional<int> width;
+    std::optional<int> height;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string_view l(line);
+        if (l.starts_with("width=")) {
+            width = side(l.substr(6));
+        } else if (l.starts_with("height=")) {
+            height = side(l.substr(7));
+        }
+    }
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return WindowSize{*width, *height};
+}
+
+bool writeWindowSize(const std::filesystem::path& file, WindowSize size) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temporary = file.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << "width=" << size.width << "\nheight=" << size.height << "\n";
+        out.close();
+        if (!out) {
+            engine::logWarning("could not write the window size to " + temporary.string());
+            std::filesystem::remove(temporary, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        engine::logWarning("could not keep the window size in " + file.string() + ": " +
+                           ec.message());
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+#include "engine/asset_queue.hpp"
+
+#include "engine/guard.hpp"
+
+namespace engine {
+namespace {
+
+// Makes a job's asset; a failure comes back as its message, to be logged on the main thread
+// with the delivery (the log is not thread-safe).
+std::string makeJob(AssetJob& job) noexcept {
+    try {
+        job.make();
+        return {};
+    } catch (const std::exception& e) {
+        return e.what()[0] != '\0' ? e.what() : "exception";
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+}  // namespace
+
+AssetQueue::AssetQueue(Mode mode, Clock::duration sliceBudget)
+    : mode_(mode), sliceBudget_(sliceBudget) {
+    if (mode_ == Mode::Worker) {
+        worker_ = std::thread([this] { work(); });
+    }
+}
+
+AssetQueue::~AssetQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void AssetQueue::setWakeup(std::function<void()> wakeup) {
+    std::lock_guard lock(mutex_);
+    wakeup_ = std::move(wakeup);
+}
+
+void AssetQueue::submit(std::unique_ptr<AssetJob> job) {
+    if (!job) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        todo_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void AssetQueue::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
+        if (stopping_) {
+            return;
+        }
+        std::unique_ptr<AssetJob> job = std::move(todo_.front());
+        todo_.pop_front();
+        making_ = true;
+        lock.unlock();
+        std::string error = makeJob(*job);
+        lock.lock();
+        making_ = false;
+        finished_.push_back({std::move(job), std::move(error)});
+        const std::function<void()> wakeup = wakeup_;
+        done_.notify_all();
+        if (wakeup) {
+            lock.unlock();
+            wakeup();
+            lock.lock();
+        }
+    }
+}
+
+int AssetQueue::handOver() {
+    std::deque<Finished> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(finished_);
+    }
+    for (Finished& done : ready) {
+        if (!done.error.empty()) {
+            detail::logFailure("making an asset", done.error.c_str());
+            continue;
+        }
+        detail::guarded("asset delivery", nullptr, [&done] { done.job->deliver(); });
+    }
+    return static_cast<int>(ready.size());
+}
+
+void AssetQueue::makeUntil(Clock::time_point end) {
+    do {
+        std::unique_ptr<AssetJob> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (todo_.empty()) {
+                break;
+            }
+            job = std::move(todo_.front());
+            todo_.pop_front();
+        }
+        std::string error = makeJob(*job);
+        std::lock_guard lock(mutex_);
+        finished_.push_back({std::move(job), std::move(error)});
+    } while (Clock::now() < end);
+}
+
+int AssetQueue::deliverReady() {
+    if (mode_ == Mode::Slices) {
+        makeUntil(Clock::now() + sliceBudget_);
+    }
+    return handOver();
+}
+
+void AssetQueue::finish() {
+    if (mode_ == Mode::Slices) {
+        while (!idle()) {
+            makeUntil(Clock::time_point::max());
+            handOver();
+        }
+        return;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return todo_.empty() && !making_; });
+    }
+    handOver();
+}
+
+bool AssetQueue::idle() const {
+    std::lock_guard lock(mutex_);
+    return todo_.empty() && finished_.empty() && !making_;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace engine {
+
+// One asset to make away from the frame: make() builds it (on the worker thread, or on the main
+// thread in slices), deliver() hands it to the game on the main thread. A job is created,
+// delivered and destroyed on the main thread; make() may touch only what the job owns.
+class AssetJob {
+  public:
+    virtual ~AssetJob() = default;
+    virtual void make() = 0;
+    virtual void deliver() = 0;
+};
+
+// A job from two callables: `make()` returns the asset (called where the queue makes it), and
+// `deliver(asset)` receives it on the main thread.
+template <class Make, class Deliver>
+std::unique_ptr<AssetJob> assetJob(Make make, Deliver deliver) {
+    using Result = decltype(make());
+    struct Job : AssetJob {
+        Job(Make m, Deliver d) : makeFn(std::move(m)), deliverFn(std::move(d)) {}
+        void make() override { result.emplace(makeFn()); }
+        void deliver() override {
+            if (result) {
+                deliverFn(std::move(*result));
+            }
+        }
+        Make makeFn;
+        Deliver deliverFn;
+        std::optional<Result> result;
+    };
+    return std::make_unique<Job>(std::move(make), std::move(deliver));
+}
+
+// Makes assets (pictures, sounds) in the order they were submitted and hands the finished ones
+// to the main thread through one queue. With a worker, a thread makes them and the main thread
+// only takes deliveries; without one (a single-threaded platform, tests), deliverReady() makes
+// them itself, a slice per call, for as long as its time budget allows (at least one job).
+// Everything but the worker's make() calls runs on the main thread.
+class AssetQueue {
+  public:
+    enum class Mode { Worker, Slices };
+    using Clock = std::chrono::steady_clock;
+
+    explicit AssetQueue(Mode mode = Mode::Slices,
+                        Clock::duration sliceBudget = std::chrono::milliseconds(4));
+    AssetQueue(const AssetQueue&) = delete;
+    AssetQueue& operator=(const AssetQueue&) = delete;
+    // Stops the worker after the job it is making; jobs not delivered are dropped (on the main
+    // thread, so their destructors may touch the game).
+    ~AssetQueue();
+
+    Mode mode() const { return mode_; }
+
+    void submit(std::unique_ptr<AssetJob> job);
+    // Hands over the finished jobs (in slices mode, makes some first). Returns how many.
+    int deliverReady();
+    // Makes and hands over everything submitted so far, waiting for the worker.
+    void finish();
+    // Nothing submitted is waiting to be made or delivered.
+    bool idle() const;
+
+    // Called on the worker thread each time a job is finished, so a sleeping frame loop can wake
+    // up and take it. Set it before submitting.
+    void setWakeup(std::function<void()> wakeup);
+
+  private:
+    void work();
+    // Slices mode: makes jobs on this thread until `end` (at least one, when any wait).
+    void makeUntil(Clock::time_point end);
+    int handOver();
+
+    Mode mode_;
+    Clock::duration sliceBudget_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<std::unique_ptr<AssetJob>> todo_;
+    struct Finished {
+        std::unique_ptr<AssetJob> job;
+        std::string error;  // why make() failed; empty when it did not
+    };
+    std::deque<Finished> finished_;
+    bool making_ = false;
+    bool stopping_ = false;
+    std::function<void()> wakeup_;
+    std::thread worker_;
+};
+
+}  // namespace engine

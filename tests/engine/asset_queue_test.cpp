@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/asset_queue.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/lazy_picture.hpp"
+#include "engine/log.hpp"
+#include "engine/visual_changes.hpp"
+
+namespace {
+
+using engine::AssetQueue;
+
+// Records where each job was made and which deliveries arrived, in order.
+struct Journal {
+    std::vector<std::thread::id> madeOn;
+    std::vector<int> delivered;
+    std::vector<std::thread::id> deliveredOn;
+};
+
+std::unique_ptr<engine::AssetJob> recordingJob(Journal& journal, int id, std::mutex& lock) {
+    return engine::assetJob(
+        [&journal, &lock, id] {
+            std::lock_guard guard(lock);
+            journal.madeOn.push_back(std::this_thread::get_id());
+            return id;
+        },
+        [&journal](int made) {
+            journal.delivered.push_back(made);
+            journal.deliveredOn.push_back(std::this_thread::get_id());
+        });
+}
+
+TEST(AssetQueue, SlicesMakeOnTheCallingThreadInOrderAtLeastOneJobPerCall) {
+    AssetQueue queue(AssetQueue::Mode::Slices, std::chrono::nanoseconds(0));
+    Journal journal;
+    std::mutex lock;
+    for (int i = 0; i < 3; ++i) {
+        queue.submit(recordingJob(journal, i, lock));
+    }
+    EXPECT_TRUE(journal.madeOn.empty());  // nothing is made on submit
+    EXPECT_EQ(queue.deliverReady(), 1);
+    EXPECT_EQ(journal.delivered, std::vector<int>{0});
+    EXPECT_FALSE(queue.idle());
+    queue.finish();
+    EXPECT_EQ(journal.delivered, (std::vector<int>{0, 1, 2}));
+    for (const auto id : journal.madeOn) {
+        EXPECT_EQ(id, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(queue.idle());
+    EXPECT_EQ(queue.deliverReady(), 0);
+}
+
+TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThread) {
+    AssetQueue queue(AssetQueue::Mode::Worker);
+    std::atomic<int> wakeups = 0;
+    queue.setWakeup([&wakeups] { ++wakeups; });
+    Journal journal;
+    std::mutex lock;
+    for (int i = 0; i < 4; ++i) {
+        queue.submit(recordingJob(journal, i, lock));
+    }
+    // Made, but not handed over until the main thread asks.
+    for (int spin = 0; spin < 2000 && wakeups < 4; ++spin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(wakeups, 4);
+    EXPECT_TRUE(journal.delivered.empty());
+    EXPECT_EQ(queue.deliverReady(), 4);
+    EXPECT_EQ(journal.delivered, (std::vector<int>{0, 1, 2, 3}));
+    for (std::size_t i = 0; i < journal.madeOn.size(); ++i) {
+        EXPECT_NE(journal.madeOn[i], std::this_thread::get_id());
+        EXPECT_EQ(journal.deliveredOn[i], std::this_thread::get_id());
+    }
+    queue.submit(recordingJob(journal, 4, lock));
+    queue.finish();
+    EXPECT_EQ(journal.delivered.back(), 4);
+    EXPECT_TRUE(queue.idle());
+}
+
+TEST(AssetQueue, AFailedJobIsLoggedOnDeliveryAndTheOthersArrive) {
+    for (const auto mode : {AssetQueue::Mode::Slices, AssetQueue::Mode::Worker}) {
+        std::vector<std::string> errors;
+        engine::ScopedLogSink sink([&errors](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) {
+                errors.emplace_back(line);
+            }
+        });
+        AssetQueue queue(mode);
+        std::vector<int> delivered;
+        queue.submit(engine::assetJob([]() -> int { throw std::runtime_error("no pixels"); },
+                                      [&delivered](int v) { delivered.push_back(v); }));
+        queue.submit(
+            engine::assetJob([] { return 7; }, [&delivered](int v) { delivered.push_back(v); }));
+        queue.finish();
+        EXPECT_EQ(delivered, std::vector<int>{7});
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("no pixels"), std::string::npos);
+    }
+}
+
+// A job that notes whether it was delivered when it is destroyed, and on which thread.
+struct DropProbe : engine::AssetJob {
+    DropProbe(bool& delivered, std::thread::id& destroyedOn, std::atomic<bool>& started,
+              std::atomic<bool>& release)
+        : delivered(delivered), destroyedOn(destroyedOn), started(started), release(release) {}
+    ~DropProbe() override { destroyedOn = std::this_thread::get_id(); }
+    void make() override {
+        started = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+    }
+    void deliver() override { delivered = true; }
+    bool& delivered;
+    std::thread::id& destroyedOn;
+    std::atomic<bool>& started;
+    std::atomic<bool>& release;
+};
+
+TEST(AssetQueue, JobsLeftWhenTheQueueGoesAreDroppedOnTheMainThreadUndelivered) {
+    bool firstDelivered = false;
+    bool secondDelivered = false;
+    std::thread::id firstOn;
+    std::thread::id secondOn;
+    std::atomic<bool> started = false;
+    std::atomic<bool> release = false;
+    {
+        AssetQueue queue(AssetQueue::Mode::Worker);
+        queue.submit(std::make_unique<DropProbe>(firstDelivered, firstOn, started, release));
+        queue.submit(std::make_unique<DropProbe>(secondDelivered, secondOn, started, release));
+        while (!started) {
+            std::this_thread::yield();
+        }
+        release = true;  // the first finishes while the queue goes away
+    }
+    EXPECT_FALSE(firstDelivered);
+    EXPECT_FALSE(secondDelivered);
+    EXPECT_EQ(firstOn, std::this_thread::get_id());
+    EXPECT_EQ(secondOn, std::this_thread::get_id());
+}
+
+struct LazyImages : testing::Test {
+    engine::HeadlessRunner run;
+    engine::GameObject* canvas = nullptr;
+
+    void SetUp() override {
+        canvas = &run.scene().createRoot("Canvas");
+        auto& rect = canvas->addComponent<engine::LayoutRect>();
+        rect.setAnchors({0, 0}, {1, 1});
+        rect.setSizeDelta({0, 0});
+    }
+    engine::Image& image(const char* name) {
+        auto& object = canvas->createChild(name);
+        object.addComponent<engine::LayoutRect>();
+        return object.addComponent<engine::Image>();
+    }
+    std::vector<const engine::Picture*> drawn() {
+        std::vector<engine::DrawItem> items;
+        engine::collectDrawList(run.scene(), items);
+        std::vector<const engine::Picture*> pictures;
+        for (const auto& item : items) {
+            pictures.push_back(item.picture);
+        }
+        return pictures;
+    }
+};
+
+TEST_F(LazyImages, AnImageDrawsNothingUntilItsPictureIsMadeThenShowsIt) {
+    auto lazy = std::make_shared<engine::LazyPicture>();
+    engine::Image& a = image("A");
+    engine::Image& b = image("B");
+    a.setPicture(lazy);
+    b.setPicture(lazy);
+    EXPECT_TRUE(a.awaitingPicture());
+    EXPECT_TRUE(drawn().empty());  // not even plain colour
+
+    const auto picture = engine::Picture::solid(2, 2, engine::Color::white());
+    const std::uint64_t before = engine::visualChangeCount();
+    lazy->set(picture);
+    EXPECT_GT(engine::visualChangeCount(), before);  // the window redraws
+    EXPECT_EQ(a.picture(), picture);
+    EXPECT_EQ(b.picture(), picture);
+    EXPECT_EQ(drawn(), (std::vector<const engine::Picture*>{picture.get(), picture.get()}));
+
+    // Set again later (sharper art): it reaches images that still show it.
+    const auto sharper = engine::Picture::solid(4, 4, engine::Color::white());
+    lazy->set(sharper);
+    EXPECT_EQ(a.picture(), sharper);
+    // An image shown with a ready one shows it at once.
+    engine::Image& c = image("C");
+    c.setPicture(lazy);
+    EXPECT_EQ(c.picture(), sharper);
+    EXPECT_FALSE(c.awaitingPicture());
+}
+
+TEST_F(LazyImages, AnImageGivenAnotherPictureMeanwhileKeepsIt) {
+    auto lazy = std::make_shared<engine::LazyPicture>();
+    engine::Image& reused = image("Reused");
+    engine::Image& gone = image("Gone");
+    reused.setPicture(lazy);
+    gone.setPicture(lazy);
+    const auto own = engine::Picture::solid(1, 1, engine::Color::white());
+    reused.setPicture(own);
+    gone.gameObject()->destroy();
+    run.step();
+    lazy->set(engine::Picture::solid(2, 2, engine::Color::white()));
+    EXPECT_EQ(reused.picture(), own);
+    EXPECT_FALSE(reused.awaitingPicture());
+}
+
+}  // namespace
