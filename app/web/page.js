@@ -5,6 +5,7 @@
 //   seed=N       the random seed
 //   input=TEXT   an input script, one event per line, as the desktop's --input takes it
 //   report=N     after frame N, post the scene dump and a picture of the canvas to ./report
+//                (and, at once, when the first picture was shown)
 //   step=NAME    a name the reports carry
 //   next=URL     after reporting, go on to this address (in this page: a reload, say)
 (function () {
@@ -71,6 +72,12 @@
     colorballsEvent: function (name) {
       if (name === "first-frame") {
         loading.hidden = true;
+        if (report !== null) {
+          // When the browser shows the first picture, in ms since the navigation began.
+          window.requestAnimationFrame(function () {
+            post("timing", JSON.stringify({ firstFrame: performance.now() }));
+          });
+        }
       } else if (name === "quit") {
         show("ended");
         document.getElementById("ended").addEventListener("click", function () {
@@ -96,14 +103,18 @@
     },
   };
 
-  // Browsers start sound only after the player did something; any tap or key resumes it.
+  // Browsers start sound only after the player did something; any tap or key resumes it (and
+  // wakes the game's loop).
   function resumeSound() {
+    if (window.Module._colorballs_wake) {
+      window.Module._colorballs_wake();  // an idle loop waits on a slow timer
+    }
     const sdl = window.Module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") {
       sdl.audioContext.resume();
     }
   }
-  for (const type of ["pointerdown", "pointerup", "touchend", "keydown"]) {
+  for (const type of ["pointerdown", "pointerup", "touchstart", "touchend", "keydown"]) {
     window.addEventListener(type, resumeSound, { capture: true, passive: true });
   }
 

@@ -17,6 +17,12 @@ namespace {
 
 constexpr double kStepMs = 1000.0 / 30.0;
 constexpr int kMaxStepsPerCall = 10;
+// After this many calls without a new picture the loop waits on a timer of kStillTimerMs instead
+// of on the browser's animation frames: asking for animation frames keeps the browser composing
+// frames all the time, which costs more than the game itself while nothing moves. The game time
+// still advances in 1/30 s steps (three per call); a tap or a key wakes the loop at once.
+constexpr int kStillCallsBeforeTimer = 30;
+constexpr int kStillTimerMs = 100;
 
 struct Loop {
     sdl::WindowFrames& frames;
@@ -28,6 +34,9 @@ struct Loop {
     bool reported = false;
     bool drawn = false;
     bool ended = false;
+    std::int64_t lastDraws = 0;
+    int stillCalls = 0;
+    bool onTimer = false;
 };
 
 // The one loop of the page; it lives until the page goes.
@@ -53,6 +62,26 @@ bool runFrame(Loop& loop, TimeUnits delta) {
     }
     loop.frames.step(delta);
     return !loop.frames.quitting();
+}
+
+void useAnimationFrames(Loop& loop) {
+    loop.stillCalls = 0;
+    if (loop.onTimer) {
+        loop.onTimer = false;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+}
+
+// Animation frames while the picture changes, a slow timer while it stands still.
+void pace(Loop& loop) {
+    const std::int64_t draws = loop.frames.stats().draws;
+    if (draws != loop.lastDraws) {
+        loop.lastDraws = draws;
+        useAnimationFrames(loop);
+    } else if (!loop.onTimer && ++loop.stillCalls >= kStillCallsBeforeTimer) {
+        loop.onTimer = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillTimerMs);
+    }
 }
 
 void tick(void* argument) {
@@ -93,6 +122,7 @@ void tick(void* argument) {
         return;
     }
     loop.frames.draw();
+    pace(loop);
     if (!loop.drawn && loop.frames.stats().draws > 0) {
         loop.drawn = true;
         tellPage("first-frame");
@@ -149,5 +179,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_page_leaving() {
 extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_back_key() {
     if (engine::web::current && !engine::web::current->ended) {
         engine::web::current->frames.runtime().input().queueKey(engine::Key::Escape);
+    }
+}
+
+// The page calls this when the player touches, clicks or presses a key: the loop goes back to
+// animation frames before the input is handled.
+extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_wake() {
+    if (engine::web::current && !engine::web::current->ended) {
+        engine::web::useAnimationFrames(*engine::web::current);
     }
 }

@@ -29,8 +29,9 @@ struct BrowserLoopOptions {
 
 // Runs the frames from the browser's animation frames, at the same fixed steps of 1/30 s as
 // the headless runs: each animation frame runs as many game frames as the time that passed
-// owes (at most ten, so a stall does not leap the game ahead), then draws once. Nothing waits
-// or blocks. Returns at once; the browser calls back from then on.
+// owes (at most ten, so a stall does not leap the game ahead), then draws once. While the
+// picture stands still the calls come from a timer at the frame rate instead, which keeps an idle
+// page cheap. Nothing waits or blocks. Returns at once; the browser calls back from then on.
 void runBrowserLoop(sdl::WindowFrames& frames, BrowserLoopOptions options);
 
 }  // namespace engine::web

@@ -56,12 +56,13 @@ TEST(TextPrefStore, ValuesComeBackExactlyAfterSaveAndReopen) {
     shelf.entries["other/app"] = "s:not ours";
     const float floats[] = {0.1F, -2.5F, std::numeric_limits<float>::denorm_min(),
                             std::numeric_limits<float>::max(), -0.0F};
+    const char* const floatKeys[] = {"f0", "f1", "f2", "f3", "f4"};
     {
         auto store = open(shelf);
         store->setInt("min", std::numeric_limits<std::int32_t>::min());
         store->setInt("max", std::numeric_limits<std::int32_t>::max());
         for (int i = 0; i < 5; ++i) {
-            store->setFloat("f" + std::to_string(i), floats[i]);
+            store->setFloat(floatKeys[i], floats[i]);
         }
         store->setString("SaveData", "AAEAAAD/////AQAAAAAAAAAMAgAAAA==");
         store->setString("name", "컬러볼: a:b\nc");
@@ -74,7 +75,7 @@ TEST(TextPrefStore, ValuesComeBackExactlyAfterSaveAndReopen) {
     EXPECT_EQ(again->getInt("min"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(again->getInt("max"), std::numeric_limits<std::int32_t>::max());
     for (int i = 0; i < 5; ++i) {
-        const float read = again->getFloat("f" + std::to_string(i));
+        const float read = again->getFloat(floatKeys[i]);
         EXPECT_EQ(std::signbit(read), std::signbit(floats[i]));
         EXPECT_EQ(read, floats[i]);
     }

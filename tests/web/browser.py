@@ -17,14 +17,16 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a fresh profile, showing `url` in a window of `size`."""
 
-    def __init__(self, url, size=(540, 960), log_path=None):
+    def __init__(self, url, size=(540, 960), log_path=None, autoplay=True):
         self.profile = tempfile.mkdtemp(prefix="cb-chromium-")
         command = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
                    "--no-first-run", "--disable-background-networking",
                    "--disable-component-update", "--disable-sync",
-                   "--autoplay-policy=no-user-gesture-required",
                    "--enable-logging=stderr", "--v=0",
                    f"--user-data-dir={self.profile}", f"--window-size={size[0]},{size[1]}"]
+        if autoplay:
+            # The page's sound starts at once instead of waiting for a tap.
+            command.append("--autoplay-policy=no-user-gesture-required")
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             command.append("--no-sandbox")  # Chromium refuses to start as root without it
         command.append(url)
