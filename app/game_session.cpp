@@ -60,6 +60,16 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
     return game;
 }
 
+std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts) {
+    if (parts.buildScene) {
+        return {};
+    }
+    return [&runtime](float scale) {
+        game_scene::sceneArt(game_scene::ArtDetail::Full)
+            .setPixelsPerUnit(scale, &runtime.assets());
+    };
+}
+
 void quitGame(Game& game) {
     game.runtime->shutdown();
     savePreferences();

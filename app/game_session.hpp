@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,10 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
 // The quit path, the same for every way of quitting: every component is told that the
 // application quits, the scene is torn down, then the preferences are saved.
 void quitGame(Game& game);
+
+// What a window does when its pixels per canvas unit change: a larger window gets sharper art
+// (made as the asset queue makes it, shown when ready). Nothing for a scene of a test's own.
+std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts);
 
 // The text renderer for the platform's Korean font; nullptr (logged) without one.
 std::unique_ptr<engine::sdl::TextRenderer> openText(SDL_Renderer* renderer);

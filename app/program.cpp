@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/data_lock.hpp"
 #include "app/game_session.hpp"
 #include "app/log_level.hpp"
 #include "app/preferences.hpp"
@@ -24,6 +25,9 @@
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
 #include "scene/assets/app_icon.hpp"
+#include "services/advertising_package.hpp"
+#include "services/house_ad_network.hpp"
+#include "services/video_ad_sdk.hpp"
 
 namespace app {
 namespace {
@@ -35,11 +39,21 @@ WindowSize windowSizeFor(const Options& options) {
         WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
 }
 
-// The desktop's preference store, in the data directory, installed before the game starts.
-// Pictures and sounds are made on a worker thread, so no frame waits for them.
-Game startDesktopGame(const Options& options, const ProgramParts& parts,
+using DataDir = std::optional<std::filesystem::path>;
+
+// House advertisements for the package and the direct video SDK, or none at all.
+void chooseAds(AdsSource source) {
+    const bool house = source == AdsSource::House;
+    AdvertisingPackage::Select(house ? std::make_unique<HouseAdNetwork>() : nullptr);
+    VideoAdSdk::SetSupported(house);
+}
+
+// The desktop's game: its advertisements, the preference store in the data directory, and the
+// pictures and sounds made on a worker thread, so no frame waits for them.
+Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
                       const sdl::CanvasView& view) {
-    if (auto dataDir = resolveDataDir(options.dataDir)) {
+    chooseAds(options.ads);
+    if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
@@ -54,7 +68,7 @@ void setWindowIcon(sdl::DesktopWindow& window) {
     window.setIcon(icon.pixels.data(), icon.width, icon.height);
 }
 
-int runWindow(const Options& options, const ProgramParts& parts) {
+int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts& parts) {
     sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS, app_id::kApplicationId);
     if (!context.ok()) {
         return kExitFailure;
@@ -71,9 +85,10 @@ int runWindow(const Options& options, const ProgramParts& parts) {
         return kExitFailure;
     }
     setWindowIcon(*window);
-    Game game = startDesktopGame(options, parts, window->view());
+    Game game = startDesktopGame(options, dataDir, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
-    sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
+    sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application,
+                       artRescaler(*game.runtime, parts));
     quitGame(game);
     if (sizeFile) {
         const sdl::DesktopWindow::Size last = window->windowedSize();
@@ -82,19 +97,25 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     return kExitOk;
 }
 
-int runFrames(const Options& options, const ProgramParts& parts) {
-    std::optional<sdl::ScriptedInput> script;
-    if (options.input) {
-        sdl::InputScript parsed = sdl::loadInputScript(*options.input);
-        if (!parsed.ok()) {
-            for (const std::string& error : parsed.errors) {
-                std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
-            }
-            return kExitUsage;
-        }
-        script.emplace(std::move(parsed.events));
+// The input script of --input, or none; false (with the problems on standard error) when it
+// cannot be read or is malformed.
+bool loadScript(const Options& options, std::optional<sdl::ScriptedInput>& script) {
+    if (!options.input) {
+        return true;
     }
+    sdl::InputScript parsed = sdl::loadInputScript(*options.input);
+    if (!parsed.ok()) {
+        for (const std::string& error : parsed.errors) {
+            std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
+        }
+        return false;
+    }
+    script.emplace(std::move(parsed.events));
+    return true;
+}
 
+int runFrames(const Options& options, const DataDir& dataDir,
+              std::optional<sdl::ScriptedInput>& script, const ProgramParts& parts) {
     sdl::SdlContext context(0);
     if (!context.ok()) {
         return kExitFailure;
@@ -104,7 +125,7 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game = startDesktopGame(options, parts, target->view());
+    Game game = startDesktopGame(options, dataDir, parts, target->view());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
@@ -128,7 +149,22 @@ int runFrames(const Options& options, const ProgramParts& parts) {
 
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
-    return options.frames ? runFrames(options, parts) : runWindow(options, parts);
+    // A malformed script stops the run before anything else is touched.
+    std::optional<sdl::ScriptedInput> script;
+    if (!loadScript(options, script)) {
+        return kExitUsage;
+    }
+    const DataDir dataDir = resolveDataDir(options.dataDir);
+    // Held until the quit path has saved the store.
+    DataLock lock;
+    if (dataDir) {
+        lock = lockDataDir(*dataDir, !options.frames);
+        if (lock.refused) {
+            return kExitAlreadyRunning;
+        }
+    }
+    return options.frames ? runFrames(options, dataDir, script, parts)
+                          : runWindow(options, dataDir, parts);
 }
 
 int programMain(int argc, const char* const* argv) {

@@ -96,7 +96,8 @@ int start(const app::Options& options) {
     run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
                                                          app::openText(run->window->renderer()));
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,
-                                                      *run->renderer, *run->game.application);
+                                                      *run->renderer, *run->game.application,
+                                                      app::artRescaler(*run->game.runtime, {}));
     page = std::move(run);
 
     web::BrowserLoopOptions loop;

@@ -1,5 +1,9 @@
 #include "engine/asset_queue.hpp"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/guard.hpp"
 
 namespace engine {
@@ -16,6 +20,15 @@ std::string makeJob(AssetJob& job) noexcept {
     } catch (...) {
         return "unknown exception";
     }
+}
+
+// The scratch memory of making assets (float canvases, synthesis buffers) is freed but stays
+// in the allocator's pools; once the queue has run dry it goes back to the system, so a still
+// game keeps only the assets themselves.
+void releaseScratch() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -67,15 +80,21 @@ void AssetQueue::work() {
         lock.unlock();
         std::string error = makeJob(*job);
         lock.lock();
-        making_ = false;
         finished_.push_back({std::move(job), std::move(error)});
         const std::function<void()> wakeup = wakeup_;
-        done_.notify_all();
+        const bool dry = todo_.empty();
+        lock.unlock();
         if (wakeup) {
-            lock.unlock();
             wakeup();
-            lock.lock();
         }
+        if (dry) {
+            releaseScratch();
+        }
+        lock.lock();
+        // Only now is the job done: finish() must not return while the wakeup still runs, as
+        // what it refers to may end with the caller's scope.
+        making_ = false;
+        done_.notify_all();
     }
 }
 

@@ -79,6 +79,9 @@ class Component : public Trackable {
     // The default marks the component as not needing per-frame calls, so it costs nothing after
     // the first frame.
     virtual void update() { wantsUpdate_ = false; }
+    // Whether update() has work in a frame without input: a still window sleeps only while no
+    // updating component says so. An update that only reacts to keys returns false.
+    virtual bool updatesWithoutInput() const { return true; }
     virtual void onApplicationQuit() {}
     virtual void onDestroy() {}
 
@@ -101,5 +104,9 @@ class Component : public Trackable {
     std::size_t updateSlot_ = SIZE_MAX;
     std::size_t taskCount_ = 0;
 };
+
+// Whether `component` runs while the game is held for the subtree of `only` (Runtime's game
+// hold; nullptr when nothing is held, and then everything runs).
+bool runsWhile(const GameObject* only, const Component& component);
 
 }  // namespace engine

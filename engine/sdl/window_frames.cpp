@@ -31,8 +31,14 @@ void present(DesktopWindow& window, const SceneRenderer::Redrawn& redrawn) {
 }  // namespace
 
 WindowFrames::WindowFrames(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
-                           SdlApplication& application)
-    : runtime_(runtime), window_(window), renderer_(renderer), application_(application) {}
+                           SdlApplication& application,
+                           std::function<void(float)> outputScaleChanged)
+    : runtime_(runtime),
+      window_(window),
+      renderer_(renderer),
+      application_(application),
+      outputScaleChanged_(std::move(outputScaleChanged)),
+      outputScale_(window.view().scale()) {}
 
 bool WindowFrames::gather() {
     SDL_Event event;
@@ -55,6 +61,10 @@ void WindowFrames::draw() {
     const bool redraw = window_.takeRedrawRequest();
     if (redraw) {
         renderer_.invalidate();
+        if (outputScaleChanged_ && window_.view().scale() != outputScale_) {
+            outputScale_ = window_.view().scale();
+            outputScaleChanged_(outputScale_);
+        }
     }
     if (window_.visible() &&
         (redraw || visualChangeCount() != drawnVersion_ || stats_.draws == 0)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/time.hpp"
 
@@ -23,8 +24,10 @@ struct WindowLoopStats {
 // the window's events, run engine frames, draw. The desktop's loop and the browser's share it.
 class WindowFrames {
   public:
+    // `outputScaleChanged` (optional) hears the output's new pixels per canvas unit after a
+    // resize, so art can be made again for a larger window.
     WindowFrames(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
-                 SdlApplication& application);
+                 SdlApplication& application, std::function<void(float)> outputScaleChanged = {});
 
     // Turns the window's pending events into input. False when the application is to quit (the
     // close button, SIGINT/SIGTERM, a quit asked for earlier): run no more frames.
@@ -45,8 +48,10 @@ class WindowFrames {
     DesktopWindow& window_;
     SceneRenderer& renderer_;
     SdlApplication& application_;
+    std::function<void(float)> outputScaleChanged_;
     WindowLoopStats stats_;
     std::uint64_t drawnVersion_ = 0;
+    float outputScale_;
 };
 
 }  // namespace engine::sdl
