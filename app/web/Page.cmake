@@ -1,21 +1,8 @@
 # The browser build: colorballs.js, .wasm and .data (the font) with the page around them, in
 # build/web/page, ready to be served as static files.
-colorballs_library(cb_app_web
-  SOURCES
-    game_session.cpp
-    options.cpp
-  DEPS
-    cb_engine
-    cb_engine_prefs
-    cb_engine_sdl
-    cb_scene
-    cb_assets
-)
-target_compile_definitions(cb_app_web PRIVATE COLORBALLS_VERSION="${PROJECT_VERSION}")
-
 set(page_dir ${CMAKE_BINARY_DIR}/page)
 add_executable(colorballs web_main.cpp)
-target_link_libraries(colorballs PRIVATE cb_app_web cb_engine_web)
+target_link_libraries(colorballs PRIVATE cb_app cb_engine_web)
 set_target_properties(colorballs PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page_dir})
 target_link_options(colorballs PRIVATE
   -sENVIRONMENT=web
