@@ -1,4 +1,4 @@
-# The browser build's libraries: SDL2, SDL2_ttf (with freetype) and SDL2_mixer built with
+# The browser build's libraries: SDL2, SDL2_ttf (with freetype), SDL2_mixer and SQLite built with
 # emscripten by scripts/web-deps into COLORBALLS_WEB_DEPS, and the header-only JSON library it
 # copies beside them. They get the names the desktop build's packages have, so the libraries'
 # own CMakeLists do not tell the two apart.
@@ -16,6 +16,7 @@ find_package(SDL2 CONFIG REQUIRED NO_DEFAULT_PATH)
 find_package(Freetype REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED NO_DEFAULT_PATH)
 find_package(SDL2_mixer CONFIG REQUIRED NO_DEFAULT_PATH)
+find_package(SQLite3 REQUIRED)
 
 foreach(pair "SDL2;SDL2::SDL2-static" "SDL2_TTF;SDL2_ttf::SDL2_ttf-static"
              "SDL2_MIXER;SDL2_mixer::SDL2_mixer-static")

@@ -34,6 +34,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildCreditsPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
+    buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
     buildHouseAdCard(ctx, canvas);
     buildKeyboardCursor(ctx, canvas);
