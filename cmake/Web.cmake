@@ -6,6 +6,15 @@ if(NOT COLORBALLS_WEB_DEPS OR NOT EXISTS "${COLORBALLS_WEB_DEPS}/.complete")
   message(FATAL_ERROR "COLORBALLS_WEB_DEPS must name a folder made by scripts/web-deps "
                       "(scripts/web sets it)")
 endif()
+# A new build of the libraries is in a new folder: what was found in the old one is looked for
+# again.
+if(NOT "${COLORBALLS_WEB_DEPS}" STREQUAL "${COLORBALLS_WEB_DEPS_USED}")
+  foreach(found SQLite3_INCLUDE_DIR SQLite3_LIBRARY FREETYPE_INCLUDE_DIR_ft2build
+                FREETYPE_INCLUDE_DIR_freetype2 FREETYPE_LIBRARY_RELEASE FREETYPE_LIBRARY_DEBUG)
+    unset(${found} CACHE)
+  endforeach()
+  set(COLORBALLS_WEB_DEPS_USED "${COLORBALLS_WEB_DEPS}" CACHE INTERNAL "")
+endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${COLORBALLS_WEB_DEPS}")
 list(APPEND CMAKE_PREFIX_PATH "${COLORBALLS_WEB_DEPS}")
 # Named exactly: emscripten's own sysroot has an SDL2 config that would fetch its SDL port.
