@@ -18,9 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "engine/prefs/prefs.hpp"
 #include "engine/prefs/sqlite_pref_store.hpp"
+#include "persistence/guarded_prefs.hpp"
 #include "persistence/save_data.hpp"
 #include "tests/app/run_binary.hpp"
+#include "ui/how_to_play.hpp"
 
 namespace {
 
@@ -47,6 +50,15 @@ class GameEndToEnd : public ::testing::Test {
              "--window-size", windowSize, "--input", path(name + ".txt"), "--screenshot",
              path(name + ".png"), "--dump", path(name + ".json")},
             dir_);
+    }
+
+    // The data directory of a player who has played before: the how-to-play panel of the first
+    // start has been shown.
+    void seenHowToPlay() {
+        std::filesystem::create_directories(dir_ / "data");
+        engine::ScopedPrefs prefs(std::make_unique<engine::SqlitePrefStore>(dir_ / "data"));
+        GuardedPrefs::SetInt(FirstStartGuide::kShownKey, 1);
+        GuardedPrefs::Save();
     }
 
     std::optional<SaveInfo> storedGame() {
@@ -87,13 +99,15 @@ int emptyCells(const SaveInfo& info) {
 }
 
 TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
-    // Normal mode; the bomb item on a ball in the middle of the board; pause; leave.
-    const auto first = play("first", 100,
-                            "12 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
-                            "35 tap Canvas/Game/Bottom/Frame/Bomb\n"
-                            "36 tap 540 1000\n"
-                            "60 tap Canvas/Game/Top/Frame/Pause\n"
-                            "80 tap Canvas/Pause/Card/Leave\n",
+    // The how-to-play panel of the first start closed with the back key; Normal mode; the bomb
+    // item on a ball in the middle of the board; pause; leave.
+    const auto first = play("first", 113,
+                            "11 key escape\n"
+                            "25 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
+                            "48 tap Canvas/Game/Bottom/Frame/Bomb\n"
+                            "49 tap 540 1000\n"
+                            "73 tap Canvas/Game/Top/Frame/Pause\n"
+                            "93 tap Canvas/Pause/Card/Leave\n",
                             "540x960");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     expectPicture(path("first.png"), 540, 960);
@@ -144,6 +158,7 @@ std::string useBombs(int first, int count) {
 }
 
 TEST_F(GameEndToEnd, AdvertisementsRefillTheBombsOnceAndContinueALostGame) {
+    seenHowToPlay();
     const std::string dialog = "Canvas/Dialogs/DialogWindow1";
     // Three bombs used; the empty button offers an advertisement (ready from frame 90), which
     // runs its 5 s.
@@ -208,15 +223,27 @@ TEST_F(GameEndToEnd, WithoutAdvertisementsTheContinueButtonAnswersThatNoneIsRead
 }
 
 TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
-    std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
-    const auto run = runColorballs(
-        {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")}, dir_,
-        [](pid_t pid) {
-            // Long enough for the start and the first frames, even in a sanitizer build.
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            kill(pid, SIGTERM);
-        });
+    // The how-to-play panel of the first start closed with the back key, then a game.
+    std::ofstream(path("hard.txt"))
+        << "11 key escape\n25 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
+    // The signal must come once the game is under way. A loaded machine can be slow to reach
+    // frame 25; the run then says that the tap was never used, and is tried again with a longer
+    // wait.
+    app::testing::RunResult run;
+    for (const int seconds : {4, 10, 25}) {
+        std::filesystem::remove_all(path("data"));
+        run = runColorballs(
+            {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")},
+            dir_, [seconds](pid_t pid) {
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                kill(pid, SIGTERM);
+            });
+        if (run.err.find("were not used") == std::string::npos) {
+            break;
+        }
+    }
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.err.find("were not used"), std::string::npos) << "the game never started";
     const std::optional<SaveInfo> saved = storedGame();
     ASSERT_TRUE(saved.has_value()) << run.err;
     EXPECT_EQ(saved->current_level_, 2);
@@ -237,6 +264,79 @@ TEST_F(GameEndToEnd, EveryWindowShapeDrawsTheMenuAtItsSize) {
             nlohmann::json::parse(readFile(path(std::string("menu_") + size + ".json")));
         EXPECT_EQ(object(dump, "Canvas/Menu/Frame/Title")["text"], "컬러볼");
     }
+}
+
+// Three Easy games, two with a bomb's points and one with none, end by the L key; the program is
+// started again and a fourth game's pause screen lists them best first, as does the leaderboard
+// screen of a third start. The rows come back from the preference file.
+TEST_F(GameEndToEnd, FinishedGamesAreRankedOnThePauseScreenAndTheLeaderboardAfterARestart) {
+    seenHowToPlay();
+    const std::string bomb = " tap Canvas/Game/Bottom/Frame/Bomb\n";
+    const auto games = play("games", 270,
+                            "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                            "35" +
+                                bomb +
+                                "36 tap 540 1000\n"
+                                "60 key l\n"
+                                "85 tap Canvas/GameOver/Card/Menu\n"
+                                "110 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                "140 key l\n"
+                                "165 tap Canvas/GameOver/Card/Menu\n"
+                                "190 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                "213" +
+                                bomb +
+                                "214 tap 540 1000\n"
+                                "240 key l\n",
+                            "540x960");
+    ASSERT_EQ(games.exitCode, 0) << games.err;
+    const auto over = nlohmann::json::parse(readFile(path("games.json")));
+    const std::string rank = object(over, "Canvas/GameOver/Card/Rank")["text"];
+    EXPECT_TRUE(rank == "1위" || rank == "2위") << rank;
+
+    // The rows of a list as the dump shows them: (rank, score) of each active row, top down.
+    auto rows = [](const nlohmann::json& dump, const std::string& list) {
+        std::vector<std::pair<std::string, int>> out;
+        for (int i = 0; i < 10; ++i) {
+            const std::string cell = list + "/Content/Cell " + std::to_string(i);
+            bool found = false;
+            for (const auto& o : dump["objects"]) {
+                found = found || (o["path"] == cell && o["active"] == true);
+            }
+            if (found) {
+                out.emplace_back(
+                    object(dump, cell + "/Rank")["text"],
+                    std::stoi(object(dump, cell + "/Score")["text"].get<std::string>()));
+            }
+        }
+        return out;
+    };
+    auto expectRanked = [](const std::vector<std::pair<std::string, int>>& ranked) {
+        ASSERT_EQ(ranked.size(), 3u);
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            EXPECT_EQ(ranked[i].first, std::to_string(i + 1));
+            if (i > 0) {
+                EXPECT_GE(ranked[i - 1].second, ranked[i].second);
+            }
+        }
+        EXPECT_GT(ranked[0].second, 0);
+        EXPECT_EQ(ranked[2].second, 0);
+    };
+
+    const auto paused = play("paused", 90,
+                             "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                             "50 tap Canvas/Game/Top/Frame/Pause\n",
+                             "540x960");
+    ASSERT_EQ(paused.exitCode, 0) << paused.err;
+    const auto pause = nlohmann::json::parse(readFile(path("paused.json")));
+    const auto onPause = rows(pause, "Canvas/Pause/Card/Ranking");
+    expectRanked(onPause);
+
+    const auto board = play("board", 40, "12 tap Canvas/Menu/Frame/Leaderboard\n", "600x600");
+    ASSERT_EQ(board.exitCode, 0) << board.err;
+    expectPicture(path("board.png"), 600, 600);
+    const auto screen = nlohmann::json::parse(readFile(path("board.json")));
+    EXPECT_EQ(object(screen, "Canvas/Leaderboard")["active"], true);
+    EXPECT_EQ(rows(screen, "Canvas/Leaderboard/Card/List"), onPause);
 }
 
 }  // namespace
