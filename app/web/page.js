@@ -7,7 +7,7 @@
 //   report=N     after frame N, post the scene dump and a picture of the canvas to ./report
 //                (and, at once, when the first picture was shown)
 //   step=NAME    a name the reports carry
-//   next=URL     after reporting, go on to this address (in this page: a reload, say)
+//   next=URL     after reporting, go on to this address of the same site (a reload, say)
 (function () {
   const params = new URLSearchParams(window.location.search);
   const canvas = document.getElementById("canvas");
@@ -45,6 +45,19 @@
     const step = encodeURIComponent(params.get("step") || "");
     return fetch("report?step=" + step + "&kind=" + kind, { method: "POST", body: body })
       .catch(function () {});
+  }
+
+  // Only an address of this page's own site: a link cannot send the player elsewhere.
+  function sameOriginAddress(text) {
+    if (!text) {
+      return null;
+    }
+    try {
+      const url = new URL(text, window.location.href);
+      return url.origin === window.location.origin ? url.href : null;
+    } catch (e) {
+      return null;
+    }
   }
 
   function show(id) {
@@ -95,7 +108,7 @@
       }
       Promise.all([post("dump", text), post("screenshot", canvas.toDataURL("image/png"))])
         .then(function () {
-          const next = params.get("next");
+          const next = sameOriginAddress(params.get("next"));
           if (next) {
             window.location.replace(next);
           }
