@@ -152,6 +152,11 @@ class RandomPlayer {
             case S::LEADERBOARD:
                 key(engine::Key::Escape);
                 break;
+            case S::HOW_TO_PLAY:
+                if (!tapPath(chance(50) ? paths::kHowToPlayNext : paths::kHowToPlayClose)) {
+                    key(engine::Key::Escape);
+                }
+                break;
         }
     }
 
