@@ -5,10 +5,12 @@
 
 One browser visits three addresses in turn, each reporting its scene dump and a picture of its
 canvas to this test's server before going on to the next:
-  1. the menu: it shows, with its colours where they belong;
+  1. the menu: it shows (once the how-to-play panel of the first start is closed), with its
+     colours where they belong;
   2. a tap on Easy (an input script in the address) starts a game; the page is then reloaded,
      which is the application quitting: the game in progress is saved;
-  3. after the reload the menu offers the saved game; continuing it shows the same board.
+  3. after the reload the menu offers the saved game (and no how-to-play panel: that it was
+     seen is stored too); continuing it shows the same board.
 """
 import base64
 import json
@@ -26,6 +28,7 @@ import png  # noqa: E402
 PAGE = None
 TIMEOUT = float(os.environ.get("COLORBALLS_WEB_TEST_TIMEOUT", "90"))
 EASY = "Canvas/Menu/Frame/Modes/Content/Easy"
+HOW_TO_PLAY_CLOSE = "Canvas/HowToPlay/Card/Close"
 CONTINUE = "Canvas/Menu/Frame/Continue/Button"
 BALL_COLOURS = {"red": (0xEF, 0x4B, 0x3F), "blue": (0x2E, 0x6B, 0xE6),
                 "green": (0x19, 0xB2, 0x7A), "yellow": (0xF7, 0xC8, 0x33),
@@ -96,7 +99,9 @@ class PageTest(unittest.TestCase):
         continued = address("continued", 60, script=[f"15 tap {CONTINUE}"])
         game = address("game", 60, seed=7, script=[f"25 tap {EASY}"],
                        next_address=continued)
-        menu = address("menu", 20, seed=7, next_address=game)
+        # The first start opens the how-to-play panel over the menu; it is closed first.
+        menu = address("menu", 50, seed=7, script=[f"20 tap {HOW_TO_PLAY_CLOSE}"],
+                       next_address=game)
         log = os.environ.get("COLORBALLS_WEB_TEST_LOG")
         started = time.monotonic()
         with browser.Browser(base + menu, log_path=log):
@@ -120,6 +125,7 @@ class PageTest(unittest.TestCase):
     def test_menu_shows_with_its_colours(self):
         menu = self.step("menu")
         self.assertTrue(menu.active("Canvas/Menu"))
+        self.assertFalse(menu.active("Canvas/HowToPlay"))
         self.assertFalse(menu.active("Canvas/Game"))
         self.assertFalse(menu.active("Canvas/Menu/Frame/Continue"))
         # The Easy button is green, the Hard one red, the background deep blue.
