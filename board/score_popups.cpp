@@ -31,6 +31,13 @@ float ScorePopups::popScale(int frame) {
                : 1.0f;
 }
 
+std::string ScorePopups::PointsText(std::int32_t points) {
+    // Appended rather than concatenated with a one-letter literal, which g++ 12 warns about.
+    std::string text(1, '+');
+    text += std::to_string(points);
+    return text;
+}
+
 void ScorePopups::Show(std::int32_t points, engine::Vec2 worldCentre) {
     if (labels_.empty() || !gameObject()->activeInHierarchy()) {
         return;
@@ -49,7 +56,7 @@ void ScorePopups::Show(std::int32_t points, engine::Vec2 worldCentre) {
         return;
     }
     tasks_[slot].stop();
-    label->setText("+" + std::to_string(points));
+    label->setText(PointsText(points));
     label->gameObject()->setActive(true);
     tasks_[slot] = startTask(RiseTask(label, worldCentre, colors_[slot]));
 }

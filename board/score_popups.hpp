@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -30,6 +31,9 @@ class ScorePopups : public engine::Component {
     // Set in the scene: the labels, inactive, on rectangles anchored at their parent's
     // lower-left corner.
     std::vector<engine::Handle<engine::TextLabel>> labels_;
+
+    // "+120" for 120 points.
+    static std::string PointsText(std::int32_t points);
 
     // "+points" rising from `worldCentre` (canvas units). Nothing without labels.
     void Show(std::int32_t points, engine::Vec2 worldCentre);

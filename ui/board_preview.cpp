@@ -8,6 +8,7 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
+#include "board/score_popups.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/input.hpp"
@@ -181,7 +182,7 @@ void BoardPreview::show(const std::vector<BoardCell>& cells, std::int32_t points
             points > 0 && panelRect != nullptr ? boardCellRect(*panelRect, at) : std::nullopt;
         label->gameObject()->setActive(r.has_value());
         if (r) {
-            label->setText("+" + std::to_string(points));
+            label->setText(ScorePopups::PointsText(points));
             label->gameObject()->rect()->setWorldPosition({r->center().x, r->y + r->h * 1.3f});
         }
     }

@@ -221,7 +221,7 @@ TEST(GameFeel, ARemovalShowsItsPointsRisingFromItsBallsThenTheyGo) {
 
     const std::string first = std::string(paths::kScorePopups) + "/Points1";
     EXPECT_TRUE(game.shown(first));
-    EXPECT_EQ(game.label(first), "+" + std::to_string(points));
+    EXPECT_EQ(game.label(first), ScorePopups::PointsText(points));
     EXPECT_EQ(game.label(paths::kScoreLabel), "Score: " + std::to_string(points));
     const float startY = game.get(first).rect()->worldPosition().y;
     game.step(ScorePopups::kFrames / 2);
@@ -249,7 +249,7 @@ TEST(GameFeel, TheMouseOverAGroupPreviewsItAndItsPointsButNotOverALoneBall) {
     EXPECT_EQ(preview.Points(),
               ColoredBallManager::CalculationScore(static_cast<int>(group.size()), 4));
     EXPECT_TRUE(game.shown(paths::kBoardPreviewPoints));
-    EXPECT_EQ(game.label(paths::kBoardPreviewPoints), "+" + std::to_string(preview.Points()));
+    EXPECT_EQ(game.label(paths::kBoardPreviewPoints), ScorePopups::PointsText(preview.Points()));
     EXPECT_TRUE(game.shown(std::string(paths::kBoardPreview) + "/Ring1"));
 
     // A lone ball: nothing; and while the board is held (paused), nothing either.
