@@ -62,11 +62,13 @@ TEST(AssetQueue, SlicesMakeOnTheCallingThreadInOrderAtLeastOneJobPerCall) {
 }
 
 TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThread) {
-    AssetQueue queue(AssetQueue::Mode::Worker);
+    // Declared before the queue, so they outlive its worker, which may still call the wakeup
+    // as the test ends.
     std::atomic<int> wakeups = 0;
-    queue.setWakeup([&wakeups] { ++wakeups; });
     Journal journal;
     std::mutex lock;
+    AssetQueue queue(AssetQueue::Mode::Worker);
+    queue.setWakeup([&wakeups] { ++wakeups; });
     for (int i = 0; i < 4; ++i) {
         queue.submit(recordingJob(journal, i, lock));
     }
