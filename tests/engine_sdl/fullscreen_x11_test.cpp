@@ -43,7 +43,9 @@ class VirtualDisplay {
   public:
     VirtualDisplay() {
         number_ = 200 + static_cast<int>(getpid() % 500);
-        const std::string display = ":" + std::to_string(number_);
+        // Appended rather than ":" + ...: g++ 12 misreads that as an overlapping copy
+        // (-Wrestrict).
+        const std::string display = std::string(":").append(std::to_string(number_));
         const std::string screen =
             std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
         std::string args[] = {"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"};
@@ -56,7 +58,7 @@ class VirtualDisplay {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+        const std::string socket = std::string("/tmp/.X11-unix/X").append(std::to_string(number_));
         for (int i = 0; i < 200 && pid_ > 0 && !std::filesystem::exists(socket); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
