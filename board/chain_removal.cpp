@@ -184,7 +184,7 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     startTask(byBallDrop(BallList(moving.rbegin(), moving.rend())));
     moving.clear();
     if (rightMostEmptied >= 0) {
-        startTask(delayedPushColumns(rightMostEmptied));
+        holdForPush(rightMostEmptied);
         return;
     }
     addedBalls.emplace_back();
@@ -244,6 +244,10 @@ bool ColoredBallManager::endDeterminization() {
             }
         }
     }
-    GameOverScript::Instance().gameOver();
+    // A game ended another way (the L key, the countdown) is not ended a second time by the
+    // push of its last removal.
+    if (!game_over_) {
+        GameOverScript::Instance().gameOver();
+    }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/tween.hpp"
 #include "flow/boost_item.hpp"
 #include "flow/game_mode_manager.hpp"
 
@@ -36,6 +37,24 @@ void ColoredBall::changeArrayPosition(std::int32_t x, std::int32_t y) {
     setArrayPosition(x, y);
 }
 
+void ColoredBall::endEarlierLife() {
+    ++life_;
+    vanishing_.stop();
+    if (engine::LayoutRect* r = rect()) {
+        engine::finishTweens(*r);
+    }
+    touchable_ = true;
+    beingTranslated = false;
+    beingColumnTranslated = false;
+}
+
+void ColoredBall::onDisable() {
+    // Switched off itself (not only with the game screen): the ball is free again.
+    if (gameObject() != nullptr && !gameObject()->activeSelf()) {
+        endEarlierLife();
+    }
+}
+
 engine::Button* ColoredBall::button() const {
     if (engine::Button* cached = button_.get()) {
         return cached;
@@ -56,6 +75,9 @@ void ColoredBall::ballClicked() {
         return;
     }
     if (board.BallFalling()) {
+        return;
+    }
+    if (board.GameOver()) {
         return;
     }
     board.resetStreams();

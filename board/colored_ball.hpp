@@ -63,4 +63,20 @@ class ColoredBall : public engine::Component {
 
     // The running vanishing animation of this ball, if any (set by the board controller).
     engine::TaskHandle vanishing_;
+
+    // Ends what an earlier life left running on the ball, so that it is handed out again at
+    // rest: its slides, falls and drops end at once (their completions give back the touch
+    // units they hold), its vanishing animation stops, it takes taps again and a drop planned
+    // for its earlier life leaves it alone (see life()). Runs when the ball is freed (its object
+    // switched off) and when the pool hands it out.
+    void endEarlierLife();
+    // Counts the ball's lives: a task that plans to move the ball later notes it and lets the
+    // ball be when it has changed.
+    std::uint32_t life() const { return life_; }
+
+  protected:
+    void onDisable() override;
+
+  private:
+    std::uint32_t life_ = 0;
 };

@@ -24,12 +24,25 @@ class ColoredBallManager : public engine::Component {
 
     // The registered board controller; UnassignedInstanceError when none is live.
     static ColoredBallManager& Instance();
+    // The registered board controller, or nullptr.
+    static ColoredBallManager* Registered() { return instance.get(); }
 
     // The touch counter: taps on balls are accepted only while it is exactly zero.
     std::int32_t Touchable() const { return touchable; }
     void addTouch() { touchable = touchable + 1; }
     void decTouch() { touchable = touchable - 1; }
     bool BallFalling() const { return ball_falling_; }
+
+    // Once a game is over its board takes no more taps; the next board (InitBalls) does.
+    void GameIsOver() { game_over_ = true; }
+    bool GameOver() const { return game_over_; }
+
+    // Whether a removal has emptied a column whose push has not run yet.
+    bool PushPending() const { return push_pending_; }
+    // Runs a pending push now, so that the grid is the board the game shows at rest once the
+    // push is over (what a saved game must hold); does nothing without one. The game-over check
+    // of the push is left out: the game is being saved, not played on.
+    void finishPendingPush();
     std::int32_t BallColorCount() const { return ball_color_count_; }
 
     // The grid; nullptr before the first InitBalls.
@@ -67,6 +80,8 @@ class ColoredBallManager : public engine::Component {
     void backToRawBalls(ColoredBall& ball);
     engine::Task delayedPushColumns(std::int32_t r);
     void pushColumns(std::int32_t rightMostColumn);
+    // The grid half of pushColumns: the columns move and the new ones are spawned.
+    void moveColumns(std::int32_t rightMostColumn);
     engine::Task pushColumn(BallList column);
     void compensateColumns(std::int32_t count);
 
@@ -113,6 +128,10 @@ class ColoredBallManager : public engine::Component {
     ColoredBall* placeNewBall(std::int32_t color, std::int32_t column, std::int32_t row);
     // Hands every ball of the spare lists back to the pool (see InitBalls).
     void releaseSpareBalls();
+    // A removal that empties a column holds the board (one touch unit) until its push has run;
+    // these take and give back that unit.
+    void holdForPush(std::int32_t rightMostEmptied);
+    void cancelPendingPush();
     // Grid storage no longer in use, kept so that recording a grid allocates nothing once the
     // stack has filled (a 165-cell copy per removal would otherwise be a fresh allocation).
     std::unique_ptr<BallGrid> takeGridStorage();
@@ -130,6 +149,10 @@ class ColoredBallManager : public engine::Component {
     // Only ever touched on the main thread, so a plain integer serves.
     std::int32_t touchable = 0;
     bool ball_falling_ = false;
+    bool game_over_ = false;
+    bool push_pending_ = false;
+    std::int32_t pending_push_column_ = -1;
+    engine::TaskHandle pending_push_;
     std::optional<std::map<std::int32_t, BallList>> raw_balls_;
     std::vector<std::unique_ptr<BallGrid>> spareGrids_;
     // Working lists of destroyBalls, kept so that a removal allocates as little as possible.

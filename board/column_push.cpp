@@ -20,6 +20,7 @@ constexpr double kSlideHoldSeconds = 0.22;
 
 void ColoredBallManager::InitBalls() {
     InitBallColorCount();
+    game_over_ = false;
     if (currentBalls) {
         clearScreen();
     } else {
@@ -52,6 +53,8 @@ void ColoredBallManager::releaseSpareBalls() {
 }
 
 void ColoredBallManager::clearScreen() {
+    // A push due from the board being cleared must not run on the next one.
+    cancelPendingPush();
     addedBalls.clear();
     auto clearGrid = [this](BallGrid& grid) {
         for (auto& column : grid) {
@@ -178,13 +181,61 @@ BallList ColoredBallManager::generateColumn(std::int32_t column, std::int32_t he
     return generated;
 }
 
+void ColoredBallManager::holdForPush(std::int32_t rightMostEmptied) {
+    // Taps are handed out before frame tasks run: without the unit, a tap in the frame of the
+    // push (after the falls, if any, have ended) would start a removal on columns the push is
+    // about to move.
+    if (push_pending_) {
+        // The pending push closes every emptied column up to the rightmost one.
+        pending_push_column_ = std::max(pending_push_column_, rightMostEmptied);
+        return;
+    }
+    addTouch();
+    push_pending_ = true;
+    pending_push_column_ = rightMostEmptied;
+    pending_push_ = startTask(delayedPushColumns(rightMostEmptied));
+}
+
+void ColoredBallManager::cancelPendingPush() {
+    if (!push_pending_) {
+        return;
+    }
+    push_pending_ = false;
+    pending_push_.stop();
+    decTouch();
+}
+
+void ColoredBallManager::finishPendingPush() {
+    if (!push_pending_) {
+        return;
+    }
+    const std::int32_t column = pending_push_column_;
+    cancelPendingPush();
+    moveColumns(column);
+}
+
 engine::Task ColoredBallManager::delayedPushColumns(std::int32_t r) {
     co_await engine::nextFrame();
     co_await engine::nextFrame();
-    pushColumns(r);
+    // The slides the push starts hold the board from here on; the unit of the wait is given
+    // back only after they have taken theirs.
+    const bool held = push_pending_;
+    const std::int32_t column = held ? pending_push_column_ : r;
+    push_pending_ = false;
+    pushColumns(column);
+    if (held) {
+        decTouch();
+    }
 }
 
 void ColoredBallManager::pushColumns(std::int32_t rightMostColumn) {
+    moveColumns(rightMostColumn);
+    if (currentBalls && rightMostColumn < kBoardColumns) {
+        endDeterminization();
+    }
+}
+
+void ColoredBallManager::moveColumns(std::int32_t rightMostColumn) {
     if (!currentBalls) {
         return;
     }
@@ -224,7 +275,6 @@ void ColoredBallManager::pushColumns(std::int32_t rightMostColumn) {
         }
         compensateColumns(shift);
     }
-    endDeterminization();
 }
 
 void ColoredBallManager::compensateColumns(std::int32_t count) {

@@ -103,7 +103,7 @@ BallList MiddlePanelManager::placeAbove(std::int32_t x, BallList generated) {
 
 void MiddlePanelManager::doPlaceColumn(const BallList& bufferedList, engine::Vec2 columnCursor) {
     const float side = FieldManager::Instance().CellSizeY();
-    std::vector<engine::Handle<engine::LayoutRect>> placed;
+    std::vector<PlacedBall> placed;
     placed.reserve(bufferedList.size());
     engine::Vec2 cursor = columnCursor;
     for (const engine::Handle<ColoredBall>& h : bufferedList) {
@@ -125,22 +125,19 @@ void MiddlePanelManager::doPlaceColumn(const BallList& bufferedList, engine::Vec
                 image->setEnabled(true);
             }
         }
-        placed.emplace_back(&rect);
+        placed.push_back({engine::Handle<ColoredBall>(ball), ball->life()});
         cursor.y += side;
     }
     startTask(dropColumn(std::move(placed)));
 }
 
-engine::Task MiddlePanelManager::dropColumn(std::vector<engine::Handle<engine::LayoutRect>> balls) {
+engine::Task MiddlePanelManager::dropColumn(std::vector<PlacedBall> balls) {
     co_await engine::nextFrame();
     const FieldManager& field = FieldManager::Instance();
-    for (const engine::Handle<engine::LayoutRect>& h : balls) {
-        engine::LayoutRect* rect = h.get();
-        if (rect == nullptr) {
-            continue;
-        }
-        ColoredBall* ball = rect->gameObject()->getComponent<ColoredBall>();
-        if (ball == nullptr) {
+    for (const PlacedBall& placed : balls) {
+        ColoredBall* ball = placed.ball.get();
+        engine::LayoutRect* rect = ball != nullptr ? ball->rect() : nullptr;
+        if (rect == nullptr || ball->life() != placed.life) {
             continue;
         }
         ball->touchable_ = false;

@@ -35,7 +35,13 @@ class MiddlePanelManager : public engine::Component {
     BallList spawnColumn(std::int32_t x, std::int32_t y);
     // Places the balls of a generated column from the cursor upwards and starts their drop.
     void doPlaceColumn(const BallList& bufferedList, engine::Vec2 columnCursor);
-    engine::Task dropColumn(std::vector<engine::Handle<engine::LayoutRect>> balls);
+    // A placed ball and the life it was placed in (a ball freed and handed out again before
+    // its drop starts is left to its new life).
+    struct PlacedBall {
+        engine::Handle<ColoredBall> ball;
+        std::uint32_t life = 0;
+    };
+    engine::Task dropColumn(std::vector<PlacedBall> balls);
     void DoShake(float duration, float strength);
 
     // Board height for a panel rectangle whose vertical anchors span `anchorSpan` of a screen

@@ -1,5 +1,9 @@
 #include "engine/asset_queue.hpp"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/guard.hpp"
 
 namespace engine {
@@ -16,6 +20,15 @@ std::string makeJob(AssetJob& job) noexcept {
     } catch (...) {
         return "unknown exception";
     }
+}
+
+// The scratch memory of making assets (float canvases, synthesis buffers) is freed but stays
+// in the allocator's pools; once the queue has run dry it goes back to the system, so a still
+// game keeps only the assets themselves.
+void releaseScratch() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -70,12 +83,16 @@ void AssetQueue::work() {
         making_ = false;
         finished_.push_back({std::move(job), std::move(error)});
         const std::function<void()> wakeup = wakeup_;
+        const bool dry = todo_.empty();
         done_.notify_all();
+        lock.unlock();
         if (wakeup) {
-            lock.unlock();
             wakeup();
-            lock.lock();
         }
+        if (dry) {
+            releaseScratch();
+        }
+        lock.lock();
     }
 }
 

@@ -79,6 +79,9 @@ class Component : public Trackable {
     // The default marks the component as not needing per-frame calls, so it costs nothing after
     // the first frame.
     virtual void update() { wantsUpdate_ = false; }
+    // Whether update() has work in a frame without input: a still window sleeps only while no
+    // updating component says so. An update that only reacts to keys returns false.
+    virtual bool updatesWithoutInput() const { return true; }
     virtual void onApplicationQuit() {}
     virtual void onDestroy() {}
 

@@ -35,6 +35,8 @@ class InputState {
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
+    // Events wait for the next frame.
+    bool queued() const { return !queuedKeys_.empty() || !queuedTaps_.empty(); }
     bool keyDown(Key key) const;
     const std::vector<Vec2>& taps() const { return taps_; }
     bool focusLost() const { return focusLost_; }

@@ -67,6 +67,7 @@ class ParticleEffect : public Component {
     void onEnable() override;
     void onDisable() override;
     void update() override;
+    bool updatesWithoutInput() const override { return playing_; }
 
   private:
     void emit(int count);

@@ -79,6 +79,16 @@ void Runtime::step(TimeUnits delta) {
     audio_->advance(secondsFromUnits(delta));
 }
 
+TimeUnits Runtime::nextDue() const {
+    const TimeUnits now = clock_.now;
+    const bool slicing = assets_->mode() == AssetQueue::Mode::Slices && !assets_->idle();
+    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing || scene_->needsNextFrame() ||
+        tweens_.runningCount() > 0) {
+        return now;
+    }
+    return tasks_.nextDue(now);
+}
+
 void Runtime::dispatchTaps() {
     for (const Vec2 position : input_.taps()) {
         if (Selectable* target = findTapTarget(*scene_, position)) {

@@ -69,6 +69,11 @@ class Runtime {
     void load();
     // Runs one frame whose length is `delta`.
     void step(TimeUnits delta);
+    // When the next frame is needed, in game time: the current time when something runs every
+    // frame (start steps or destroys pending, an update with work, a task waiting for the next
+    // frame or fixed step, a tween, queued input, assets made in slices), else the earliest end
+    // of a task's seconds wait, else kNever. A window loop may sleep until then (or an event).
+    TimeUnits nextDue() const;
 
     // Set when the application asked to quit (Application::quit).
     bool quitRequested() const { return quitRequested_; }

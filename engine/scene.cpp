@@ -223,6 +223,16 @@ void Scene::runPendingStarts() {
     pendingStarts_.clear();
 }
 
+bool Scene::needsNextFrame() const {
+    if (!pendingStarts_.empty() || !destroyObjects_.empty() || !destroyComponents_.empty()) {
+        return true;
+    }
+    return std::any_of(updatables_.begin(), updatables_.end(), [](const Component* c) {
+        return c != nullptr && c->wantsUpdate_ && c->started_ && c->notifiedEnabled_ &&
+               c->updatesWithoutInput();
+    });
+}
+
 void Scene::runUpdates() {
     const std::size_t count = updatables_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -60,6 +60,10 @@ class Scene {
     GameObject* mainCamera() const { return mainCamera_.get(); }
     void setMainCamera(GameObject* camera) { mainCamera_ = Handle<GameObject>(camera); }
 
+    // Something must run in the next frame even without input: start steps or destroys
+    // pending, or an update with work of its own.
+    bool needsNextFrame() const;
+
     // Frame phases (called by the Runtime).
     void runPendingStarts();
     void runUpdates();

@@ -168,6 +168,20 @@ void TaskScheduler::runFramePhase() {
     compact();
 }
 
+TimeUnits TaskScheduler::nextDue(TimeUnits now) const {
+    TimeUnits due = kNever;
+    for (const auto& record : tasks_) {
+        if (record->finished) {
+            continue;
+        }
+        if (record->wait != detail::TaskWait::Seconds) {
+            return now;
+        }
+        due = std::min(due, record->deadline);
+    }
+    return due;
+}
+
 std::size_t TaskScheduler::runningCount() const {
     return static_cast<std::size_t>(
         std::count_if(tasks_.begin(), tasks_.end(), [](const auto& r) { return !r->finished; }));

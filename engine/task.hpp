@@ -118,6 +118,9 @@ class TaskScheduler {
     ~TaskScheduler();
 
     void setClock(const FrameClock* clock) { clock_ = clock; }
+    // When a task is next due, in game time: `now` when one waits for the next frame or fixed
+    // step, else the earliest end of a seconds wait, else kNever.
+    TimeUnits nextDue(TimeUnits now) const;
     const FrameClock& clock() const;
 
     // Runs the first step at once; returns a handle that may already be finished.

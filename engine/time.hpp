@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -10,6 +11,8 @@ namespace engine {
 using TimeUnits = std::int64_t;
 inline constexpr TimeUnits kUnitsPerSecond = 30'000'000;
 inline constexpr TimeUnits kHeadlessFrame = kUnitsPerSecond / 30;
+// A time that never comes: nothing is due.
+inline constexpr TimeUnits kNever = std::numeric_limits<TimeUnits>::max();
 
 // Seconds to units, rounded to the nearest unit (0.2f becomes exactly 6,000,000).
 inline TimeUnits unitsFromSeconds(double seconds) {
@@ -17,6 +20,10 @@ inline TimeUnits unitsFromSeconds(double seconds) {
 }
 inline constexpr TimeUnits unitsFromMicroseconds(std::int64_t us) {
     return us * 30;
+}
+// Microseconds in `units`, rounded up (a wait never ends early).
+inline constexpr std::int64_t microsecondsFromUnits(TimeUnits units) {
+    return (units + kUnitsPerSecond / 1'000'000 - 1) / (kUnitsPerSecond / 1'000'000);
 }
 inline constexpr double secondsFromUnits(TimeUnits units) {
     return static_cast<double>(units) / static_cast<double>(kUnitsPerSecond);

@@ -143,6 +143,22 @@ void TweenSystem::advance(TimeUnits delta) {
     }
 }
 
+void TweenSystem::finishTweensOf(const LayoutRect& target) {
+    // By index: a completion may add tweens.
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        std::shared_ptr<detail::TweenRecord> keep = tweens_[i];
+        LayoutRect* rect = keep->target.get();
+        if (keep->finished || rect != &target) {
+            continue;
+        }
+        apply(*keep, *rect, 1.0f);
+        keep->finished = true;
+        if (keep->onComplete) {
+            detail::guarded("tween completion", rect, [&keep] { keep->onComplete(); });
+        }
+    }
+}
+
 void TweenSystem::clear() {
     tweens_.clear();
 }
@@ -184,6 +200,12 @@ Tween moveAnchor(detail::TweenKind kind, LayoutRect& target, float to, float sec
 }
 
 }  // namespace
+
+void finishTweens(LayoutRect& target) {
+    if (Scene* scene = target.scene(); scene != nullptr && target.live()) {
+        scene->runtime().tweens().finishTweensOf(target);
+    }
+}
 
 Tween moveAnchorX(LayoutRect& target, float to, float durationSeconds, bool snapping) {
     return moveAnchor(detail::TweenKind::MoveX, target, to, durationSeconds, snapping);

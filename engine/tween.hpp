@@ -66,6 +66,9 @@ Tween moveAnchorY(LayoutRect& target, float to, float durationSeconds, bool snap
 Tween shakeAnchorPosition(LayoutRect& target, float durationSeconds, float strength,
                           int vibrato = 10, float randomnessDegrees = 90.0f, bool snapping = false,
                           bool fadeOut = true);
+// Ends every running tween of `target` at once: each jumps to its end value and runs its
+// completion, as if its time were up.
+void finishTweens(LayoutRect& target);
 
 // The tweens of one runtime.
 class TweenSystem {
@@ -74,6 +77,7 @@ class TweenSystem {
     Tween add(std::shared_ptr<detail::TweenRecord> record);
     // Frame phase: advance every tween made before this frame and run completions.
     void advance(TimeUnits delta);
+    void finishTweensOf(const LayoutRect& target);
     void clear();
     std::size_t runningCount() const;
 

@@ -217,7 +217,8 @@ void GameModeManager::backToMenu() {
     // the game panel off.
     stopCountdown();
 
-    mScreenStack().clear();
+    // Closes whatever is still open over the game (each screen's own way back is not taken).
+    CanvasController::Instance().closeAllScreens();
     if (engine::LayoutRect* content = scrollRectContent.get()) {
         content->setAnchoredPosition({0.0f, content->anchoredPosition().y});
     }

@@ -73,6 +73,8 @@ class GameModeManager : public engine::Component {
     void awake() override;
     void start() override;
     void update() override;
+    // The per-frame check reads keys only.
+    bool updatesWithoutInput() const override { return false; }
 
   private:
     // The screen stack. It is taken (and so created) when the controller is constructed; it is

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/colored_ball_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
@@ -26,6 +27,11 @@ void GameOverScript::awake() {
 }
 
 void GameOverScript::gameOver() {
+    // The board of an ended game takes no more taps, whatever screen comes next.
+    if (ColoredBallManager* board = ColoredBallManager::Registered()) {
+        board->GameIsOver();
+    }
+
     // One countdown per Time game, ending with it, whichever way the game ended.
     if (LimitManager* limit = LimitManager::Registered()) {
         limit->StopCountdown();

@@ -53,7 +53,11 @@ void SaveController::SaveGame() {
         GameModeType::GameModeType_TimeAttack) {
         return;
     }
-    const BallGrid* grid = ColoredBallManager::Instance().CurrentBalls();
+    ColoredBallManager& board = ColoredBallManager::Instance();
+    // A removal's push may still be due: the saved board is the one the game shows once it has
+    // run, not one with an emptied column that nothing would close.
+    board.finishPendingPush();
+    const BallGrid* grid = board.CurrentBalls();
     if (grid == nullptr) {
         // No board was ever made: there is no game to save.
         engine::logWarning("SaveGame: no board");

@@ -11,6 +11,12 @@ void EffectPoolData::SetPoolKey() {
     key_ = PoolManager::poolkey_;
 }
 
+void EffectPoolData::onDisable() {
+    if (engine::GameObject* object = gameObject(); object != nullptr && object->activeSelf()) {
+        object->setActive(false);
+    }
+}
+
 void EffectPoolData::start() {
     ps_ = engine::Handle<engine::ParticleEffect>(getComponent<engine::ParticleEffect>());
     if (engine::ParticleEffect* ps = ps_.get()) {

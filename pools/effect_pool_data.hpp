@@ -31,4 +31,7 @@ class EffectPoolData : public engine::Component, public IPoolData {
     // Looks up the particle effect and makes it switch its object off when it has finished, so
     // the effect is free again.
     void start() override;
+    // An effect cut short by its parent (a removed ball, the game screen) being switched off
+    // never finishes, so it switches its own object off here: it is free again at once.
+    void onDisable() override;
 };

@@ -121,6 +121,8 @@ ColoredBall* PoolManager::GetBall() {
             return nullptr;
         }
     }
+    // Whatever freed it, nothing of its earlier life goes with it.
+    found->endEarlierLife();
     if (engine::Image* image = found->image_color_.get()) {
         image->setEnabled(true);
     }

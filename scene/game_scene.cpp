@@ -13,7 +13,9 @@
 namespace game_scene {
 
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-    SceneArt& art = sceneArt(options.art, options.pixelsPerUnit);
+    SceneArt& art = options.artInstance != nullptr
+                        ? *options.artInstance
+                        : sceneArt(options.art, options.pixelsPerUnit);
     art.setPixelsPerUnit(options.pixelsPerUnit);
     const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
 

@@ -13,6 +13,9 @@ struct GameSceneOptions {
     ArtDetail art = ArtDetail::Full;
     // Output pixels per canvas unit: the art is made for this resolution.
     float pixelsPerUnit = 0.5f;
+    // The art to use instead of the process' own (sceneArt); it must outlive the scene and
+    // every job it queues (benchmarks make it afresh).
+    SceneArt* artInstance = nullptr;
 };
 
 // Builds the whole game into an empty scene: the main camera with the music player, the root

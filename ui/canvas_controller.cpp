@@ -160,6 +160,7 @@ void CanvasController::toGamePanel() {
     } else {
         engine::logError("CanvasController: the game panel has no group opacity");
     }
+    closeScreensOverGame();
     screens().addStack(EnumScreen::GAME);
     single_instance::readPublished(MusicBase::Instance, "MusicBase").PlayBgm(0);
 }
@@ -192,6 +193,40 @@ void CanvasController::HeadCanvasClose() {
         case EnumScreen::MENU:
         case EnumScreen::NONE:
             break;
+    }
+}
+
+void CanvasController::closeScreensOverGame() {
+    ScreenStackController& stack = screens();
+    while (stack.getScreenHead() != EnumScreen::NONE && stack.getScreenHead() != EnumScreen::GAME) {
+        switch (stack.getScreenRemove()) {
+            case EnumScreen::SETTINGS:
+                setActive(settingsPanel, false);
+                SettingsManager::Instance().SaveSettings();
+                break;
+            case EnumScreen::CREDITS:
+                setActive(creditsPanel, false);
+                break;
+            case EnumScreen::GAME_OVER:
+                setActive(gameovermenu_, false);
+                break;
+            case EnumScreen::GAME_PAUSE:
+                ColoredBallManager::Instance().decTouch();
+                setActive(game_pause_menu_, false);
+                break;
+            case EnumScreen::GAME:
+            case EnumScreen::MENU:
+            case EnumScreen::NONE:
+                break;
+        }
+    }
+}
+
+void CanvasController::closeAllScreens() {
+    ScreenStackController& stack = screens();
+    while (stack.getScreenHead() != EnumScreen::NONE) {
+        closeScreensOverGame();
+        stack.removeEqualsPop(EnumScreen::GAME);
     }
 }
 
@@ -269,6 +304,8 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
         co_return;
     }
     enableIf(controller->getComponent<engine::PointerHitTester>(), false);
+    // Once the game screen starts to go, its buttons and balls take no more taps.
+    enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     const engine::Handle<engine::GroupOpacity> group =
         componentOf<engine::GroupOpacity>(controller->gamepanel_);
     for (int step = 0; step < kFadeSteps; ++step) {

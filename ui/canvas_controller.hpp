@@ -45,6 +45,12 @@ class CanvasController : public engine::Component {
     void init();
     // Closes whatever screen is on top of the screen stack.
     void HeadCanvasClose();
+    // Close the screens on top of the stack, at once and without sounds, down to the game screen
+    // (closeScreensOverGame) or all of them, emptying the stack (closeAllScreens); the pause
+    // screen gives back its touch unit. A game starts, and the menu returns, with nothing left
+    // open from before (the L key ends a game over whatever screen is showing).
+    void closeScreensOverGame();
+    void closeAllScreens();
     void InitAds() {}
 
     // Building blocks.

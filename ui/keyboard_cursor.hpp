@@ -42,6 +42,8 @@ class KeyboardCursor : public engine::Component {
 
   protected:
     void update() override;
+    // Hidden, it waits for keys; shown, it follows what it is on in every frame.
+    bool updatesWithoutInput() const override { return on_ != On::Nothing; }
 
   private:
     enum class On { Nothing, Board, Button };

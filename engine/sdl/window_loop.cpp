@@ -18,6 +18,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr auto kMaxFrameDelta = std::chrono::microseconds(1'000'000 / 3);
+// A sleeping loop still looks at the quit signals this often.
+constexpr auto kLongestSleep = std::chrono::milliseconds(500);
 
 // Shows what the frame redrew. Parts of the window are handed to the window system on their own
 // (the software renderer draws into the window's own pixels, so that is all a present does).
@@ -34,6 +36,23 @@ void present(DesktopWindow& window, const SceneRenderer::Redrawn& redrawn) {
                                  static_cast<int>(redrawn.rects.size()));
 }
 
+// Sleeps until an event arrives (input, exposure, a finished asset) or `deadline`, whichever is
+// first, looking at the quit signals in between.
+void sleepUntilEvent(FramePacer::Clock::time_point deadline) {
+    using namespace std::chrono;
+    while (!quitSignalled()) {
+        const auto left = deadline - FramePacer::Clock::now();
+        if (left <= FramePacer::Clock::duration::zero()) {
+            return;
+        }
+        const auto wait = std::min<FramePacer::Clock::duration>(left, kLongestSleep);
+        const int ms = static_cast<int>(ceil<milliseconds>(wait).count());
+        if (SDL_WaitEventTimeout(nullptr, std::max(ms, 1)) != 0) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
@@ -43,7 +62,17 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
     FramePacer pacer(application.targetFrameRate());
     Clock::time_point previous = Clock::now();
     bool first = true;
+    bool slept = false;
     std::uint64_t drawnVersion = 0;
+    // A finished asset wakes a sleeping loop, so it is shown in the next frame.
+    const Uint32 assetReady = SDL_RegisterEvents(1);
+    if (assetReady != static_cast<Uint32>(-1)) {
+        runtime.assets().setWakeup([assetReady] {
+            SDL_Event ready{};
+            ready.type = assetReady;
+            SDL_PushEvent(&ready);
+        });
+    }
 
     while (true) {
         SDL_Event event;
@@ -59,10 +88,14 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         }
 
         const Clock::time_point now = Clock::now();
+        // After a sleep the game had nothing running, so its clock simply catches up; otherwise
+        // a stall does not leap the game ahead.
         const auto elapsed =
             std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(now - previous),
-                       std::chrono::microseconds(0), kMaxFrameDelta);
+                       std::chrono::microseconds(0),
+                       slept ? std::chrono::microseconds::max() : kMaxFrameDelta);
         previous = now;
+        slept = false;
         runtime.step(first ? 0 : unitsFromMicroseconds(elapsed.count()));
         first = false;
         ++stats.frames;
@@ -83,8 +116,22 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
             break;
         }
         pacer.setRate(application.targetFrameRate());
-        FramePacer::sleepUntil(pacer.next(Clock::now()));
+        const Clock::time_point tick = pacer.next(Clock::now());
+        // Still: nothing runs until an event or the next task's due time, so the loop sleeps
+        // until then instead of waking every frame. Anything running keeps the frame rate.
+        const TimeUnits due = runtime.nextDue();
+        if (due > runtime.clock().now) {
+            const Clock::time_point wake =
+                due == kNever ? Clock::time_point::max()
+                              : now + std::chrono::microseconds(
+                                          microsecondsFromUnits(due - runtime.clock().now));
+            sleepUntilEvent(std::max(wake, tick));
+            slept = true;
+        } else {
+            FramePacer::sleepUntil(tick);
+        }
     }
+    runtime.assets().setWakeup({});
     return stats;
 }
 

@@ -22,8 +22,10 @@ struct WindowLoopStats {
 // frame with the real elapsed time (at most 1/3 s, so a stall does not leap the game ahead), and
 // draws only when the engine's visual change counter moved or the window needs it (redrawing
 // what changed, or everything after a resize or exposure; see SceneRenderer). Between
-// frames it sleeps until the next tick of the target frame rate: an idle screen costs next to
-// nothing. The caller then runs the quit path (Runtime::shutdown, saving preferences).
+// frames it sleeps until the next tick of the target frame rate. When nothing runs
+// (Runtime::nextDue is later than now) it sleeps until an event (input, exposure, a finished
+// asset) or that due time instead, and the frame after the sleep is as long as the sleep. The
+// caller then runs the quit path (Runtime::shutdown, saving preferences).
 WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
                               SdlApplication& application);
 

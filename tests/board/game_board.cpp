@@ -13,7 +13,9 @@
 namespace board_test {
 
 GameBoard::GameBoard(GameMode mode, std::uint64_t seed)
-    : game_(game_test::GameFixtureOptions{.seed = seed}) {
+    : GameBoard(game_test::GameFixtureOptions{.seed = seed}, mode) {}
+
+GameBoard::GameBoard(game_test::GameFixtureOptions options, GameMode mode) : game_(options) {
     game_.start();
     game_.startMode(mode);
 }

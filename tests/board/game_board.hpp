@@ -16,6 +16,7 @@ namespace board_test {
 class GameBoard {
   public:
     explicit GameBoard(GameMode mode = GameMode::GameMode_Easy, std::uint64_t seed = 1);
+    GameBoard(game_test::GameFixtureOptions options, GameMode mode);
 
     game_test::GameFixture& game() { return game_; }
     ColoredBallManager& board();

@@ -5,10 +5,13 @@
 #include "board/colored_ball.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
+#include "engine/input.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "pools/effect_pool_data.hpp"
 #include "pools/pool_manager.hpp"
+#include "scene/scene_paths.hpp"
+#include "tests/board/game_board.hpp"
 #include "tests/board/local_board.hpp"
 
 namespace {
@@ -162,6 +165,41 @@ TEST(PoolTest, RefillingDestroysTheOldObjects) {
     EXPECT_FALSE(oldBall.live());
     EXPECT_EQ(local.pool().Colors().size(), 165u);
     EXPECT_EQ(local.pool().Effects().size(), 2u);
+}
+
+// The game screen switched off while removal effects play (a removal, the L key and straight
+// back to the menu) cuts them short: they never finish, yet they must be free again, so that once
+// play has idled no effect is left switched on and the pool does not grow game after game.
+TEST(PoolTest, EffectsCutShortWithTheGameScreenAreFreeAgain) {
+    namespace paths = game_scene::paths;
+    board_test::GameBoard game;
+    game_test::GameFixture& fixture = game.game();
+    PoolManager& pool = *PoolManager::Instance.get();
+    auto playing = [&pool] {
+        return std::count_if(pool.Effects().begin(), pool.Effects().end(),
+                             [](const auto& e) { return e->isPlaying(); });
+    };
+    std::size_t largestRemoval = 2;  // the pool starts with two
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto group = fixture.findGroup();
+        ASSERT_FALSE(group.empty());
+        largestRemoval = std::max(largestRemoval, group.size());
+        fixture.tapBall(group[0].first, group[0].second);
+        fixture.press(engine::Key::L);
+        fixture.tap(paths::kGameOverMenu);
+        long playingAtTheEnd = 0;
+        while (fixture.shown(paths::kGame)) {
+            playingAtTheEnd = playing();
+            fixture.step();
+        }
+        ASSERT_GT(playingAtTheEnd, 0) << "no effect was still playing when the game screen went";
+        fixture.startMode(GameMode::GameMode_Easy);
+        fixture.step(90);
+        EXPECT_TRUE(allOff(pool.Effects()));
+        // Free effects are handed out again: no more are made than one removal needs at once.
+        EXPECT_LE(pool.Effects().size(), largestRemoval);
+    }
 }
 
 }  // namespace

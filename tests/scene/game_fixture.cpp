@@ -9,6 +9,7 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
 #include "engine/game_object.hpp"
+#include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -156,6 +157,52 @@ bool GameFixture::waitUntilBoardIdle(int maxFrames) {
             return true;
         },
         maxFrames);
+}
+
+std::vector<std::string> GameFixture::boardFaults() const {
+    std::vector<std::string> faults;
+    auto where = [](int x, int y) {
+        std::string text = "(";
+        text += std::to_string(x);
+        text += ", ";
+        text += std::to_string(y);
+        text += ")";
+        return text;
+    };
+    std::vector<const ColoredBall*> inGrid;
+    for (int x = 0; x < kBoardColumns; ++x) {
+        for (int y = 0; y < kBoardRows; ++y) {
+            const ColoredBall* ball = ballAt(x, y);
+            if (ball == nullptr) {
+                continue;
+            }
+            inGrid.push_back(ball);
+            if (ball->currentX != x || ball->currentY != y) {
+                faults.push_back("the ball at " + where(x, y) + " thinks it is at " +
+                                 where(ball->currentX, ball->currentY));
+            } else if (!inPlace(*ball)) {
+                faults.push_back("the ball at " + where(x, y) + " is not at rest on its cell");
+            }
+            if (!ball->gameObject()->activeInHierarchy()) {
+                faults.push_back("the ball at " + where(x, y) + " is switched off");
+            }
+        }
+    }
+    const engine::GameObject* board = find(game_scene::paths::kBoard);
+    if (board == nullptr) {
+        return faults;
+    }
+    for (const ColoredBall* ball : board->getComponentsInChildren<ColoredBall>()) {
+        const engine::Image* image = ball->image_color_.get();
+        const bool shown = ball->gameObject()->activeInHierarchy() && image != nullptr &&
+                           image->isActiveAndEnabled() && !ball->vanishing_.running();
+        if (shown && std::find(inGrid.begin(), inGrid.end(), ball) == inGrid.end()) {
+            const engine::Vec2 at = ball->rect()->anchoredPosition();
+            faults.push_back("a ball not in the grid is drawn at " +
+                             where(static_cast<int>(at.x), static_cast<int>(at.y)));
+        }
+    }
+    return faults;
 }
 
 std::vector<std::pair<int, int>> GameFixture::findGroup() const {

@@ -101,6 +101,11 @@ class GameFixture {
     // sliding, every ball of the grid in place and tappable. False when that takes longer than
     // `maxFrames`.
     bool waitUntilBoardIdle(int maxFrames = 120);
+    // What is wrong with a board at rest, one line per fault: a ball of the grid that is not
+    // drawn on its own cell, cannot be tapped or names another cell; a ball drawn on the board
+    // (switched on, its picture shown, not vanishing) that the grid does not hold. Empty when
+    // the board is sound.
+    std::vector<std::string> boardFaults() const;
     // The cells of the first group of two or more same-coloured balls, scanning columns from
     // the left and rows from the bottom; empty when none is left.
     std::vector<std::pair<int, int>> findGroup() const;

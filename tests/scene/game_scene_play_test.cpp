@@ -14,6 +14,7 @@
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
+#include "engine/runtime.hpp"
 #include "engine/toggle.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "scene/scene_paths.hpp"
@@ -71,6 +72,26 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
     EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n");
     game.step();
     EXPECT_TRUE(musicStarted(game, "bgm_menu"));
+}
+
+// A still screen lets the window sleep: nothing is due on the menu once it has faded in, nor on
+// a board at rest; the Time mode's countdown is due within its second.
+TEST(GameScenePlay, TheStillMenuAndBoardWaitForNothingAndTheCountdownForItsSecond) {
+    GameFixture game;
+    game.start();
+    engine::Runtime& runtime = game.runner().runtime();
+    ASSERT_TRUE(game.stepUntil([&] { return runtime.nextDue() == engine::kNever; }, 30));
+    game.startMode(GameMode::GameMode_Easy);
+    EXPECT_TRUE(game.stepUntil([&] { return runtime.nextDue() == engine::kNever; }, 90));
+
+    game.press(engine::Key::Escape);  // pause, then leave for the menu and start a timed game
+    game.tap(paths::kPauseLeave);
+    game.step(30);
+    game.startMode(GameMode::GameMode_Time);
+    game.step(30);
+    const engine::TimeUnits due = runtime.nextDue();
+    EXPECT_GT(due, runtime.clock().now);
+    EXPECT_LE(due, runtime.clock().now + engine::kUnitsPerSecond);
 }
 
 TEST(GameScenePlay, EachModeButtonStartsItsMode) {

@@ -10,7 +10,9 @@
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/input.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
+#include "flow/game_mode_manager.hpp"
 #include "flow/game_over_script.hpp"
 #include "persistence/save_data.hpp"
 #include "scene/scene_paths.hpp"
@@ -195,6 +197,82 @@ TEST(ScreensInGame, ADialogOpensOverTheGameAndATapAnswersIt) {
     EXPECT_EQ(answers, std::vector<DialogValue>{DialogValue::yes});
     EXPECT_FALSE(DialogWindowManager::Instance->IsShowDialog());
     EXPECT_FALSE(game.shown(window));
+}
+
+// The L key ends a game over whatever screen shows, the pause screen included. Every way out of
+// the game-over screen then leaves the screens as a game over reached the usual way would: no
+// pause panel left up, the stack as after a restart or at the menu, the board's touch counter
+// at 0 and the next game playable.
+TEST(ScreensInGame, EveryWayOutOfAGameOverReachedFromThePauseScreenLeavesNothingBehind) {
+    struct Exit {
+        const char* name;
+        void (*take)(game_test::GameFixture&);
+        Screens after;
+    };
+    const Exit exits[] = {
+        {"restart",
+         [](game_test::GameFixture& g) { g.tap(paths::kGameOverRestart); },
+         {S::GAME, S::GAME}},
+        {"advertisement",
+         [](game_test::GameFixture&) { GameModeManager::Instance().AdContinueGame(); },
+         {S::GAME, S::GAME}},
+        {"menu", [](game_test::GameFixture& g) { g.tap(paths::kGameOverMenu); }, {}},
+        {"back key", [](game_test::GameFixture& g) { g.press(engine::Key::Escape); }, {}},
+    };
+    for (const Exit& exit : exits) {
+        SCOPED_TRACE(exit.name);
+        game_test::GameFixture game;
+        game.start();
+        game.startMode(GameMode::GameMode_Easy);
+        game.tap(paths::kPauseButton);
+        game.step(14);
+        game.press(engine::Key::L);
+        ASSERT_EQ(screens(), (Screens{S::GAME, S::GAME_PAUSE, S::GAME_OVER}));
+        game.step(14);
+        exit.take(game);
+        game.step(16);
+        EXPECT_EQ(screens(), exit.after);
+        EXPECT_FALSE(game.shown(paths::kPause));
+        EXPECT_FALSE(game.shown(paths::kGameOver));
+        EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
+        if (exit.after.empty()) {
+            EXPECT_TRUE(game.shown(paths::kMenu));
+            game.startMode(GameMode::GameMode_Easy);
+            EXPECT_EQ(screens(), Screens{S::GAME});
+        }
+        ASSERT_TRUE(game.waitUntilBoardIdle());
+        const auto group = game.findGroup();
+        ASSERT_FALSE(group.empty());
+        const std::string score = game.label(paths::kScoreLabel);
+        game.tapBall(group[0].first, group[0].second);
+        EXPECT_NE(game.label(paths::kScoreLabel), score) << "the board takes no taps";
+    }
+}
+
+// Leaving through the pause screen fades the game screen out over ten frames. Its buttons take no
+// taps from the moment leaving starts: a tap on the pause button in the same frame as the leave,
+// or in any frame of the fade, opens nothing over the menu and holds no touch unit.
+TEST(ScreensInGame, OnceLeavingStartsTheGameScreensButtonsTakeNoTaps) {
+    game_test::GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    game.tap(paths::kPauseButton);
+    game.step(14);
+    const engine::Vec2 pause = game.get(paths::kPauseButton).rect()->worldRect().center();
+    ASSERT_TRUE(game.runner().tap(paths::kPauseLeave));
+    game.runner().tap(pause);
+    game.step();
+    for (int frame = 0; game.shown(paths::kGame); ++frame) {
+        ASSERT_LT(frame, 30) << "the game screen did not go";
+        EXPECT_FALSE(game.shown(paths::kPause)) << "frame " << frame;
+        game.runner().tap(pause);
+        game.step();
+    }
+    game.step(14);
+    EXPECT_TRUE(game.shown(paths::kMenu));
+    EXPECT_FALSE(game.shown(paths::kPause));
+    EXPECT_EQ(screens(), Screens{});
+    EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The game beside a peer, sgt-samegame (Debian's sgt-puzzles), measured from outside in turns
+# under one virtual display, as a player meets them:
+#   - exec to the window mapped, and to the first non-uniform picture on the screen,
+#   - the longest frame in the first three seconds after the first picture (the longest stretch
+#     in which the main thread was never seen asleep),
+#   - resident memory 5 s after the start,
+#   - CPU of the still window over the next IDLE seconds, all threads and the main thread alone
+#     (the game's audio thread mixes its music all the while; the peer plays none).
+# Prints each round, the medians and the ratios game / peer.
+# Usage: bench/desktop/compare-peer.sh [ROUNDS] [IDLE_SECONDS]   (default 5 rounds, 20 s)
+# Installs xvfb, x11-utils and sgt-puzzles when missing, like scripts/deps.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+rounds=${1:-5}
+idle=${2:-20}
+
+scripts/deps
+need=()
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xdpyinfo >/dev/null || need+=(x11-utils)
+[[ -x /usr/games/sgt-samegame ]] || need+=(sgt-puzzles)
+if [[ ${#need[@]} -gt 0 ]]; then
+  sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+    --no-install-recommends "${need[@]}"
+fi
+cmake --preset release >/dev/null
+cmake --build --preset release --target colorballs window-watch >/dev/null
+game=build/release/app/colorballs
+watch=build/release/bench/desktop/window-watch
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+# A black root (-br): the first picture is the first non-uniform screen.
+Xvfb "$display" -screen 0 720x1024x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+run() {  # name command...
+  local name=$1; shift
+  DISPLAY=$display SDL_AUDIODRIVER=dummy "$watch" --idle "$idle" -- "$@" 2>/dev/null |
+    sed "s/^/$name /" | tee -a "$work/results"
+}
+echo "program mapped_ms first_picture_ms longest_frame_ms rss_kb idle_cpu_% idle_main_cpu_% pictures_seen"
+for round in $(seq "$rounds"); do
+  # Alternate who goes first, so neither always meets a warm or a cold machine.
+  rm -rf "$work/data"
+  if ((round % 2)); then
+    run colorballs "$game" --data-dir "$work/data"
+    run sgt-samegame /usr/games/sgt-samegame
+  else
+    run sgt-samegame /usr/games/sgt-samegame
+    run colorballs "$game" --data-dir "$work/data"
+  fi
+done
+
+awk '
+  { for (i = 2; i <= 7; ++i) v[$1, i, ++n[$1, i]] = $i }
+  function median(p, i,   k, m, a, t, j) {
+    m = n[p, i]
+    for (k = 1; k <= m; ++k) a[k] = v[p, i, k]
+    for (k = 2; k <= m; ++k) { t = a[k]; for (j = k - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
+    return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+  }
+  END {
+    split("mapped_ms first_picture_ms longest_frame_ms rss_kb idle_cpu_% idle_main_cpu_%", label, " ")
+    printf "\nmedians over %d rounds   colorballs   sgt-samegame   ratio\n", n["colorballs", 2]
+    for (i = 2; i <= 7; ++i) {
+      g = median("colorballs", i); s = median("sgt-samegame", i)
+      printf "%-22s %12.3f %14.3f   %s\n", label[i - 1], g, s, (s > 0 ? sprintf("%.2fx", g / s) : "-")
+    }
+  }' "$work/results"

@@ -1,0 +1,125 @@
+// When the frame loop may sleep: Runtime::nextDue is the current time while anything runs every
+// frame, the end of the earliest seconds wait while only those wait, and never otherwise.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/asset_queue.hpp"
+#include "engine/game_object.hpp"
+#include "engine/headless_runner.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/particle_effect.hpp"
+#include "engine/task.hpp"
+#include "engine/tween.hpp"
+
+namespace {
+
+struct Updater : engine::Component {
+    Updater() : engine::Component(Kind::Other) {}
+    bool keysOnly = false;
+    int updates = 0;
+
+  protected:
+    void update() override { ++updates; }
+    bool updatesWithoutInput() const override { return !keysOnly; }
+};
+
+struct Host : engine::Component {
+    Host() : engine::Component(Kind::Other) {}
+    static engine::Task waitFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            co_await engine::nextFrame();
+        }
+    }
+    static engine::Task waitFor(double seconds) { co_await engine::waitSeconds(seconds); }
+};
+
+struct StillFrames : testing::Test {
+    engine::HeadlessRunner run;
+    engine::GameObject* object = nullptr;
+    Host* host = nullptr;
+
+    void SetUp() override {
+        object = &run.scene().createRoot("Object");
+        object->addComponent<engine::LayoutRect>();
+        host = &object->addComponent<Host>();
+        run.load();
+        run.step(2);  // start steps and first updates done
+    }
+    engine::TimeUnits now() { return run.runtime().clock().now; }
+    engine::TimeUnits due() { return run.runtime().nextDue(); }
+};
+
+TEST_F(StillFrames, AnEmptySceneSleepsAndEachKindOfWorkKeepsItAwakeUntilItEnds) {
+    ASSERT_EQ(due(), engine::kNever);
+    struct Case {
+        std::string name;
+        std::function<void(StillFrames&)> begin;
+        int framesAwake;  // frames after which it is still again
+    };
+    const Case cases[] = {
+        {"task waiting for frames", [](StillFrames& t) { t.host->startTask(Host::waitFrames(3)); },
+         3},
+        {"tween", [](StillFrames& t) { engine::moveAnchorX(*t.object->rect(), 50.0f, 0.2f); }, 6},
+        {"queued tap",
+         [](StillFrames& t) {
+             t.run.tap({1, 1});
+         },
+         1},
+        {"playing effect",
+         [](StillFrames& t) {
+             auto& effect = t.object->addComponent<engine::ParticleEffect>();
+             effect.settings().duration = 0.1f;
+             effect.settings().lifetime = 0.1f;
+             effect.play();
+         },
+         10},
+        {"asset made in slices",
+         [](StillFrames& t) {
+             t.run.runtime().assets().submit(engine::assetJob([] { return 1; }, [](int) {}));
+         },
+         1},
+        {"destroy pending", [](StillFrames& t) { t.object->createChild("Gone").destroy(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin(*this);
+        if (c.framesAwake > 0) {
+            EXPECT_EQ(due(), now());
+        }
+        for (int i = 0; i < 30 && due() != engine::kNever; ++i) {
+            run.step();
+        }
+        EXPECT_EQ(due(), engine::kNever);
+    }
+}
+
+TEST_F(StillFrames, AnUpdateKeepsItAwakeUnlessItOnlyReadsKeys) {
+    auto& updater = object->addComponent<Updater>();
+    run.step(2);
+    EXPECT_EQ(due(), now());
+    updater.keysOnly = true;
+    EXPECT_EQ(due(), engine::kNever);
+    run.key(engine::Key::Escape);
+    EXPECT_EQ(due(), now());
+    const int before = updater.updates;
+    run.step();
+    EXPECT_EQ(updater.updates, before + 1);  // still updated in every frame that runs
+}
+
+TEST_F(StillFrames, OnlySecondsWaitsLeftMeanSleepingUntilTheEarliestEnds) {
+    host->startTask(Host::waitFor(2.0));
+    host->startTask(Host::waitFor(0.5));
+    const engine::TimeUnits began = now();
+    EXPECT_EQ(due(), began + engine::unitsFromSeconds(0.5));
+    // A jump to that time (a loop that slept) resumes the wait in that frame.
+    run.runtime().step(engine::unitsFromSeconds(0.5));
+    EXPECT_EQ(due(), began + engine::unitsFromSeconds(2.0));
+    host->startTask(Host::waitFrames(1));
+    EXPECT_EQ(due(), now());
+    run.runtime().step(engine::unitsFromSeconds(1.5));
+    EXPECT_EQ(due(), engine::kNever);
+}
+
+}  // namespace
