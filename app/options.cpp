@@ -15,6 +15,7 @@ enum class Id {
     Input,
     WindowSize,
     Verbose,
+    Ads,
     Help,
     Version
 };
@@ -33,6 +34,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {"--dump", Id::Dump, true},
     {"--input", Id::Input, true},
     {"--window-size", Id::WindowSize, true},
+    {"--ads", Id::Ads, true},
     {"--verbose", Id::Verbose, false},
     {"--help", Id::Help, false},
     {"-h", Id::Help, false},
@@ -124,6 +126,15 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
             }
             return {};
         }
+        case Id::Ads:
+            if (value == "house") {
+                options.ads = AdsSource::House;
+            } else if (value == "none") {
+                options.ads = AdsSource::None;
+            } else {
+                return "option --ads needs house or none, got '" + std::string(value) + "'";
+            }
+            return {};
         case Id::Verbose:
             options.verbose = true;
             return {};
@@ -230,6 +241,10 @@ Options:
                      PATH is an object path as in the dump, tapped at its centre)
   --window-size WxH  the window's size in pixels, or the frame's with --frames (default
                      540x960); the game's canvas is 1080 wide, its height follows the shape
+  --ads house|none   where advertisements come from (default house): house advertisements
+                     are full-screen cards drawn by the game that promote it (rewarded ones
+                     run 5 s and can be closed at once, which forgoes the reward; others can
+                     be closed after 2 s); none never has an advertisement ready
   --verbose          also log information lines (the default is warnings and errors;
                      COLORBALLS_LOG=error|warning|info chooses too)
   -h, --help         show this help and exit

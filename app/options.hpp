@@ -17,6 +17,10 @@ struct WindowSize {
 inline constexpr int kMinWindowSide = 120;
 inline constexpr int kMaxWindowSide = 8192;
 
+// Where the advertisements come from: house advertisements drawn by the game, or none at all
+// (nothing is ever ready, as on a machine without an advertising network).
+enum class AdsSource { House, None };
+
 // What the command line asked for. Unset options keep their defaults.
 struct Options {
     std::optional<std::string> dataDir;     // --data-dir DIR
@@ -26,6 +30,7 @@ struct Options {
     std::optional<std::string> dump;        // --dump PATH (needs --frames)
     std::optional<std::string> input;       // --input FILE (needs --frames)
     std::optional<WindowSize> windowSize;   // --window-size WxH: the window or offscreen frame
+    AdsSource ads = AdsSource::House;       // --ads house|none
     bool verbose = false;                   // --verbose: information lines too
     bool help = false;
     bool version = false;

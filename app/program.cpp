@@ -29,6 +29,9 @@
 #include "engine/sdl/window_loop.hpp"
 #include "scene/assets/app_icon.hpp"
 #include "scene/game_scene.hpp"
+#include "services/advertising_package.hpp"
+#include "services/house_ad_network.hpp"
+#include "services/video_ad_sdk.hpp"
 
 namespace app {
 namespace {
@@ -70,8 +73,16 @@ struct Game {
     std::unique_ptr<engine::Runtime> runtime;
 };
 
+// House advertisements for the package and the direct video SDK, or none at all.
+void chooseAds(AdsSource source) {
+    const bool house = source == AdsSource::House;
+    AdvertisingPackage::Select(house ? std::make_unique<HouseAdNetwork>() : nullptr);
+    VideoAdSdk::SetSupported(house);
+}
+
 Game startGame(const Options& options, const ProgramParts& parts, const sdl::CanvasView& view) {
     engine::Random::seed(seedFor(options));
+    chooseAds(options.ads);
     if (auto dataDir = resolveDataDir(options.dataDir)) {
         openPreferences(*dataDir);
     } else {
@@ -130,7 +141,15 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     setWindowIcon(*window);
     Game game = startGame(options, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
-    sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application);
+    engine::Runtime& runtime = *game.runtime;
+    // A larger window gets sharper art (made on the worker, shown when ready).
+    const auto rescaleArt = [&runtime, custom = static_cast<bool>(parts.buildScene)](float scale) {
+        if (!custom) {
+            game_scene::sceneArt(game_scene::ArtDetail::Full)
+                .setPixelsPerUnit(scale, &runtime.assets());
+        }
+    };
+    sdl::runWindowLoop(runtime, *window, renderer, *game.application, rescaleArt);
     quitGame(game);
     if (sizeFile) {
         const sdl::DesktopWindow::Size last = window->windowedSize();

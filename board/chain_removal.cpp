@@ -38,9 +38,41 @@ CellList ColoredBallManager::findNeighbors(std::int32_t x, std::int32_t y,
     return found;
 }
 
-bool ColoredBallManager::inRemovalList(const ColoredBall* ball) const {
-    return std::any_of(deactivatedBalls.begin(), deactivatedBalls.end(),
-                       [ball](const engine::Handle<ColoredBall>& h) { return h == ball; });
+bool ColoredBallManager::inRemovalList(std::int32_t x, std::int32_t y) const {
+    if (ballAt(x, y) == nullptr) {
+        return removalListHasEmpty_;
+    }
+    return removalMarks_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] == removalStamp_;
+}
+
+void ColoredBallManager::putOnRemovalList(std::int32_t x, std::int32_t y) {
+    ColoredBall* ball = ballAt(x, y);
+    deactivatedBalls.emplace_back(ball);
+    if (ball == nullptr) {
+        removalListHasEmpty_ = true;
+    } else {
+        removalMarks_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = removalStamp_;
+    }
+}
+
+void ColoredBallManager::beginChainSearch() {
+    if (++removalStamp_ == 0) {
+        // The stamp wrapped round: no old mark may match the new one.
+        for (auto& column : removalMarks_) {
+            column.fill(0);
+        }
+        removalStamp_ = 1;
+    }
+    removalListHasEmpty_ = false;
+    for (const engine::Handle<ColoredBall>& h : deactivatedBalls) {
+        if (!h.assigned()) {
+            removalListHasEmpty_ = true;
+        } else if (const ColoredBall* ball = h.get();
+                   ball != nullptr && ballAt(ball->currentX, ball->currentY) == ball) {
+            removalMarks_[static_cast<std::size_t>(ball->currentX)]
+                         [static_cast<std::size_t>(ball->currentY)] = removalStamp_;
+        }
+    }
 }
 
 void ColoredBallManager::resetStreams() {
@@ -49,17 +81,20 @@ void ColoredBallManager::resetStreams() {
 }
 
 void ColoredBallManager::findColoredChain(std::int32_t x, std::int32_t y, bool isMainThread) {
+    if (isMainThread) {
+        beginChainSearch();
+    }
     ColoredBall* ball = ballAt(x, y);
-    if (!inRemovalList(ball)) {
+    if (!inRemovalList(x, y)) {
         ++destroyedBallsStreams;
-        deactivatedBalls.emplace_back(ball);
+        putOnRemovalList(x, y);
         if (ball == nullptr) {
             // A search started on an empty cell: nothing to remove, and no clean-up either.
             return;
         }
         CellList neighbors = findNeighbors(x, y, ball->colorNumber);
         std::erase_if(neighbors,
-                      [this](const CellPosition& p) { return inRemovalList(ballAt(p[0], p[1])); });
+                      [this](const CellPosition& p) { return inRemovalList(p[0], p[1]); });
         for (const CellPosition& p : neighbors) {
             ++destroyedBallsStreams;
             findColoredChain(p[0], p[1], false);

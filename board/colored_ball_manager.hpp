@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -117,7 +119,12 @@ class ColoredBallManager : public engine::Component {
 
     // The ball at (x, y), or nullptr for an empty cell.
     ColoredBall* ballAt(std::int32_t x, std::int32_t y) const;
-    bool inRemovalList(const ColoredBall* ball) const;
+    // Whether the ball in cell (x, y) (nullptr for an empty cell) is on the removal list, in one
+    // compare: the chain search stamps the cells it puts on the list (see beginChainSearch).
+    bool inRemovalList(std::int32_t x, std::int32_t y) const;
+    void putOnRemovalList(std::int32_t x, std::int32_t y);
+    // A new stamp for a chain search, with the cells of the balls already on the list marked.
+    void beginChainSearch();
     // Uses the removal list filled by a chain search or an item: removes it when it holds two
     // or more balls, then empties it.
     void removeCollected();
@@ -145,6 +152,9 @@ class ColoredBallManager : public engine::Component {
     std::vector<std::int32_t> deactivatedBallsCount;
     std::vector<BallList> addedBalls;
     std::int32_t destroyedBallsStreams = -1;
+    std::array<std::array<std::uint32_t, kBoardRows>, kBoardColumns> removalMarks_{};
+    std::uint32_t removalStamp_ = 0;
+    bool removalListHasEmpty_ = false;
     engine::Handle<ColoredBall> lastTouchedBall;
     // Only ever touched on the main thread, so a plain integer serves.
     std::int32_t touchable = 0;

@@ -61,4 +61,16 @@ void Component::destroy() {
     }
 }
 
+bool runsWhile(const GameObject* only, const Component& component) {
+    if (only == nullptr) {
+        return true;
+    }
+    for (const GameObject* o = component.gameObject(); o != nullptr; o = o->parent()) {
+        if (o == only) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace engine

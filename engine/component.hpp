@@ -105,4 +105,8 @@ class Component : public Trackable {
     std::size_t taskCount_ = 0;
 };
 
+// Whether `component` runs while the game is held for the subtree of `only` (Runtime's game
+// hold; nullptr when nothing is held, and then everything runs).
+bool runsWhile(const GameObject* only, const Component& component);
+
 }  // namespace engine

@@ -12,6 +12,22 @@
 namespace engine {
 
 namespace {
+
+// Directions for the particles: a table of unit vectors round the circle, so an emission costs
+// a look-up instead of a sine and a cosine per particle.
+constexpr int kDirections = 1024;
+struct DirectionTable {
+    Vec2 unit[kDirections];
+    DirectionTable() {
+        for (int i = 0; i < kDirections; ++i) {
+            const float angle = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
+                                static_cast<float>(kDirections);
+            unit[i] = {std::cos(angle), std::sin(angle)};
+        }
+    }
+};
+const DirectionTable kDirectionTable;
+
 Color lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
@@ -61,10 +77,10 @@ float ParticleEffect::random01() {
 
 void ParticleEffect::emit(int count) {
     for (int i = 0; i < count; ++i) {
-        const float angle = random01() * 2.0f * std::numbers::pi_v<float>;
+        const int turn = std::min(static_cast<int>(random01() * kDirections), kDirections - 1);
         const float speed = settings_.speed * (0.5f + 0.5f * random01());
         Particle p;
-        p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+        p.velocity = kDirectionTable.unit[turn] * speed;
         p.lifetime = settings_.lifetime * (0.75f + 0.25f * random01());
         p.size = settings_.startSize;
         p.color = settings_.startColor;

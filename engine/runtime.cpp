@@ -62,6 +62,9 @@ void Runtime::step(TimeUnits delta) {
     if (!scene_->loaded()) {
         scene_->load();
     }
+    // A hold asked for since the last frame (or still standing) applies to the whole frame.
+    frameHeld_ = holdKeep_.live();
+    frameKeep_ = frameHeld_ ? holdKeep_ : Handle<GameObject>();
     // 0. assets; 1. input; 2. time.
     assets_->deliverReady();
     input_.beginFrame();
@@ -70,11 +73,13 @@ void Runtime::step(TimeUnits delta) {
     clock_.delta = delta;
     // 3. start steps; 4. fixed step; 5. taps; 6. updates; 7. tasks; 8. tweens; 9. destroys.
     scene_->runPendingStarts();
-    tasks_.runFixedStep();
+    tasks_.runFixedStep(runningOnly());
     dispatchTaps();
-    scene_->runUpdates();
-    tasks_.runFramePhase();
-    tweens_.advance(delta);
+    scene_->runUpdates(runningOnly());
+    tasks_.runFramePhase(runningOnly());
+    if (!frameHeld_) {
+        tweens_.advance(delta);
+    }
     scene_->runDestroys();
     audio_->advance(secondsFromUnits(delta));
 }
@@ -82,19 +87,32 @@ void Runtime::step(TimeUnits delta) {
 TimeUnits Runtime::nextDue() const {
     const TimeUnits now = clock_.now;
     const bool slicing = assets_->mode() == AssetQueue::Mode::Slices && !assets_->idle();
-    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing || scene_->needsNextFrame() ||
-        tweens_.runningCount() > 0) {
+    // While the game is held, what stands still does not call for frames.
+    const GameObject* only = holdKeep_.get();
+    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing ||
+        scene_->needsNextFrame(only) || (only == nullptr && tweens_.runningCount() > 0)) {
         return now;
     }
-    return tasks_.nextDue(now);
+    return tasks_.nextDue(now, only);
 }
 
 void Runtime::dispatchTaps() {
     for (const Vec2 position : input_.taps()) {
-        if (Selectable* target = findTapTarget(*scene_, position)) {
+        Selectable* target = findTapTarget(*scene_, position);
+        if (target != nullptr && runsWhile(runningOnly(), *target)) {
             detail::guarded("tap", target, [target] { target->tap(); });
         }
     }
+}
+
+void Runtime::holdGameExcept(GameObject& keep) {
+    holdKeep_ = Handle<GameObject>(&keep);
+    frameKeep_ = holdKeep_;
+    frameHeld_ = true;
+}
+
+void Runtime::releaseGameHold() {
+    holdKeep_ = {};
 }
 
 void Runtime::shutdown() {

@@ -6,6 +6,7 @@
 #include "engine/application.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/audio.hpp"
+#include "engine/handle.hpp"
 #include "engine/input.hpp"
 #include "engine/scene.hpp"
 #include "engine/task.hpp"
@@ -75,6 +76,18 @@ class Runtime {
     // of a task's seconds wait, else kNever. A window loop may sleep until then (or an event).
     TimeUnits nextDue() const;
 
+    // Holds the game while an overlay (a full-screen advertisement) shows: only the components in
+    // the subtree of `keep` get their updates and resume their frame tasks. Other tasks stand
+    // still (a wait for seconds is lengthened by every held frame, so it keeps what was left of
+    // it), tweens do not advance and taps reach only widgets in the subtree. A hold begun during
+    // a frame applies at once; a release applies from the next frame, so the tap or key that
+    // ended the hold is not seen by the game as well. A hold ends by itself when `keep` is
+    // destroyed. One hold at a time: a second replaces the first.
+    void holdGameExcept(GameObject& keep);
+    void releaseGameHold();
+    // Whether this frame runs held (a release during it still counts).
+    bool gameHeld() const { return frameHeld_; }
+
     // Set when the application asked to quit (Application::quit).
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
@@ -84,6 +97,8 @@ class Runtime {
 
   private:
     void dispatchTaps();
+    // The subtree that runs in this frame, or nullptr when nothing is held.
+    const GameObject* runningOnly() const { return frameHeld_ ? frameKeep_.get() : nullptr; }
 
     FrameClock clock_;
     InputState input_;
@@ -96,6 +111,9 @@ class Runtime {
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;
     bool shutDown_ = false;
+    Handle<GameObject> holdKeep_;   // the hold asked for
+    Handle<GameObject> frameKeep_;  // the hold of this frame
+    bool frameHeld_ = false;
 };
 
 }  // namespace engine

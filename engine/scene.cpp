@@ -223,21 +223,22 @@ void Scene::runPendingStarts() {
     pendingStarts_.clear();
 }
 
-bool Scene::needsNextFrame() const {
+bool Scene::needsNextFrame(const GameObject* only) const {
     if (!pendingStarts_.empty() || !destroyObjects_.empty() || !destroyComponents_.empty()) {
         return true;
     }
-    return std::any_of(updatables_.begin(), updatables_.end(), [](const Component* c) {
+    return std::any_of(updatables_.begin(), updatables_.end(), [only](const Component* c) {
         return c != nullptr && c->wantsUpdate_ && c->started_ && c->notifiedEnabled_ &&
-               c->updatesWithoutInput();
+               c->updatesWithoutInput() && runsWhile(only, *c);
     });
 }
 
-void Scene::runUpdates() {
+void Scene::runUpdates(const GameObject* only) {
     const std::size_t count = updatables_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updatables_[i];
-        if (c == nullptr || !c->wantsUpdate_ || !c->started_ || !c->notifiedEnabled_) {
+        if (c == nullptr || !c->wantsUpdate_ || !c->started_ || !c->notifiedEnabled_ ||
+            !runsWhile(only, *c)) {
             continue;
         }
         detail::guarded("update", c, [c] { c->update(); });

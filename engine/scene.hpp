@@ -61,12 +61,13 @@ class Scene {
     void setMainCamera(GameObject* camera) { mainCamera_ = Handle<GameObject>(camera); }
 
     // Something must run in the next frame even without input: start steps or destroys
-    // pending, or an update with work of its own.
-    bool needsNextFrame() const;
+    // pending, or an update with work of its own (only within `only` when the game is held).
+    bool needsNextFrame(const GameObject* only = nullptr) const;
 
     // Frame phases (called by the Runtime).
     void runPendingStarts();
-    void runUpdates();
+    // Only the components within `only` when it is given (the game is held).
+    void runUpdates(const GameObject* only = nullptr);
     void runDestroys();
     void sendApplicationQuit();
     // Destroys every object now (onDisable, onDestroy), leaving an empty scene.

@@ -10,7 +10,12 @@ namespace engine {
 
 namespace {
 const FrameClock idleClock{};
+
+// Whether a task stands still while the game is held for the subtree `only`.
+bool held(const detail::TaskRecord& record, const GameObject* only) {
+    return only != nullptr && (record.owner == nullptr || !runsWhile(only, *record.owner));
 }
+}  // namespace
 
 void Task::promise_type::unhandled_exception() noexcept {
     const Component* owner = record != nullptr ? record->owner : nullptr;
@@ -136,13 +141,13 @@ void TaskScheduler::stopEverything() {
     compact();
 }
 
-void TaskScheduler::runFixedStep() {
+void TaskScheduler::runFixedStep(const GameObject* only) {
     const std::uint64_t limit = waitSequence_;
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::TaskRecord* record = tasks_[i].get();
         if (!record->finished && !record->running && record->wait == detail::TaskWait::FixedStep &&
-            record->waitSequence < limit) {
+            record->waitSequence < limit && !held(*record, only)) {
             std::shared_ptr<detail::TaskRecord> keep = tasks_[i];
             resume(*keep);
         }
@@ -150,12 +155,18 @@ void TaskScheduler::runFixedStep() {
     compact();
 }
 
-void TaskScheduler::runFramePhase() {
+void TaskScheduler::runFramePhase(const GameObject* only) {
     const FrameClock& now = clock();
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         detail::TaskRecord* record = tasks_[i].get();
         if (record->finished || record->running || record->waitFrame >= now.frame) {
+            continue;
+        }
+        if (held(*record, only)) {
+            if (record->wait == detail::TaskWait::Seconds) {
+                record->deadline += now.delta;
+            }
             continue;
         }
         const bool due = record->wait == detail::TaskWait::NextFrame ||
@@ -168,10 +179,10 @@ void TaskScheduler::runFramePhase() {
     compact();
 }
 
-TimeUnits TaskScheduler::nextDue(TimeUnits now) const {
+TimeUnits TaskScheduler::nextDue(TimeUnits now, const GameObject* only) const {
     TimeUnits due = kNever;
     for (const auto& record : tasks_) {
-        if (record->finished) {
+        if (record->finished || held(*record, only)) {
             continue;
         }
         if (record->wait != detail::TaskWait::Seconds) {

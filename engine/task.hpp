@@ -11,6 +11,7 @@
 namespace engine {
 
 class Component;
+class GameObject;
 class TaskScheduler;
 
 namespace detail {
@@ -119,8 +120,9 @@ class TaskScheduler {
 
     void setClock(const FrameClock* clock) { clock_ = clock; }
     // When a task is next due, in game time: `now` when one waits for the next frame or fixed
-    // step, else the earliest end of a seconds wait, else kNever.
-    TimeUnits nextDue(TimeUnits now) const;
+    // step, else the earliest end of a seconds wait, else kNever. With `only` (the game is
+    // held), the tasks that stand still do not count.
+    TimeUnits nextDue(TimeUnits now, const GameObject* only = nullptr) const;
     const FrameClock& clock() const;
 
     // Runs the first step at once; returns a handle that may already be finished.
@@ -128,9 +130,11 @@ class TaskScheduler {
     void stopAll(Component& owner);
     void stopEverything();
 
-    // Frame phases.
-    void runFixedStep();
-    void runFramePhase();
+    // Frame phases. With `only` (the game is held), only the tasks of components within it
+    // resume; the other tasks' waits for seconds are lengthened by this frame's delta, so they
+    // keep what was left of them.
+    void runFixedStep(const GameObject* only = nullptr);
+    void runFramePhase(const GameObject* only = nullptr);
 
     std::size_t runningCount() const;
 

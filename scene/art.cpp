@@ -15,6 +15,7 @@
 #include "scene/assets/catalog.hpp"
 #include "scene/assets/music.hpp"
 #include "scene/assets/palette.hpp"
+#include "scene/assets/promos.hpp"
 #include "scene/assets/sounds.hpp"
 #include "scene/assets/surfaces.hpp"
 
@@ -241,6 +242,16 @@ engine::LazyPicturePtr SceneArt::switchOn() const {
 
 engine::LazyPicturePtr SceneArt::lockMark() const {
     return picture("lock_mark", [](float s) { return makeLockMark(artPixels(136.0f, s)); });
+}
+
+engine::LazyPicturePtr SceneArt::promo(int index) const {
+    if (index < 0 || index >= assets::kPromoCount) {
+        return nullptr;
+    }
+    // Shown 720 units wide on the advertisement card.
+    return picture("promo_" + std::to_string(index), [index](float s) {
+        return assets::makePromoPicture(static_cast<assets::Promo>(index), artPixels(720.0f, s));
+    });
 }
 
 engine::LazyPicturePtr SceneArt::roundedRect(engine::Vec2 size, float radius) const {

@@ -78,6 +78,9 @@ class SceneArt {
     engine::LazyPicturePtr gameBackdrop(engine::Vec2 canvasSize, float topBar, engine::Rect well,
                                         float wellRadius) const;
 
+    // The picture of a house advertisement (assets::Promo; nullptr for another index).
+    engine::LazyPicturePtr promo(int index) const;
+
     // The lazy picture registered under `key`, registering `recipe` for it on the first call.
     // Registered while a loaded scene runs, it goes onto that runtime's asset queue at once.
     engine::LazyPicturePtr picture(const std::string& key, Recipe recipe) const;

@@ -13,9 +13,8 @@
 namespace game_scene {
 
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
-    SceneArt& art = options.artInstance != nullptr
-                        ? *options.artInstance
-                        : sceneArt(options.art, options.pixelsPerUnit);
+    SceneArt& art = options.artInstance != nullptr ? *options.artInstance
+                                                   : sceneArt(options.art, options.pixelsPerUnit);
     art.setPixelsPerUnit(options.pixelsPerUnit);
     const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
 
@@ -36,6 +35,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
+    buildHouseAdCard(ctx, canvas);
     buildKeyboardCursor(ctx, canvas);
 
     wireGame(scene, art);

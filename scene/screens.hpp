@@ -29,6 +29,10 @@ engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObj
 engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The house advertisement ("HouseAd", off): over everything, a full-screen card with the
+// advertisement's "Tag", "Close" button, "Title", "Picture", "Text" and "Countdown" in its
+// "Frame".
+engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::GameObject& canvas);
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).
 engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
 

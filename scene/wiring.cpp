@@ -38,6 +38,7 @@
 #include "services/ad_interstitial.hpp"
 #include "services/ad_rewarded_video.hpp"
 #include "services/google_play_game_services.hpp"
+#include "services/house_ad_card.hpp"
 #include "services/leaderboard_manager.hpp"
 #include "services/video_ads.hpp"
 #include "ui/buttons_controller.hpp"
@@ -192,6 +193,33 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     continueMenu.img_ = &component<engine::Image>(scene, paths::kContinuePicture);
 }
 
+// The house advertisements: each promotes a part of the game, with a picture of its own.
+void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
+    auto& card = at(scene, paths::kHouseAd).addComponent<HouseAdCard>();
+    card.title_ = &component<engine::TextLabel>(scene, paths::kHouseAdTitle);
+    card.text_ = &component<engine::TextLabel>(scene, paths::kHouseAdText);
+    card.countdown_ = &component<engine::TextLabel>(scene, paths::kHouseAdCountdown);
+    card.picture_ = &component<engine::Image>(scene, paths::kHouseAdPicture);
+    card.close_ = &component<engine::Button>(scene, paths::kHouseAdClose);
+    const auto picture = [&art](int promo) { return art.promo(promo); };
+    card.promos_ = {
+        {"시간 모드에 도전하세요!",
+         "30초 안에 최대한 많이 터뜨리세요.\n다섯 개 이상 한 번에 터뜨리면 시간이 늘어나요.",
+         picture(0)},
+        {"폭탄 한 방으로 시원하게!",
+         "폭탄은 누른 공에서 세 칸 안의 공을 모두 터뜨려요.\n다 쓰면 광고를 보고 10개를 더 "
+         "받으세요.",
+         picture(1)},
+        {"크게 모아서 한 번에!", "한 번에 터뜨린 공이 많을수록\n점수가 제곱으로 커져요.",
+         picture(2)},
+    };
+    onClick(scene, paths::kHouseAdClose, [handle = engine::Handle<HouseAdCard>(&card)] {
+        if (HouseAdCard* c = handle.get()) {
+            c->Close();
+        }
+    });
+}
+
 void connectButtons(engine::Scene& scene) {
     using GM = GameModeManager;
     const std::array<void (GM::*)(), 4> starts = {
@@ -262,6 +290,7 @@ void wireGame(engine::Scene& scene, SceneArt& art) {
     placeItems(scene);
     placeManagers(scene, art);
     placeMusic(scene, art);
+    placeHouseAd(scene, art);
     connectButtons(scene);
     addClickSounds(scene);
 }

@@ -2,13 +2,11 @@
 
 namespace {
 
-constexpr std::string_view kDefaultNetwork = "default";
-constexpr std::string_view kDefaultPlacement = "default";
-
 struct Package {
     AdvertisingPackage::State state;
     AdvertisingPackage::RewardedEvent completed;
     AdvertisingPackage::RewardedEvent skipped;
+    std::unique_ptr<AdNetwork> network = std::make_unique<NoAdNetwork>();
 };
 
 Package& package() {
@@ -29,19 +27,19 @@ void AdvertisingPackage::Initialize() {
 }
 
 bool AdvertisingPackage::IsInterstitialReady() {
-    return package().state.interstitialReady;
+    return Network().InterstitialReady();
 }
 
 void AdvertisingPackage::ShowInterstitial() {
-    ++package().state.interstitialShows;
+    Network().ShowInterstitial();
 }
 
 bool AdvertisingPackage::IsRewardedVideoReady() {
-    return package().state.rewardedReady;
+    return Network().RewardedReady();
 }
 
 void AdvertisingPackage::ShowRewardedVideo() {
-    ++package().state.rewardedShows;
+    Network().ShowRewarded();
 }
 
 AdvertisingPackage::RewardedEvent& AdvertisingPackage::RewardedAdCompleted() {
@@ -68,6 +66,24 @@ bool AdvertisingPackage::ConsentGranted() {
     return package().state.consent;
 }
 
+void AdvertisingPackage::Select(std::unique_ptr<AdNetwork> network) {
+    package().network = network ? std::move(network) : std::make_unique<NoAdNetwork>();
+}
+
+AdNetwork& AdvertisingPackage::Network() {
+    return *package().network;
+}
+
+void AdvertisingPackage::ReportRewardedCompleted(std::string_view network,
+                                                 std::string_view placement) {
+    package().completed.invoke(network, placement);
+}
+
+void AdvertisingPackage::ReportRewardedSkipped(std::string_view network,
+                                               std::string_view placement) {
+    package().skipped.invoke(network, placement);
+}
+
 AdvertisingPackage::State& AdvertisingPackage::StateForTests() {
     return package().state;
 }
@@ -77,12 +93,5 @@ void AdvertisingPackage::resetForTests() {
     p.state = State{};
     p.completed.clear();
     p.skipped.clear();
-}
-
-void AdvertisingPackage::CompleteRewardedForTests() {
-    package().completed.invoke(kDefaultNetwork, kDefaultPlacement);
-}
-
-void AdvertisingPackage::SkipRewardedForTests() {
-    package().skipped.invoke(kDefaultNetwork, kDefaultPlacement);
+    p.network = std::make_unique<NoAdNetwork>();
 }

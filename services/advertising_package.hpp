@@ -1,15 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "engine/selectable.hpp"
+#include "services/ad_network.hpp"
 
-// The advertising mediation package the ad wrappers talk to. A desktop has no advertising
-// network: this local package initialises, never has an interstitial or a rewarded advertisement
-// ready and keeps the data-privacy consent in memory. Tests can make an advertisement ready and
-// raise the package's events.
+// The advertising mediation package the ad wrappers talk to: the initialisation of its runtime,
+// readiness and show of the interstitial and the rewarded placement, the rewarded-advertisement
+// events and the data-privacy consent (kept in memory). The advertisements themselves come from
+// the selected network: a NoAdNetwork (nothing is ever ready) until another is selected.
 class AdvertisingPackage {
   public:
     // Rewarded-advertisement events: (ad network, placement).
@@ -30,21 +30,21 @@ class AdvertisingPackage {
     static void RevokeConsent();
     static bool ConsentGranted();
 
+    // The network behind the package; nullptr selects a NoAdNetwork.
+    static void Select(std::unique_ptr<AdNetwork> network);
+    static AdNetwork& Network();
+    // Raised by the network when a rewarded advertisement ends.
+    static void ReportRewardedCompleted(std::string_view network, std::string_view placement);
+    static void ReportRewardedSkipped(std::string_view network, std::string_view placement);
+
     // Tests only.
     struct State {
         bool initialized = false;
         int initializeCalls = 0;
-        bool interstitialReady = false;
-        bool rewardedReady = false;
-        int interstitialShows = 0;
-        int rewardedShows = 0;
         bool consent = false;
         int consentChanges = 0;
     };
     static State& StateForTests();
-    // Back to a fresh package: not initialised, nothing ready, no consent, no subscribers.
+    // Back to a fresh package: not initialised, no consent, no subscribers, no network.
     static void resetForTests();
-    // Raises the events as the package does when a rewarded advertisement ends.
-    static void CompleteRewardedForTests();
-    static void SkipRewardedForTests();
 };

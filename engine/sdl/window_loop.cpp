@@ -56,7 +56,8 @@ void sleepUntilEvent(FramePacer::Clock::time_point deadline) {
 }  // namespace
 
 WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
-                              SdlApplication& application) {
+                              SdlApplication& application,
+                              const std::function<void(float)>& outputScaleChanged) {
     using Clock = FramePacer::Clock;
     WindowLoopStats stats;
     FramePacer pacer(application.targetFrameRate());
@@ -64,6 +65,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
     bool first = true;
     bool slept = false;
     std::uint64_t drawnVersion = 0;
+    float outputScale = window.view().scale();
     // A finished asset wakes a sleeping loop, so it is shown in the next frame.
     const Uint32 assetReady = SDL_RegisterEvents(1);
     if (assetReady != static_cast<Uint32>(-1)) {
@@ -103,6 +105,10 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         const bool redraw = window.takeRedrawRequest();
         if (redraw) {
             renderer.invalidate();
+            if (outputScaleChanged && window.view().scale() != outputScale) {
+                outputScale = window.view().scale();
+                outputScaleChanged(outputScale);
+            }
         }
         if (window.visible() &&
             (redraw || visualChangeCount() != drawnVersion || stats.draws == 0)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 class Runtime;
@@ -26,7 +27,10 @@ struct WindowLoopStats {
 // (Runtime::nextDue is later than now) it sleeps until an event (input, exposure, a finished
 // asset) or that due time instead, and the frame after the sleep is as long as the sleep. The
 // caller then runs the quit path (Runtime::shutdown, saving preferences).
+// `outputScaleChanged` (optional) hears the output's new pixels per canvas unit after a resize,
+// so art can be made again for a larger window.
 WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
-                              SdlApplication& application);
+                              SdlApplication& application,
+                              const std::function<void(float)>& outputScaleChanged = {});
 
 }  // namespace engine::sdl

@@ -1,5 +1,7 @@
 #include "scene/assets/canvas.hpp"
 
+#include "scene/assets/rounding.hpp"
+
 #include <cmath>
 
 namespace assets {
@@ -73,9 +75,6 @@ RgbaImage Canvas::toImage() const {
     img.width = width_;
     img.height = height_;
     img.pixels.resize(pixels_.size());
-    const auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
-    };
     for (std::size_t i = 0; i < pixels_.size(); i += 4) {
         const float a = pixels_[i + 3];
         if (a * 255.f < 0.5f) {
@@ -83,10 +82,10 @@ RgbaImage Canvas::toImage() const {
             img.pixels[i + 3] = 0;
             continue;
         }
-        img.pixels[i] = byte(pixels_[i] / a);
-        img.pixels[i + 1] = byte(pixels_[i + 1] / a);
-        img.pixels[i + 2] = byte(pixels_[i + 2] / a);
-        img.pixels[i + 3] = byte(a);
+        img.pixels[i] = unitToByte(pixels_[i] / a);
+        img.pixels[i + 1] = unitToByte(pixels_[i + 1] / a);
+        img.pixels[i + 2] = unitToByte(pixels_[i + 2] / a);
+        img.pixels[i + 3] = unitToByte(a);
     }
     bleedEdges(img);
     return img;
@@ -95,8 +94,9 @@ RgbaImage Canvas::toImage() const {
 void Canvas::bleedEdges(RgbaImage& img) {
     // A transparent pixel next to a visible one takes the mean colour of its visible
     // neighbours, so that scaling with straight-alpha filtering shows no light or dark fringe.
-    // Transparent pixels farther away stay white.
-    const std::vector<std::uint8_t> src = img.pixels;
+    // Transparent pixels farther away stay white. Only transparent pixels change, and only
+    // visible ones are read, so the picture is its own source.
+    const std::vector<std::uint8_t>& src = img.pixels;
     const int w = img.width;
     const int h = img.height;
     for (int y = 0; y < h; ++y) {

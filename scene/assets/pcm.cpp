@@ -1,6 +1,7 @@
 #include "scene/assets/pcm.hpp"
 
-#include <algorithm>
+#include "scene/assets/rounding.hpp"
+
 #include <cmath>
 
 namespace assets {
@@ -13,8 +14,7 @@ PcmClip toPcm(std::string name, const Signal& signal, float gain) {
     clip.samples.resize(signal.size());
     for (std::size_t i = 0; i < signal.size(); ++i) {
         const float v = signal[i] * gain;
-        const float limited = std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f;
-        clip.samples[i] = static_cast<std::int16_t>(std::lround(limited * 32767.f));
+        clip.samples[i] = unitToSample(std::isfinite(v) ? v : 0.f);
     }
     return clip;
 }

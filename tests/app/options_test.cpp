@@ -35,6 +35,9 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_FALSE(o.windowSize);
     EXPECT_EQ(parse({"--window-size", "720x960"}).options.windowSize, (WindowSize{720, 960}));
     EXPECT_EQ(parse({"--window-size=120x8192"}).options.windowSize, (WindowSize{120, 8192}));
+    EXPECT_EQ(o.ads, AdsSource::House);
+    EXPECT_EQ(parse({"--ads", "none"}).options.ads, AdsSource::None);
+    EXPECT_EQ(parse({"--ads=house"}).options.ads, AdsSource::House);
 
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
@@ -78,6 +81,9 @@ TEST(Options, RejectsBadCommandLinesWithAClearMessage) {
         {{"--window-size", "119x960"}, "--window-size needs WIDTHxHEIGHT"},
         {{"--window-size", "540x8193"}, "--window-size needs WIDTHxHEIGHT"},
         {{"--window-size", "99999999999999999999x960"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"--ads", "House"}, "--ads needs house or none"},
+        {{"--ads", ""}, "--ads needs house or none"},
+        {{"--ads"}, "--ads needs a value"},
     };
     for (const Bad& c : cases) {
         const ParsedOptions parsed = parse(c.args);
@@ -94,7 +100,7 @@ TEST(Options, CommandLineSkipsTheProgramNameAndHelpNamesEveryOption) {
 
     const std::string help = usageText("colorballs");
     for (const char* option : {"--data-dir", "--seed", "--frames", "--screenshot", "--dump",
-                               "--input", "--help", "--version"}) {
+                               "--input", "--window-size", "--ads", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(versionText().rfind("colorballs ", 0), 0U);

@@ -122,4 +122,23 @@ TEST_F(StillFrames, OnlySecondsWaitsLeftMeanSleepingUntilTheEarliestEnds) {
     EXPECT_EQ(due(), engine::kNever);
 }
 
+TEST_F(StillFrames, WhileTheGameIsHeldOnlyTheKeptSubtreeCallsForFrames) {
+    engine::GameObject& overlay = run.scene().createRoot("Overlay");
+    auto& overlayHost = overlay.addComponent<Host>();
+    run.step();
+    // The held game has a tween, an update and a task waiting for frames: all stand still.
+    engine::moveAnchorX(*object->rect(), 50.0f, 1.0f);
+    object->addComponent<Updater>();
+    host->startTask(Host::waitFrames(100));
+    run.step(2);
+    ASSERT_EQ(due(), now());
+    run.runtime().holdGameExcept(overlay);
+    EXPECT_EQ(due(), engine::kNever);
+    // The overlay's own wait wakes it.
+    overlayHost.startTask(Host::waitFor(1.0));
+    EXPECT_EQ(due(), now() + engine::unitsFromSeconds(1.0));
+    run.runtime().releaseGameHold();
+    EXPECT_EQ(due(), now());
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/flow/flow_scene.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/scripted_ad_network.hpp"
 #include "ui/confirm_window.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -103,6 +104,7 @@ TEST(FlowControls, ContinuesLogWhatTheyRestore) {
 // The bomb button with no bombs left.
 struct EmptyBomb {
     GameFixture game;
+    test_support::ScriptedAdNetwork& ads = test_support::ScriptedAdNetwork::install();
     BoostItem* bomb = nullptr;
 
     EmptyBomb() {
@@ -133,15 +135,15 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     EXPECT_EQ(ask.text_no_->text(), "닫기");
     EXPECT_EQ(GameModeManager::Instance().GetActiveBoostItem(), nullptr);
 
-    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.ads.rewardedReady = true;
     ask.OnClickYes();
-    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 1);
-    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(s.ads.rewardedShows, 1);
+    s.ads.complete();
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 10);
     EXPECT_EQ(GuardedPrefs::GetInt("AdWatchReward_Bomb"), 1);
     EXPECT_EQ(s.game.label(paths::kBombItem), "10");
     // A second report of the same advertisement grants nothing.
-    AdvertisingPackage::CompleteRewardedForTests();
+    s.ads.complete();
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 10);
 
     // Once all ten are gone the offer is refused for the rest of the game.
@@ -175,27 +177,28 @@ TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
     EXPECT_FALSE(s.game.store().hasKey("AdWatchReward_Bomb"));
 
     // Skipped: the same notice, and the question is offered again.
-    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.ads.rewardedReady = true;
     s.game.tap(paths::kBombItem);
     s.window().OnClickYes();
-    AdvertisingPackage::SkipRewardedForTests();
+    s.ads.skip();
     EXPECT_EQ(s.notice(), BoostItem::kNotReadyText);
     s.window().Ok();
     s.game.tap(paths::kBombItem);
     EXPECT_EQ(s.notice(), BoostItem::kAskText);
 
     // "닫기" does nothing.
-    const int shows = AdvertisingPackage::StateForTests().rewardedShows;
+    const int shows = s.ads.rewardedShows;
     s.window().OnClickNo();
     s.game.step();
     EXPECT_TRUE(s.dialogs().active_windows_.empty());
-    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, shows);
+    EXPECT_EQ(s.ads.rewardedShows, shows);
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 0);
 }
 
 // A lost Normal game with a score, on the game-over screen.
 struct LostGame {
     GameFixture game;
+    test_support::ScriptedAdNetwork& ads = test_support::ScriptedAdNetwork::install();
     int score = 0;
 
     LostGame() {
@@ -214,10 +217,10 @@ TEST(FlowControls, ContinueByAdvertisementKeepsTheScoreOnAFreshBoardOnce) {
     LostGame s;
     ASSERT_GT(s.score, 0);
     test_support::LogCapture log;
-    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.ads.rewardedReady = true;
     s.game.tap(paths::kGameOverContinue);
-    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 1);
-    AdvertisingPackage::CompleteRewardedForTests();
+    EXPECT_EQ(s.ads.rewardedShows, 1);
+    s.ads.complete();
     EXPECT_TRUE(log.has(engine::LogLevel::Info, "ADRewardCallback =>True"));
     EXPECT_EQ(screens().back(), EnumScreen::GAME);
     ASSERT_TRUE(s.game.waitUntilBoardIdle());
@@ -228,7 +231,7 @@ TEST(FlowControls, ContinueByAdvertisementKeepsTheScoreOnAFreshBoardOnce) {
 
     // A second report of the same advertisement continues nothing.
     const std::size_t continues = log.texts(engine::LogLevel::Info).size();
-    AdvertisingPackage::CompleteRewardedForTests();
+    s.ads.complete();
     EXPECT_EQ(log.texts(engine::LogLevel::Info).size(), continues + 1);  // the package's line
     EXPECT_FALSE(log.has(engine::LogLevel::Info, "ADRewardCallback =>False"));
 }
@@ -245,9 +248,9 @@ TEST(FlowControls, ContinueWithoutOrAfterASkippedAdvertisementShowsTheNotice) {
     s.game.tap(std::string(paths::kFirstDialog) + "/Ok");
     EXPECT_EQ(screens().back(), EnumScreen::GAME_OVER);
 
-    AdvertisingPackage::StateForTests().rewardedReady = true;
+    s.ads.rewardedReady = true;
     s.game.tap(paths::kGameOverContinue);
-    AdvertisingPackage::SkipRewardedForTests();
+    s.ads.skip();
     s.game.step();
     EXPECT_TRUE(s.game.shown(paths::kFirstDialog));
     EXPECT_EQ(screens().back(), EnumScreen::GAME_OVER);

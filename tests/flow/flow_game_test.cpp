@@ -23,9 +23,9 @@
 #include "persistence/save_controller.hpp"
 #include "persistence/save_data.hpp"
 #include "scene/scene_paths.hpp"
-#include "services/advertising_package.hpp"
 #include "tests/persistence/test_support.hpp"
 #include "tests/scene/game_fixture.hpp"
+#include "tests/support/scripted_ad_network.hpp"
 #include "ui/confirm_window.hpp"
 #include "ui/dialog_data.hpp"
 #include "ui/dialog_window_manager.hpp"
@@ -352,10 +352,11 @@ TEST(FlowGame, ASavedGameIsContinuedOnceAfterARestartOnTheRealStore) {
     GameFixture game({.seed = 7, .store = &store});
     game.start();
     EXPECT_TRUE(game.shown(paths::kContinuePanel));
-    AdvertisingPackage::StateForTests().interstitialReady = true;
+    test_support::ScriptedAdNetwork& ads = test_support::ScriptedAdNetwork::install();
+    ads.interstitialReady = true;
 
     game.tap(paths::kContinueButton);
-    EXPECT_EQ(AdvertisingPackage::StateForTests().interstitialShows, 1);
+    EXPECT_EQ(ads.interstitialShows, 1);
     for (const char* key : {"SaveData", "SaveData_encryption_check", "SaveData_used_key"}) {
         EXPECT_FALSE(store.hasKey(key)) << key;
     }

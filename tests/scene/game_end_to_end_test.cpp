@@ -131,6 +131,82 @@ TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
     EXPECT_EQ(*again, *saved);
 }
 
+// Easy mode, then the three bombs used on the bottom row of the board's middle column, which
+// always holds a ball.
+std::string useBombs(int first, int count) {
+    std::string script;
+    for (int i = 0; i < count; ++i) {
+        const int frame = first + i * 30;
+        script += std::to_string(frame) + " tap Canvas/Game/Bottom/Frame/Bomb\n" +
+                  std::to_string(frame + 1) + " tap 540 1666\n";
+    }
+    return script;
+}
+
+TEST_F(GameEndToEnd, AdvertisementsRefillTheBombsOnceAndContinueALostGame) {
+    const std::string dialog = "Canvas/Dialogs/DialogWindow1";
+    // Three bombs used; the empty button offers an advertisement (ready from frame 90), which
+    // runs its 5 s.
+    const std::string watch = "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n" + useBombs(40, 3) +
+                              "130 tap Canvas/Game/Bottom/Frame/Bomb\n"
+                              "133 tap " +
+                              dialog + "/Yes\n";
+    ASSERT_EQ(play("watch", 140, watch, "540x960").exitCode, 0);
+    const auto during = nlohmann::json::parse(readFile(path("watch.json")));
+    EXPECT_EQ(object(during, "Canvas/HouseAd")["active"], true);
+    EXPECT_EQ(object(during, "Canvas/HouseAd/Frame/Close")["button"]["interactable"], true);
+    EXPECT_EQ(object(during, "Canvas/HouseAd/Frame/Countdown")["text"], "보상까지 5초");
+
+    ASSERT_EQ(play("watched", 300, watch, "540x960").exitCode, 0);
+    const auto watched = nlohmann::json::parse(readFile(path("watched.json")));
+    EXPECT_EQ(object(watched, "Canvas/HouseAd")["active"], false);
+    EXPECT_EQ(object(watched, "Canvas/Game/Bottom/Frame/Bomb/Count")["text"], "10");
+    EXPECT_EQ(object(watched, "Canvas/Game/Bottom/Frame/Bomb/Count")["active"], true);
+
+    // The ten used as well: the button now refuses.
+    const std::string refuse =
+        watch + useBombs(310, 10) + "610 tap Canvas/Game/Bottom/Frame/Bomb\n";
+    ASSERT_EQ(play("refused", 620, refuse, "540x960").exitCode, 0);
+    const auto refused = nlohmann::json::parse(readFile(path("refused.json")));
+    EXPECT_EQ(object(refused, "Canvas/Game/Bottom/Frame/Bomb/Buy")["active"], true);
+    EXPECT_EQ(object(refused, dialog)["active"], true);
+    EXPECT_EQ(object(refused, dialog + "/Notice")["text"], "더는 아이템을 보상받을 수 없습니다.");
+    const std::string score = object(refused, "Canvas/Game/Top/Frame/Score")["text"];
+
+    // The game lost with the L key and continued by a second advertisement: the same score on a
+    // full new board, the game-over screen gone.
+    const std::string lose = refuse + "625 tap " + dialog + "/Ok\n640 key l\n" +
+                             "670 tap Canvas/GameOver/Card/Continue\n";
+    ASSERT_EQ(play("continued", 840, lose, "540x960").exitCode, 0);
+    const auto continued = nlohmann::json::parse(readFile(path("continued.json")));
+    EXPECT_EQ(object(continued, "Canvas/GameOver/Card/Score")["text"], score);
+    EXPECT_EQ(object(continued, "Canvas/GameOver")["active"], false);
+    EXPECT_EQ(object(continued, "Canvas/Game")["active"], true);
+    EXPECT_EQ(object(continued, "Canvas/Game/Top/Frame/Score")["text"], score);
+    int balls = 0;
+    for (const auto& o : continued["objects"]) {
+        const std::string p = o["path"];
+        balls += p.starts_with("Canvas/Game/Board/") && p.find('/', 18) == std::string::npos &&
+                 o["active"] == true;
+    }
+    EXPECT_EQ(balls, 11 * 15);
+}
+
+TEST_F(GameEndToEnd, WithoutAdvertisementsTheContinueButtonAnswersThatNoneIsReady) {
+    std::ofstream(path("none.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                       "40 key l\n"
+                                       "100 tap Canvas/GameOver/Card/Continue\n";
+    const auto run = runColorballs({"--data-dir", path("data"), "--ads", "none", "--frames", "110",
+                                    "--input", path("none.txt"), "--dump", path("none.json")},
+                                   dir_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto dump = nlohmann::json::parse(readFile(path("none.json")));
+    EXPECT_EQ(object(dump, "Canvas/HouseAd")["active"], false);
+    EXPECT_EQ(object(dump, "Canvas/Dialogs/DialogWindow1/Notice")["text"],
+              "아직 광고가 준비되지 않아 시청할 수 없습니다.");
+    EXPECT_EQ(object(dump, "Canvas/GameOver")["active"], true);
+}
+
 TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
     std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
     const auto run = runColorballs(

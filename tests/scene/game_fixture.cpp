@@ -17,6 +17,9 @@
 #include "engine/text_label.hpp"
 #include "scene/game_scene.hpp"
 #include "scene/scene_paths.hpp"
+#include "services/advertising_package.hpp"
+#include "services/house_ad_network.hpp"
+#include "services/video_ad_sdk.hpp"
 #include "tests/support/forwarding_pref_store.hpp"
 #include "tests/support/process_state.hpp"
 
@@ -41,6 +44,10 @@ bool inPlace(const ColoredBall& ball) {
 
 GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
     test_support::startProcessAfresh();
+    if (options_.houseAds) {
+        AdvertisingPackage::Select(std::make_unique<HouseAdNetwork>());
+        VideoAdSdk::SetSupported(true);
+    }
     engine::Random::seed(options_.seed);
     std::unique_ptr<engine::PrefStore> installed;
     if (options_.store != nullptr) {

@@ -31,6 +31,9 @@ struct GameFixtureOptions {
     engine::PrefStore* store = nullptr;
     // The pictures and sounds: Quick for tests, Full where they are drawn (benchmarks).
     game_scene::ArtDetail art = game_scene::ArtDetail::Quick;
+    // House advertisements, as the program has by default; otherwise no advertisement is ever
+    // ready (a test may select a network of its own after constructing the fixture).
+    bool houseAds = false;
 };
 
 // The real game scene in a headless frame loop (fixed 1/30 s frames), with helpers to play it.

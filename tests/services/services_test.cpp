@@ -16,6 +16,7 @@
 #include "services/leaderboard_manager.hpp"
 #include "services/video_ads.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/scripted_ad_network.hpp"
 #include "tests/ui/ui_scene.hpp"
 
 namespace {
@@ -131,6 +132,7 @@ TEST_F(SignInTest, AchievementsOpenOnlyWhenSignedInOtherwiseASignInStarts) {
 class AdTest : public ::testing::Test {
   protected:
     ui_test::UiScene ui{ui_test::UiScene::Options::managersOnly()};
+    test_support::ScriptedAdNetwork& network = test_support::ScriptedAdNetwork::install();
 };
 
 TEST_F(AdTest, WithoutAPlacedWrapperEveryAccessMakesAnotherBareInstance) {
@@ -172,14 +174,14 @@ TEST_F(AdTest, RewardedShowWithNoAdReadyReportsFalseBeforeItReturns) {
     ADRewardedVideo::Instance().Callback = [&results](bool r) { results.push_back(r); };
     ADRewardedVideo::Instance().Show();
     EXPECT_EQ(results, std::vector<bool>{false});
-    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 0);
+    EXPECT_EQ(network.rewardedShows, 0);
 }
 
 TEST_F(AdTest, CompletedAndSkippedEventsReportOnceEachAfterTheirLogLine) {
     engine::GameObject& ads = ui.scene().createRoot("Ads");
     ads.addComponent<ADRewardedVideo>();
     ui.load();
-    AdvertisingPackage::StateForTests().rewardedReady = true;
+    network.rewardedReady = true;
     test_support::LogCapture log;
     std::vector<bool> results;
     std::size_t linesAtCallback = 0;
@@ -190,18 +192,18 @@ TEST_F(AdTest, CompletedAndSkippedEventsReportOnceEachAfterTheirLogLine) {
         ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
     };
     ADRewardedVideo::Instance().Show();
-    EXPECT_EQ(AdvertisingPackage::StateForTests().rewardedShows, 1);
+    EXPECT_EQ(network.rewardedShows, 1);
     EXPECT_TRUE(results.empty());
-    AdvertisingPackage::CompleteRewardedForTests();
+    network.complete();
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(linesAtCallback, 1u);
     EXPECT_TRUE(log.has(engine::LogLevel::Info,
                         "Rewarded ad has completed. The user should be rewarded now."));
-    AdvertisingPackage::CompleteRewardedForTests();
+    network.complete();
     EXPECT_EQ(results.size(), 1u);
 
     ADRewardedVideo::Instance().Callback = [&](bool r) { results.push_back(r); };
-    AdvertisingPackage::SkipRewardedForTests();
+    network.skip();
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
     EXPECT_TRUE(log.has(engine::LogLevel::Info,
                         "Rewarded ad was skipped. The user should NOT be rewarded."));
@@ -214,19 +216,19 @@ TEST_F(AdTest, EventsAreNotHeardWhileTheWrapperIsDisabled) {
     int calls = 0;
     rewarded.Callback = [&calls](bool) { ++calls; };
     ads.setActive(false);
-    AdvertisingPackage::CompleteRewardedForTests();
+    network.complete();
     EXPECT_EQ(calls, 0);
     ads.setActive(true);
-    AdvertisingPackage::CompleteRewardedForTests();
+    network.complete();
     EXPECT_EQ(calls, 1);
 }
 
 TEST_F(AdTest, InterstitialWithNoneReadyDoesNothing) {
     ADInterstitial::Instance().Show();
-    EXPECT_EQ(AdvertisingPackage::StateForTests().interstitialShows, 0);
-    AdvertisingPackage::StateForTests().interstitialReady = true;
+    EXPECT_EQ(network.interstitialShows, 0);
+    network.interstitialReady = true;
     ADInterstitial::Instance().Show();
-    EXPECT_EQ(AdvertisingPackage::StateForTests().interstitialShows, 1);
+    EXPECT_EQ(network.interstitialShows, 1);
 }
 
 TEST_F(AdTest, ConsentGrantedThenRevokedEndsRevoked) {
@@ -240,7 +242,7 @@ TEST_F(AdTest, ConsentGrantedThenRevokedEndsRevoked) {
 TEST_F(AdTest, VideoAdsChoosesThePlacementAndReportsEachResult) {
     engine::GameObject& ads = ui.scene().createRoot("Ads");
     auto& video = ads.addComponent<VideoAds>();
-    VideoAdSdk::StateForTests().supported = true;
+    VideoAdSdk::SetSupported(true);
     ui.load();
     ui.step();  // start step initialises the supported SDK
     EXPECT_TRUE(VideoAdSdk::StateForTests().initialized);
@@ -255,20 +257,25 @@ TEST_F(AdTest, VideoAdsChoosesThePlacementAndReportsEachResult) {
         linesAtCallback.push_back(log.lines().size());
     };
 
-    VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Finished;
+    // No card to show it on here: each show fails at once, after choosing its placement.
     video.ShowAd(true);
     EXPECT_EQ(VideoAdSdk::StateForTests().lastPlacement, "rewardedVideo");
-    VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Skipped;
     video.ShowAd(false);
     EXPECT_EQ(VideoAdSdk::StateForTests().lastPlacement, "video");
-    VideoAdSdk::StateForTests().nextResult = VideoAdSdk::ShowResult::Failed;
-    video.ShowAd(false);
-    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_EQ(log.texts(engine::LogLevel::Error),
+              (std::vector<std::string>{"Video failed to show", "Video failed to show"}));
+    // The failure line comes after the callback.
+    EXPECT_EQ(linesAtCallback, (std::vector<std::size_t>{0, 1}));
+
+    video.HandleShowResult(VideoAdSdk::ShowResult::Finished);
+    video.HandleShowResult(VideoAdSdk::ShowResult::Skipped);
+    EXPECT_EQ(results, (std::vector<bool>{false, false, true, false}));
     EXPECT_TRUE(log.has(engine::LogLevel::Info, "Video completed - Offer a reward to the player"));
     EXPECT_TRUE(log.has(engine::LogLevel::Warning, "Video was skipped - Do NOT reward the player"));
-    ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back().level, engine::LogLevel::Error);
-    EXPECT_EQ(log.lines().back().text, "Video failed to show");
+    // Those two log before their callback.
+    EXPECT_EQ(linesAtCallback[2], 3u);
+    EXPECT_EQ(linesAtCallback[3], 4u);
 }
 
 TEST_F(AdTest, OnAnUnsupportedPlatformVideoAdsDoesNotInitialiseTheSdk) {
