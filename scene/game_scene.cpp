@@ -35,8 +35,10 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
-    buildHouseAdCard(ctx, canvas);
+    // Under the advertisement card: the cursor stands still while the card holds the game, and
+    // the card covers it (Escape closes the card).
     buildKeyboardCursor(ctx, canvas);
+    buildHouseAdCard(ctx, canvas);
 
     wireGame(scene, art);
     // The first screen is the menu: its pictures are made now, everything else after, then

@@ -72,7 +72,8 @@ inline constexpr std::string_view kGameOverContinue = "Canvas/GameOver/Card/Cont
 // "DialogWindow" and the number of its making (1, 2, ...); with one dialog at a time it is
 // always "DialogWindow1". Each holds "Notice" and the buttons "Yes", "No" and "Ok".
 inline constexpr std::string_view kDialogs = "Canvas/Dialogs";
-// The keyboard cursor's outline, drawn over everything; switched off while it is not shown.
+// The keyboard cursor's outline, drawn over every screen but the advertisement card; switched
+// off while it is not shown.
 inline constexpr std::string_view kKeyboardCursor = "Canvas/KeyboardCursor";
 inline constexpr std::string_view kDialogDim = "Canvas/Dialogs/Dim";
 inline constexpr std::string_view kFirstDialog = "Canvas/Dialogs/DialogWindow1";
