@@ -256,7 +256,8 @@ game, closes a panel, quits from the menu). F11 or Alt+Enter switches to the ful
 and back. L ends the game at once. The game pauses when its window is hidden or loses
 the focus during a game.
 Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
-finds no object), 2 for a bad command line or input script.
+finds no object), 2 for a bad command line or input script, 3 when another copy of the game
+already runs on the data directory.
 )";
 }
 

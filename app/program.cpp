@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/data_lock.hpp"
 #include "app/log_level.hpp"
 #include "app/preferences.hpp"
 #include "app/window_size_file.hpp"
@@ -68,6 +69,8 @@ std::uint64_t seedFor(const Options& options) {
 
 // The game's world for one run: the engine runtime with the desktop's services, the stored
 // preferences, and the start scene, loaded.
+using DataDir = std::optional<std::filesystem::path>;
+
 struct Game {
     sdl::SdlApplication* application = nullptr;
     std::unique_ptr<engine::Runtime> runtime;
@@ -80,10 +83,11 @@ void chooseAds(AdsSource source) {
     VideoAdSdk::SetSupported(house);
 }
 
-Game startGame(const Options& options, const ProgramParts& parts, const sdl::CanvasView& view) {
+Game startGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
+               const sdl::CanvasView& view) {
     engine::Random::seed(seedFor(options));
     chooseAds(options.ads);
-    if (auto dataDir = resolveDataDir(options.dataDir)) {
+    if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
@@ -122,7 +126,7 @@ void setWindowIcon(sdl::DesktopWindow& window) {
     window.setIcon(icon.pixels.data(), icon.width, icon.height);
 }
 
-int runWindow(const Options& options, const ProgramParts& parts) {
+int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts& parts) {
     sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS, app_id::kApplicationId);
     if (!context.ok()) {
         return kExitFailure;
@@ -139,7 +143,7 @@ int runWindow(const Options& options, const ProgramParts& parts) {
         return kExitFailure;
     }
     setWindowIcon(*window);
-    Game game = startGame(options, parts, window->view());
+    Game game = startGame(options, dataDir, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     engine::Runtime& runtime = *game.runtime;
     // A larger window gets sharper art (made on the worker, shown when ready).
@@ -158,19 +162,25 @@ int runWindow(const Options& options, const ProgramParts& parts) {
     return kExitOk;
 }
 
-int runFrames(const Options& options, const ProgramParts& parts) {
-    std::optional<sdl::ScriptedInput> script;
-    if (options.input) {
-        sdl::InputScript parsed = sdl::loadInputScript(*options.input);
-        if (!parsed.ok()) {
-            for (const std::string& error : parsed.errors) {
-                std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
-            }
-            return kExitUsage;
-        }
-        script.emplace(std::move(parsed.events));
+// The input script of --input, or none; false (with the problems on standard error) when it
+// cannot be read or is malformed.
+bool loadScript(const Options& options, std::optional<sdl::ScriptedInput>& script) {
+    if (!options.input) {
+        return true;
     }
+    sdl::InputScript parsed = sdl::loadInputScript(*options.input);
+    if (!parsed.ok()) {
+        for (const std::string& error : parsed.errors) {
+            std::fprintf(stderr, "colorballs: %s: %s\n", options.input->c_str(), error.c_str());
+        }
+        return false;
+    }
+    script.emplace(std::move(parsed.events));
+    return true;
+}
 
+int runFrames(const Options& options, const DataDir& dataDir,
+              std::optional<sdl::ScriptedInput>& script, const ProgramParts& parts) {
     sdl::SdlContext context(0);
     if (!context.ok()) {
         return kExitFailure;
@@ -180,7 +190,7 @@ int runFrames(const Options& options, const ProgramParts& parts) {
     if (!target) {
         return kExitFailure;
     }
-    Game game = startGame(options, parts, target->view());
+    Game game = startGame(options, dataDir, parts, target->view());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;
@@ -204,7 +214,22 @@ int runFrames(const Options& options, const ProgramParts& parts) {
 
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
-    return options.frames ? runFrames(options, parts) : runWindow(options, parts);
+    // A malformed script stops the run before anything else is touched.
+    std::optional<sdl::ScriptedInput> script;
+    if (!loadScript(options, script)) {
+        return kExitUsage;
+    }
+    const DataDir dataDir = resolveDataDir(options.dataDir);
+    // Held until the quit path has saved the store.
+    DataLock lock;
+    if (dataDir) {
+        lock = lockDataDir(*dataDir, !options.frames);
+        if (lock.refused) {
+            return kExitAlreadyRunning;
+        }
+    }
+    return options.frames ? runFrames(options, dataDir, script, parts)
+                          : runWindow(options, dataDir, parts);
 }
 
 int programMain(int argc, const char* const* argv) {

@@ -80,11 +80,9 @@ void AssetQueue::work() {
         lock.unlock();
         std::string error = makeJob(*job);
         lock.lock();
-        making_ = false;
         finished_.push_back({std::move(job), std::move(error)});
         const std::function<void()> wakeup = wakeup_;
         const bool dry = todo_.empty();
-        done_.notify_all();
         lock.unlock();
         if (wakeup) {
             wakeup();
@@ -93,6 +91,10 @@ void AssetQueue::work() {
             releaseScratch();
         }
         lock.lock();
+        // Only now is the job done: finish() must not return while the wakeup still runs, as
+        // what it refers to may end with the caller's scope.
+        making_ = false;
+        done_.notify_all();
     }
 }
 

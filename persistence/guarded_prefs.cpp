@@ -26,6 +26,11 @@ std::function<double()>& randomSource() {
     return source;
 }
 
+std::function<void()>& saveFailedListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 double defaultRandom() {
     static std::mt19937 generator{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
@@ -135,7 +140,16 @@ void GuardedPrefs::DeleteKey(std::string_view key) {
 }
 
 void GuardedPrefs::Save() {
-    engine::prefs().save();
+    if (!engine::prefs().save()) {
+        // A copy: the listener may replace itself.
+        if (std::function<void()> listener = saveFailedListener()) {
+            listener();
+        }
+    }
+}
+
+void GuardedPrefs::SetSaveFailedListener(std::function<void()> listener) {
+    saveFailedListener() = std::move(listener);
 }
 
 std::string GuardedPrefs::Md5(std::string_view strToEncrypt) {

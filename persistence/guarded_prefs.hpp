@@ -45,7 +45,11 @@ class GuardedPrefs {
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
+    // Asks the store to write pending changes now. When some stay unwritten (a full disk, a file
+    // that cannot be written), the store keeps them for the next save and the listener is told.
     static void Save();
+    // The one listener told of each Save() that left changes unwritten; empty for none.
+    static void SetSaveFailedListener(std::function<void()> listener);
 
     static std::string Md5(std::string_view strToEncrypt);
     static void SaveEncryption(std::string_view key, std::string_view type, std::string_view value);

@@ -46,6 +46,7 @@
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
 #include "ui/keyboard_cursor.hpp"
+#include "ui/save_failure_notice.hpp"
 
 namespace game_scene {
 namespace {
@@ -171,6 +172,8 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
         art.roundedRect({kDialogButtonWidth, kDialogButtonHeight}, kDialogButtonHeight / 2.0f);
     look.scale = designScale(scene.canvasSize());
     dialogs.default_dialog_template_ = makeDialogWindowTemplate(look);
+    // Failed saves are told through the dialog host.
+    at(scene, paths::kDialogs).addComponent<SaveFailureNotice>();
 
     at(scene, paths::kBoard).addComponent<MiddlePanelManager>();
     // The score and time keepers take the first text label of their own objects.

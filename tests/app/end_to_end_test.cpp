@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -138,6 +139,31 @@ TEST_F(EndToEnd, SigtermEndsALongRunThroughTheQuitPath) {
     const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
     EXPECT_GE(dump["frame"].get<long long>(), 0);
     EXPECT_LT(dump["frame"].get<long long>(), 100000000 - 1);
+}
+
+TEST_F(EndToEnd, ASecondCopyOnTheSameDataDirectoryIsRefusedWithAMessage) {
+    const auto lockFile = dir_ / "data" / "instance.lock";
+    std::filesystem::create_directories(dir_ / "second");
+    testing::RunResult second;
+    const auto first = runColorballs(withData({"--frames", "100000000"}), dir_, [&](pid_t pid) {
+        // The first copy writes its process id into the lock file once it holds the lock.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (readFile(lockFile) != std::to_string(pid) + "\n" &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        second = runColorballs(withData({"--frames", "5"}), dir_ / "second");
+        kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+    // Refused before the store was opened: the message is all it printed.
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+
+    // Once the first copy has ended, the directory is free again.
+    const auto third = runColorballs(withData({"--frames", "5"}), dir_);
+    EXPECT_EQ(third.exitCode, 0) << third.err;
 }
 
 TEST_F(EndToEnd, BadCommandLinesAndScriptsExitNonZeroWithAMessage) {

@@ -1,0 +1,42 @@
+#include "app/data_lock.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/log.hpp"
+#include "engine/sdl/message_box.hpp"
+
+namespace app {
+
+DataLock lockDataDir(const std::filesystem::path& dataDir, bool windowed) {
+    engine::DataDirLock::Result taken = engine::DataDirLock::acquire(dataDir);
+    DataLock result;
+    switch (taken.status) {
+        case engine::DataDirLock::Status::Locked:
+            result.lock = std::move(taken.lock);
+            break;
+        case engine::DataDirLock::Status::HeldElsewhere: {
+            // Two copies on one directory would overwrite each other's saved game and scores.
+            result.refused = true;
+            const std::string owner =
+                taken.ownerPid ? " (process " + std::to_string(*taken.ownerPid) + ")" : "";
+            std::fprintf(stderr,
+                         "colorballs: the game is already running on the data directory %s%s; "
+                         "close it before starting another copy\n",
+                         dataDir.c_str(), owner.c_str());
+            if (windowed) {
+                engine::sdl::showErrorMessageBox(
+                    "컬러볼",
+                    "컬러볼이 이미 실행 중입니다.\n실행 중인 게임을 닫은 뒤 다시 시작해 주세요.");
+            }
+            break;
+        }
+        case engine::DataDirLock::Status::Failed:
+            engine::logWarning("cannot lock the data directory (" + taken.error +
+                               "); another copy of the game could use it at the same time");
+            break;
+    }
+    return result;
+}
+
+}  // namespace app
