@@ -6,6 +6,8 @@
 #include "engine/prefs/data_dir.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/sqlite_pref_store.hpp"
+#include "services/local_score_store.hpp"
+#include "services/score_store.hpp"
 
 namespace app {
 
@@ -21,6 +23,8 @@ bool openPreferences(const std::filesystem::path& dataDir) {
     const bool persistent = store->persistent();
     if (persistent) {
         engine::logInfo("data directory: " + dataDir.string());
+        // The rankings live in the same file, in a table of their own.
+        ScoreStore::Select(LocalScoreStore::OpenFile(store->databasePath()));
     }
     // The store this replaces (the in-memory default, if anything touched it) had nothing to keep.
     engine::installPrefs(std::move(store));

@@ -11,8 +11,9 @@ namespace app {
 std::optional<std::filesystem::path> resolveDataDir(const std::optional<std::string>& requested);
 
 // Installs the preference store of `dataDir` (created owner-only when missing) as the one the
-// game reads through engine::prefs(). Returns false when it could not be opened on disk; the
-// store then logs why and keeps the values in memory, so the game still runs.
+// game reads through engine::prefs(), and the score store of the rankings in the same file. Returns
+// false when it could not be opened on disk; the store then logs why and keeps the values in
+// memory, so the game still runs.
 bool openPreferences(const std::filesystem::path& dataDir);
 
 // Writes the stored preferences out: the last step of the quit path, after every component was

@@ -30,7 +30,8 @@ enum class ItemType : std::int32_t {
     None = 2,
 };
 
-// The screens of the screen stack. MENU and NONE are never pushed.
+// The screens of the screen stack. MENU and NONE are never pushed. LEADERBOARD is the local
+// game services' leaderboard screen, opened from the menu.
 enum class EnumScreen : std::int32_t {
     MENU = 0,
     GAME = 1,
@@ -39,6 +40,7 @@ enum class EnumScreen : std::int32_t {
     GAME_OVER = 4,
     GAME_PAUSE = 5,
     NONE = 6,
+    LEADERBOARD = 7,
 };
 
 // Which buttons a dialog offers.

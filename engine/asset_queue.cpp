@@ -52,7 +52,8 @@ AssetQueue::~AssetQueue() {
 }
 
 void AssetQueue::setWakeup(std::function<void()> wakeup) {
-    std::lock_guard lock(mutex_);
+    // Under the wakeup's own lock: once this returns, no call of the old one is still running.
+    std::lock_guard lock(wakeupMutex_);
     wakeup_ = std::move(wakeup);
 }
 
@@ -81,11 +82,13 @@ void AssetQueue::work() {
         std::string error = makeJob(*job);
         lock.lock();
         finished_.push_back({std::move(job), std::move(error)});
-        const std::function<void()> wakeup = wakeup_;
         const bool dry = todo_.empty();
         lock.unlock();
-        if (wakeup) {
-            wakeup();
+        {
+            std::lock_guard wakeupLock(wakeupMutex_);
+            if (wakeup_) {
+                wakeup_();
+            }
         }
         if (dry) {
             releaseScratch();

@@ -72,7 +72,8 @@ class AssetQueue {
     bool idle() const;
 
     // Called on the worker thread each time a job is finished, so a sleeping frame loop can wake
-    // up and take it. Set it before submitting.
+    // up and take it. Once setWakeup returns, the previous one is not running and never runs
+    // again (so what it captured may go); it must not call setWakeup itself.
     void setWakeup(std::function<void()> wakeup);
 
   private:
@@ -94,6 +95,7 @@ class AssetQueue {
     std::deque<Finished> finished_;
     bool making_ = false;
     bool stopping_ = false;
+    std::mutex wakeupMutex_;  // guards wakeup_ and every call of it
     std::function<void()> wakeup_;
     std::thread worker_;
 };

@@ -38,7 +38,8 @@ class Component : public Trackable {
         Canvas,
         HitTester,
         Particles,
-        Mask
+        Mask,
+        Scroller
     };
 
     Component() = default;

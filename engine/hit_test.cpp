@@ -9,6 +9,7 @@
 #include "engine/layout_rect.hpp"
 #include "engine/rect_mask.hpp"
 #include "engine/scene.hpp"
+#include "engine/scroll_list.hpp"
 #include "engine/selectable.hpp"
 
 namespace engine {
@@ -25,7 +26,8 @@ struct PathState {
 
 struct Candidate {
     Rect rect;  // where a tap reaches it: its rectangle, inside the clip of the masks above
-    Selectable* target;  // nullptr: a blocking image
+    Selectable* target;    // nullptr: a blocking image or a scroll list
+    ScrollList* scroller;  // set for a scroll list
 };
 
 void collect(const GameObject& object, PathState state, std::vector<Candidate>& out) {
@@ -65,6 +67,7 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
     }
     if (state.served && object.rect() != nullptr) {
         Selectable* selectable = nullptr;
+        ScrollList* scroller = nullptr;
         bool blocks = false;
         for (const auto& c : object.components()) {
             if (c->kind() == Kind::Selectable) {
@@ -76,14 +79,19 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
             } else if (c->kind() == Kind::Image) {
                 const auto& image = static_cast<const Image&>(*c);
                 blocks = blocks || (image.enabled() && image.blocksTaps());
+            } else if (c->kind() == Kind::Scroller && c->enabled() && state.groupsInteractable) {
+                scroller = static_cast<ScrollList*>(c.get());
             }
         }
-        if (selectable != nullptr || blocks) {
-            const Rect world = object.rect()->worldRect();
-            const Rect reach = state.clipped ? intersection(world, state.clip) : world;
-            if (!state.clipped || !reach.empty()) {
-                out.push_back({reach, selectable});
-            }
+        const Rect world = object.rect()->worldRect();
+        const Rect reach = state.clipped ? intersection(world, state.clip) : world;
+        const bool reachable = !state.clipped || !reach.empty();
+        if ((selectable != nullptr || blocks) && reachable) {
+            out.push_back({reach, selectable, nullptr});
+        }
+        // After the object's own blocking image, so the list is found above its background.
+        if (scroller != nullptr && reachable) {
+            out.push_back({reach, nullptr, scroller});
         }
     }
     for (const auto& child : object.children()) {
@@ -99,9 +107,23 @@ Selectable* findTapTarget(const Scene& scene, Vec2 canvasPosition) {
         collect(*root, PathState{}, candidates);
     }
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-        if (it->rect.contains(canvasPosition)) {
+        if (it->scroller == nullptr && it->rect.contains(canvasPosition)) {
             return it->target;
         }
+    }
+    return nullptr;
+}
+
+ScrollList* findScrollTarget(const Scene& scene, Vec2 canvasPosition) {
+    std::vector<Candidate> candidates;
+    for (const auto& root : scene.roots()) {
+        collect(*root, PathState{}, candidates);
+    }
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        if (it->target != nullptr || !it->rect.contains(canvasPosition)) {
+            continue;
+        }
+        return it->scroller;  // the list, or nullptr for a blocking image
     }
     return nullptr;
 }

@@ -11,6 +11,12 @@ void InputState::queueTap(Vec2 canvasPosition) {
     queuedTaps_.push_back(canvasPosition);
 }
 
+void InputState::queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition) {
+    queuedPointer_.push_back({phase, canvasPosition});
+}
+void InputState::queueWheel(Vec2 canvasPosition, float notches) {
+    queuedWheel_.push_back({canvasPosition, notches});
+}
 void InputState::queueFocusLost() {
     queuedFocusLost_ = true;
 }
@@ -29,6 +35,10 @@ void InputState::beginFrame() {
     queuedKeys_.clear();
     taps_.swap(queuedTaps_);
     queuedTaps_.clear();
+    pointer_.swap(queuedPointer_);
+    queuedPointer_.clear();
+    wheel_.swap(queuedWheel_);
+    queuedWheel_.clear();
 }
 
 bool InputState::keyDown(Key key) const {

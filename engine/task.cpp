@@ -50,8 +50,39 @@ void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Task::promise_type
     const FrameClock& clock = scheduler.clock();
     record->wait = kind;
     record->waitFrame = clock.frame;
-    record->deadline = clock.now + unitsFromSeconds(seconds);
+    // A signal's wait without a limit (negative seconds) lasts until the signal.
+    record->deadline = seconds < 0.0 ? kNever : clock.now + unitsFromSeconds(seconds);
     record->waitSequence = scheduler.waitSequence_++;
+    record->signalWait = 0;
+    for (TaskSignal* signal : signals) {
+        if (signal == nullptr) {
+            continue;
+        }
+        if (record->signalWait == 0) {
+            record->signalWait = ++scheduler.signalWaits_;
+        }
+        std::erase_if(signal->waiting_, [](const auto& w) { return w.record.expired(); });
+        signal->waiting_.push_back({record->self, record->signalWait});
+    }
+}
+
+TaskSignal::~TaskSignal() {
+    notify();
+}
+
+void TaskSignal::notify() {
+    std::vector<Waiting> waiting;
+    waiting.swap(waiting_);
+    for (const Waiting& entry : waiting) {
+        const auto record = entry.record.lock();
+        // Only a task still in the wait it began on this signal.
+        if (!record || record->finished || record->signalWait != entry.wait ||
+            record->wait != detail::TaskWait::Seconds) {
+            continue;
+        }
+        record->signalWait = 0;
+        record->deadline = std::min(record->deadline, record->scheduler->clock().now);
+    }
 }
 
 bool TaskHandle::running() const {
@@ -79,6 +110,7 @@ TaskHandle TaskScheduler::start(Component& owner, Task task) {
     record->handle = handle;
     record->scheduler = this;
     record->owner = &owner;
+    record->self = record;
     handle.promise().record = record.get();
     ++owner.taskCount_;
     tasks_.push_back(record);
@@ -88,6 +120,7 @@ TaskHandle TaskScheduler::start(Component& owner, Task task) {
 
 void TaskScheduler::resume(detail::TaskRecord& record) {
     record.wait = detail::TaskWait::None;
+    record.signalWait = 0;
     record.running = true;
     record.handle.resume();
     record.running = false;
@@ -164,7 +197,8 @@ void TaskScheduler::runFramePhase(const GameObject* only) {
             continue;
         }
         if (held(*record, only)) {
-            if (record->wait == detail::TaskWait::Seconds) {
+            // A wait without a limit (a signal's) stays without one.
+            if (record->wait == detail::TaskWait::Seconds && record->deadline != kNever) {
                 record->deadline += now.delta;
             }
             continue;

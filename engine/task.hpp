@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@ namespace engine {
 class Component;
 class GameObject;
 class TaskScheduler;
+class TaskSignal;
 
 namespace detail {
 
@@ -27,6 +29,8 @@ struct TaskRecord {
     std::int64_t waitFrame = 0;      // frame in which the wait began
     TimeUnits deadline = 0;          // end of a seconds wait
     std::uint64_t waitSequence = 0;  // order of fixed-step waits
+    std::uint64_t signalWait = 0;    // a seconds wait that signals may end early (0: none)
+    std::weak_ptr<TaskRecord> self;
     bool running = false;
     bool cancelled = false;
     bool finished = false;
@@ -75,6 +79,7 @@ namespace detail {
 struct WaitAwaiter {
     TaskWait kind;
     double seconds = 0.0;
+    std::array<TaskSignal*, 4> signals{};
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Task::promise_type> handle) const;
     void await_resume() const noexcept {}
@@ -94,6 +99,38 @@ inline detail::WaitAwaiter waitSeconds(double seconds) {
 // otherwise of the next frame).
 inline detail::WaitAwaiter nextFixedStep() {
     return {detail::TaskWait::FixedStep};
+}
+
+// Something frame tasks can wait for without waking the frame loop: `co_await signal.wait()`
+// sleeps until notify() is called, and waitAny({&a, &b}, seconds) until either is notified or
+// that many seconds have passed (a negative limit: no limit). A notified task resumes in the task
+// phase of the next frame whose time has been reached, like a seconds wait that ended. A notify()
+// with nothing waiting does nothing. While tasks only wait on signals, a still window can sleep.
+class TaskSignal {
+  public:
+    TaskSignal() = default;
+    TaskSignal(const TaskSignal&) = delete;
+    TaskSignal& operator=(const TaskSignal&) = delete;
+    // Tasks still waiting go on as if notified.
+    ~TaskSignal();
+
+    detail::WaitAwaiter wait(double maxSeconds = -1.0) {
+        return {detail::TaskWait::Seconds, maxSeconds, {this}};
+    }
+    void notify();
+
+  private:
+    friend struct detail::WaitAwaiter;
+    struct Waiting {
+        std::weak_ptr<detail::TaskRecord> record;
+        std::uint64_t wait;
+    };
+    std::vector<Waiting> waiting_;
+};
+
+// Waits for the first of up to four signals (null entries are skipped), or `maxSeconds`.
+inline detail::WaitAwaiter waitAny(std::array<TaskSignal*, 4> signals, double maxSeconds = -1.0) {
+    return {detail::TaskWait::Seconds, maxSeconds, signals};
 }
 
 // Weak reference to a started task.
@@ -150,6 +187,7 @@ class TaskScheduler {
     const FrameClock* clock_ = nullptr;
     std::vector<std::shared_ptr<detail::TaskRecord>> tasks_;
     std::uint64_t waitSequence_ = 0;
+    std::uint64_t signalWaits_ = 0;
     bool needsCompact_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/canvas_controller.hpp"
 
 engine::Handle<GameOverScript> GameOverScript::instance;
+std::uint64_t GameOverScript::rankRequests = 0;
 
 GameOverScript& GameOverScript::Instance() {
     return single_instance::requireLive(instance, instance_messages::GameOverScript);
@@ -39,7 +40,18 @@ void GameOverScript::gameOver() {
 
     const std::int32_t score = ScoreManager::Instance().Score();
     GooglePlayGameServices& services = GooglePlayGameServices::Instance();
-    LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(), score);
+    // The rank arrives whenever the score store answers (the local one answers at once); an
+    // answer about an earlier game, arriving late, is dropped.
+    if (engine::TextLabel* label = rankText.get()) {
+        label->setText("");
+    }
+    const std::uint64_t request = ++rankRequests;
+    LeaderboardManager::Instance().UpdateSocre(
+        services.GetUID(), services.GetNickName(), score, [label = rankText, request](int rank) {
+            if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
+                text->setText(RankLabelText(rank));
+            }
+        });
 
     const std::int32_t mode = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 2);
     HighScoreHolder& best = HighScoreHolder::Instance();
@@ -53,6 +65,10 @@ void GameOverScript::gameOver() {
     }
 
     CanvasController::Instance().toGameOver();
+}
+
+std::string GameOverScript::RankLabelText(int rank) {
+    return rank > 0 ? std::to_string(rank) + "위" : std::string();
 }
 
 void GameOverScript::GiveUpGame() {

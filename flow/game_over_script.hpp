@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 
@@ -18,6 +21,11 @@ class GameOverScript : public engine::Component {
     // Set in the scene.
     engine::Handle<engine::TextLabel> scoreText;      // "Score: 120"
     engine::Handle<engine::TextLabel> highscoreText;  // "Highscore: 150"
+    // The score's place in the mode's ranking ("3위"), empty when it is not among the kept rows.
+    engine::Handle<engine::TextLabel> rankText;
+
+    // "3위" for rank 3; empty for 0.
+    static std::string RankLabelText(int rank);
 
     // Ends the game in progress (no move left, time out, the L key, giving up).
     void gameOver();
@@ -29,4 +37,5 @@ class GameOverScript : public engine::Component {
 
   private:
     static engine::Handle<GameOverScript> instance;
+    static std::uint64_t rankRequests;
 };

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/mode_keys.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 single_instance::Plain<HighScoreHolder> HighScoreHolder::instance;
@@ -15,7 +16,9 @@ std::size_t modeIndex(std::int32_t mode) {
 }
 }  // namespace
 
-HighScoreHolder::HighScoreHolder() : modeNames{"Easy", "Normal", "Hard", "Time"} {
+HighScoreHolder::HighScoreHolder()
+    : modeNames{mode_keys::kModeNames[0], mode_keys::kModeNames[1], mode_keys::kModeNames[2],
+                mode_keys::kModeNames[3]} {
     for (std::size_t i = 0; i < modeNames.size(); ++i) {
         highScores[i] = GuardedPrefs::GetInt(modeNames[i], 0);
     }

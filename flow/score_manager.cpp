@@ -38,6 +38,7 @@ void ScoreManager::DecreaseValue(std::int32_t value) {
 }
 
 void ScoreManager::UpdateScoreText() {
+    changed_.notify();
     if (engine::TextLabel* label = scoreText.get()) {
         label->setText(ScoreLabelText(score_));
     }

@@ -5,6 +5,7 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/task.hpp"
 
 namespace engine {
 class TextLabel;
@@ -17,10 +18,17 @@ class ScoreManager : public engine::Component {
   public:
     // The registered score keeper; UnassignedInstanceError when none is live.
     static ScoreManager& Instance();
+    // The registered score keeper, or nullptr.
+    static ScoreManager* Registered() { return instance.get(); }
 
     // Reads or sets the score without touching the label.
     std::int32_t Score() const { return score_; }
-    void Score(std::int32_t value) { score_ = value; }
+    void Score(std::int32_t value) {
+        score_ = value;
+        changed_.notify();
+    }
+    // Notified whenever the score is set or changed (for frame tasks that follow it).
+    engine::TaskSignal& changed() { return changed_; }
 
     void ResetScore();
     void SetValue(std::int32_t value);
@@ -36,6 +44,7 @@ class ScoreManager : public engine::Component {
 
   private:
     std::int32_t score_ = 0;
+    engine::TaskSignal changed_;
     engine::Handle<engine::TextLabel> scoreText;
 
     static engine::Handle<ScoreManager> instance;

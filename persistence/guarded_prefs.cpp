@@ -45,6 +45,9 @@ std::string entryKey(std::string_view key, std::string_view suffix) {
 
 std::string digestFor(std::string_view type, int index, std::string_view value) {
     const GuardedPrefsKeys& keys = currentKeys();
+    if (index < 0 || index >= static_cast<int>(GuardedPrefsKeys::kKeyCount)) {
+        return {};
+    }
     const std::string& tableKey = keys.keys[static_cast<std::size_t>(index)];
     std::string text;
     text.reserve(type.size() + keys.privateKey.size() + tableKey.size() + value.size() + 3);
@@ -156,12 +159,20 @@ std::string GuardedPrefs::Md5(std::string_view strToEncrypt) {
     return persistence::md5Hex(strToEncrypt);
 }
 
-void GuardedPrefs::SaveEncryption(std::string_view key, std::string_view type,
-                                  std::string_view value) {
+std::string GuardedPrefs::Digest(std::string_view type, int index, std::string_view value) {
+    return digestFor(type, index, value);
+}
+
+int GuardedPrefs::PickKeyIndex() {
     const auto& source = randomSource();
     double r = source ? source() : defaultRandom();
     int index = static_cast<int>(std::floor(r * GuardedPrefsKeys::kKeyCount));
-    index = std::clamp(index, 0, static_cast<int>(GuardedPrefsKeys::kKeyCount) - 1);
+    return std::clamp(index, 0, static_cast<int>(GuardedPrefsKeys::kKeyCount) - 1);
+}
+
+void GuardedPrefs::SaveEncryption(std::string_view key, std::string_view type,
+                                  std::string_view value) {
+    const int index = PickKeyIndex();
     engine::PrefStore& store = engine::prefs();
     store.setString(entryKey(key, kCheckSuffix), digestFor(type, index, value));
     store.setInt(entryKey(key, kIndexSuffix), index);

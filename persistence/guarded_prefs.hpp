@@ -56,6 +56,13 @@ class GuardedPrefs {
     static bool CheckEncryption(std::string_view key, std::string_view type,
                                 std::string_view value);
 
+    // The check digest of a value text as the check entries hold it: the MD5 of
+    // "<type>_<privateKey>_<keys[index]>_<value>", or empty for an index outside 0 to 4. Other
+    // stores of the game (the score table) sign their rows with it.
+    static std::string Digest(std::string_view type, int index, std::string_view value);
+    // A key-table index picked from the random source, as a write picks it.
+    static int PickKeyIndex();
+
     // Replaces the constants; an invalid set is refused (logged, false).
     static bool SetKeys(GuardedPrefsKeys keys);
     static const GuardedPrefsKeys& Keys();

@@ -34,6 +34,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildCreditsPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
+    buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
     // Under the advertisement card: the cursor stands still while the card holds the game, and
     // the card covers it (Escape closes the card).

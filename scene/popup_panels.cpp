@@ -107,20 +107,24 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
 
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 860.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 1400.0f}, &card);
     addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "일시 정지", titleStyle());
     ButtonColumn column{ctx.art, *card, 200.0f};
     column.add("Resume", "계속하기", withIcon(primaryButton(), assets::Icon::Play));
     column.add("Restart", "다시 시작", withIcon(secondaryButton(), assets::Icon::Restart));
     column.add("GiveUp", "포기하기", withIcon(dangerButton(), assets::Icon::Close));
     column.add("Leave", "메뉴로 나가기", withIcon(secondaryButton(), assets::Icon::Home));
+    // The ranking of the mode being played, filled by the leaderboard manager.
+    addLabel(*card, "RankingTitle", topCentered(790.0f, {700.0f, 60.0f}), "이 모드 순위",
+             {44.0f, palette::kTextOnPanel});
+    addRankingList(ctx, *card, "Ranking", 850.0f, {720.0f, 88.0f * 5.0f});
     scaleDesign(*card, ctx.scale);
     return panel;
 }
 
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1046.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1106.0f}, &card);
     addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
@@ -129,7 +133,9 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
              {62.0f, palette::kTextOnPanel});
     addLabel(*card, "Highscore", topCentered(400.0f, {720.0f, 70.0f}), "Highscore: 0",
              {44.0f, palette::kButtonPrimary});
-    ButtonColumn column{ctx.art, *card, 520.0f};
+    // The score's place in the mode's ranking ("3위"), when it has one.
+    addLabel(*card, "Rank", topCentered(474.0f, {720.0f, 60.0f}), "", {44.0f, palette::kGold});
+    ButtonColumn column{ctx.art, *card, 580.0f};
     // Watching a rewarded advertisement goes on with this score on a fresh board.
     column.add("Continue", "광고 보고 이어하기", withIcon(confirmButton(), assets::Icon::Video));
     column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));

@@ -59,6 +59,8 @@ inline constexpr std::string_view kPauseResume = "Canvas/Pause/Card/Resume";
 inline constexpr std::string_view kPauseRestart = "Canvas/Pause/Card/Restart";
 inline constexpr std::string_view kPauseGiveUp = "Canvas/Pause/Card/GiveUp";
 inline constexpr std::string_view kPauseLeave = "Canvas/Pause/Card/Leave";
+// The ranking list of the mode being played; its rows are "Content/Cell <index>".
+inline constexpr std::string_view kPauseRanking = "Canvas/Pause/Card/Ranking";
 
 // The game-over panel.
 inline constexpr std::string_view kGameOver = "Canvas/GameOver";
@@ -67,6 +69,17 @@ inline constexpr std::string_view kGameOverHighscore = "Canvas/GameOver/Card/Hig
 inline constexpr std::string_view kGameOverRestart = "Canvas/GameOver/Card/Restart";
 inline constexpr std::string_view kGameOverMenu = "Canvas/GameOver/Card/Menu";
 inline constexpr std::string_view kGameOverContinue = "Canvas/GameOver/Card/Continue";
+inline constexpr std::string_view kGameOverRank = "Canvas/GameOver/Card/Rank";
+
+// The leaderboard screen: the mode shown, a tab per mode (by GameMode value), the list and the
+// close button.
+inline constexpr std::string_view kLeaderboard = "Canvas/Leaderboard";
+inline constexpr std::string_view kLeaderboardMode = "Canvas/Leaderboard/Card/Mode";
+inline constexpr std::array<std::string_view, 4> kLeaderboardTabs = {
+    "Canvas/Leaderboard/Card/Tabs/Easy", "Canvas/Leaderboard/Card/Tabs/Normal",
+    "Canvas/Leaderboard/Card/Tabs/Hard", "Canvas/Leaderboard/Card/Tabs/Time"};
+inline constexpr std::string_view kLeaderboardList = "Canvas/Leaderboard/Card/List";
+inline constexpr std::string_view kLeaderboardClose = "Canvas/Leaderboard/Card/Close";
 
 // The dialog host (parent of every dialog window) and its dimming image. Each window is named
 // "DialogWindow" and the number of its making (1, 2, ...); with one dialog at a time it is

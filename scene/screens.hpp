@@ -6,6 +6,7 @@
 namespace engine {
 class GameObject;
 }
+class RankingListController;
 
 // The screens of the game as object trees under the root canvas. They hold widgets only; the
 // managers and the button handlers are added afterwards (scene/wiring.hpp), by path.
@@ -29,6 +30,9 @@ engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObj
 engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The leaderboard screen of the local game services ("Leaderboard"): the mode, a tab per mode,
+// the ranking list and a close button. Inactive at load.
+engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 // The house advertisement ("HouseAd", off): over everything, a full-screen card with the
 // advertisement's "Tag", "Close" button, "Title", "Picture", "Text" and "Countdown" in its
 // "Frame".
@@ -36,6 +40,11 @@ engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::GameObjec
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).
 engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
 
+// A ranking list `size` large (design units) under a heading of its columns, `fromTop` below
+// the top of `parent`: the object `name` with the scroll list, its data source (returned) and
+// the notice shown while it has no rows ("Empty").
+RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObject& parent,
+                                      const char* name, float fromTop, engine::Vec2 size);
 // The keyboard cursor's outline ("KeyboardCursor"), drawn over every screen but the
 // advertisement card: a gold frame with a dark inner edge, seen on any ball and any button.
 // Starts switched off.

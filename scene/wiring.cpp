@@ -32,20 +32,24 @@
 #include "persistence/settings_manager.hpp"
 #include "pools/effect_template.hpp"
 #include "pools/pool_manager.hpp"
+#include "scene/assets/palette.hpp"
 #include "scene/layout.hpp"
 #include "scene/music_loader.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/ad_interstitial.hpp"
 #include "services/ad_rewarded_video.hpp"
+#include "services/game_services_platform.hpp"
 #include "services/google_play_game_services.hpp"
 #include "services/house_ad_card.hpp"
 #include "services/leaderboard_manager.hpp"
+#include "services/ranking_list_controller.hpp"
 #include "services/video_ads.hpp"
 #include "ui/buttons_controller.hpp"
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
 #include "ui/keyboard_cursor.hpp"
+#include "ui/leaderboard_screen.hpp"
 #include "ui/save_failure_notice.hpp"
 
 namespace game_scene {
@@ -90,7 +94,9 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     managers.addComponent<ADInterstitial>();
     managers.addComponent<ADRewardedVideo>();
     managers.addComponent<VideoAds>();
-    managers.addComponent<LeaderboardManager>();
+    auto& leaderboards = managers.addComponent<LeaderboardManager>();
+    leaderboards.ranking_controller_ =
+        &component<RankingListController>(scene, paths::kPauseRanking);
     managers.addComponent<GooglePlayGameServices>();
 
     auto& cursor = managers.addComponent<KeyboardCursor>();
@@ -152,6 +158,29 @@ void placeMusic(engine::Scene& scene, SceneArt& art) {
     music.addComponent<MusicTrackLoader>(art);
 }
 
+// The local game services' leaderboard screen: the platform opens it on a mode, its tabs switch
+// between the modes.
+void placeLeaderboardScreen(engine::Scene& scene) {
+    auto& screen = at(scene, paths::kLeaderboard).addComponent<LeaderboardScreen>();
+    screen.list_ = &component<RankingListController>(scene, paths::kLeaderboardList);
+    screen.modeText_ = &component<engine::TextLabel>(scene, paths::kLeaderboardMode);
+    screen.modeTitles = {"쉬운 난이도", "보통 난이도", "어려운 난이도", "시간 모드"};
+    screen.tabOn = toEngine(assets::palette::kButtonPrimary);
+    screen.tabOff = toEngine(assets::palette::kButtonSecondary);
+    screen.tabTextOn = toEngine(assets::palette::kTextOnButton);
+    screen.tabTextOff = toEngine(assets::palette::kTextOnLightButton);
+    for (std::size_t m = 0; m < paths::kLeaderboardTabs.size(); ++m) {
+        const std::string tab(paths::kLeaderboardTabs[m]);
+        screen.tabImages_[m] = &component<engine::Image>(scene, tab);
+        screen.tabLabels_[m] = &component<engine::TextLabel>(scene, tab + "/Label");
+    }
+    LocalGameServices::SetLeaderboardScreen([](std::int32_t mode) {
+        if (LeaderboardScreen* open = LeaderboardScreen::Registered()) {
+            open->Open(mode);
+        }
+    });
+}
+
 void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     engine::GameObject& canvas = at(scene, paths::kCanvas);
     auto& panels = canvas.addComponent<CanvasController>();
@@ -161,6 +190,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     panels.creditsPanel = at(scene, paths::kCredits).rect();
     panels.game_pause_menu_ = at(scene, paths::kPause).rect();
     panels.gameovermenu_ = at(scene, paths::kGameOver).rect();
+    panels.leaderboardPanel = at(scene, paths::kLeaderboard).rect();
 
     auto& dialogs = at(scene, paths::kDialogs).addComponent<DialogWindowManager>();
     dialogs.panel_img_ = &component<engine::Image>(scene, paths::kDialogDim);
@@ -184,6 +214,9 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     auto& gameOver = at(scene, paths::kGameOver).addComponent<GameOverScript>();
     gameOver.scoreText = &component<engine::TextLabel>(scene, paths::kGameOverScore);
     gameOver.highscoreText = &component<engine::TextLabel>(scene, paths::kGameOverHighscore);
+    gameOver.rankText = &component<engine::TextLabel>(scene, paths::kGameOverRank);
+
+    placeLeaderboardScreen(scene);
 
     for (int m = 0; m < 4; ++m) {
         const auto index = static_cast<std::size_t>(m);
@@ -258,6 +291,19 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kGameOverContinue, [] { ButtonsController::Instance().ContinueGame(); });
     onClick(scene, paths::kGameOverRestart, [] { GM::Instance().restartGame(); });
     onClick(scene, paths::kGameOverMenu, [] { GM::Instance().endGame(); });
+
+    for (std::size_t m = 0; m < paths::kLeaderboardTabs.size(); ++m) {
+        onClick(scene, paths::kLeaderboardTabs[m], [m] {
+            if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
+                screen->ShowMode(static_cast<std::int32_t>(m));
+            }
+        });
+    }
+    onClick(scene, paths::kLeaderboardClose, [] {
+        if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
+            screen->Close();
+        }
+    });
 }
 
 // Every button and switch of the interface clicks.

@@ -1,8 +1,32 @@
 #include "services/game_services_platform.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
+
+#include "services/nickname.hpp"
 
 namespace {
+
+std::function<void(std::int32_t)>& leaderboardScreen() {
+    static std::function<void(std::int32_t)> open;
+    return open;
+}
+
+// The login name of the account running the game, from the user database.
+std::string accountName() {
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_name != nullptr) {
+        return found->pw_name;
+    }
+    return {};
+}
 
 std::unique_ptr<GameServicesPlatform>& selected() {
     static std::unique_ptr<GameServicesPlatform> platform;
@@ -61,20 +85,28 @@ std::string LocalGameServices::UserName() const {
     return LocalUserName();
 }
 
+void LocalGameServices::ShowLeaderboard(std::int32_t mode) {
+    ++leaderboardsShown;
+    if (const auto& open = leaderboardScreen()) {
+        open(mode);
+    }
+}
+
+void LocalGameServices::SetLeaderboardScreen(std::function<void(std::int32_t)> open) {
+    leaderboardScreen() = std::move(open);
+}
+
 std::string LocalGameServices::LocalUserName() {
-    for (const char* variable : {"USER", "LOGNAME"}) {
-        const char* value = std::getenv(variable);
-        if (value == nullptr) {
+    const std::string account = accountName();
+    return PickUserName({account.c_str(), std::getenv("USER"), std::getenv("LOGNAME")});
+}
+
+std::string LocalGameServices::PickUserName(std::initializer_list<const char*> candidates) {
+    for (const char* candidate : candidates) {
+        if (candidate == nullptr) {
             continue;
         }
-        std::string name;
-        for (const char* c = value; *c != '\0' && name.size() < 64; ++c) {
-            const auto byte = static_cast<unsigned char>(*c);
-            // Printable ASCII and UTF-8 bytes; control characters are dropped.
-            if (byte >= 0x20 && byte != 0x7f) {
-                name.push_back(*c);
-            }
-        }
+        std::string name = CleanNickname(candidate);
         if (!name.empty()) {
             return name;
         }

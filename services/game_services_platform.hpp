@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The platform's game-services interface: authenticates the local user and opens the
-// achievements screen. GooglePlayGameServices talks to whichever provider is selected.
+// achievements and leaderboard screens. GooglePlayGameServices talks to whichever provider is
+// selected.
 class GameServicesPlatform {
   public:
     using AuthCallback = std::function<void(bool)>;
@@ -17,6 +20,8 @@ class GameServicesPlatform {
     virtual std::string UserId() const = 0;
     virtual std::string UserName() const = 0;
     virtual void ShowAchievements() = 0;
+    // Opens the leaderboard screen on the table of `mode` (a GameMode value).
+    virtual void ShowLeaderboard(std::int32_t mode) { (void)mode; }
 
     // The selected provider (a LocalGameServices until another is selected).
     static GameServicesPlatform& Current();
@@ -26,7 +31,8 @@ class GameServicesPlatform {
 
 // The desktop's provider: the player is the local user of the machine. Sign-in completes at once
 // with success, or with failure when told to fail; in Deferred mode each attempt waits until
-// CompletePending is called, as a real platform answers later.
+// CompletePending is called, as a real platform answers later. Its leaderboard screen is the
+// game's own, opened through the function the scene installs (SetLeaderboardScreen).
 class LocalGameServices : public GameServicesPlatform {
   public:
     enum class Mode { Succeed, Fail, Deferred };
@@ -37,6 +43,7 @@ class LocalGameServices : public GameServicesPlatform {
     std::string UserId() const override;
     std::string UserName() const override;
     void ShowAchievements() override { ++achievementsShown; }
+    void ShowLeaderboard(std::int32_t mode) override;
 
     void SetMode(Mode mode) { mode_ = mode; }
     // Deferred mode: answers the oldest waiting attempt; false when none waits.
@@ -45,9 +52,17 @@ class LocalGameServices : public GameServicesPlatform {
 
     int authenticateCalls = 0;
     int achievementsShown = 0;
+    int leaderboardsShown = 0;
 
-    // The local user's name: $USER, then $LOGNAME, else "player"; kept to printable characters.
+    // What opens the game's leaderboard screen on a mode; empty shows nothing. Kept for every
+    // provider instance, as the scene sets it once.
+    static void SetLeaderboardScreen(std::function<void(std::int32_t)> open);
+
+    // The local user's name: the account's name from the user database, else $USER, then
+    // $LOGNAME, else "player"; cleaned as every nickname is (CleanNickname).
     static std::string LocalUserName();
+    // The first of `candidates` that is a usable nickname once cleaned, else "player".
+    static std::string PickUserName(std::initializer_list<const char*> candidates);
 
   private:
     Mode mode_;

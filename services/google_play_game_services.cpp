@@ -64,3 +64,11 @@ void GooglePlayGameServices::ShowAchievementsUI() {
         Signin();
     }
 }
+
+void GooglePlayGameServices::ShowLeaderboardUI() {
+    ShowLeaderboardUI(0);
+}
+
+void GooglePlayGameServices::ShowLeaderboardUI(std::int32_t level) {
+    GameServicesPlatform::Current().ShowLeaderboard(level);
+}

@@ -16,6 +16,8 @@ class GooglePlayGameServices : public engine::Component {
   public:
     // The registered wrapper; UnassignedInstanceError when none is live.
     static GooglePlayGameServices& Instance();
+    // The registered wrapper, or nullptr before its start-up task registered it.
+    static GooglePlayGameServices* Registered() { return instance.get(); }
     static bool Authorized() { return authorized; }
     // Tests only: not signed in, as at process start.
     static void resetForTests() { authorized = false; }
@@ -25,9 +27,10 @@ class GooglePlayGameServices : public engine::Component {
     std::string GetUID() const;
     std::string GetNickName() const;
     void ShowAchievementsUI();
-    // The leaderboard screens: no effect on this platform.
-    void ShowLeaderboardUI() {}
-    void ShowLeaderboardUI(std::int32_t level) { (void)level; }
+    // Opens the platform's leaderboard screen on the table of mode `level` (the first mode
+    // without one).
+    void ShowLeaderboardUI();
+    void ShowLeaderboardUI(std::int32_t level);
 
     static engine::Task StartupTask(engine::Handle<GooglePlayGameServices> services);
 

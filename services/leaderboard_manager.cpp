@@ -1,6 +1,31 @@
 #include "services/leaderboard_manager.hpp"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "common/game_enums.hpp"
+#include "common/mode_keys.hpp"
+#include "engine/game_object.hpp"
+#include "engine/time.hpp"
+#include "flow/score_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "services/google_play_game_services.hpp"
+#include "services/ranking_list_controller.hpp"
+#include "ui/screen_stack_controller.hpp"
+
 single_instance::BareOrPlaced<LeaderboardManager> LeaderboardManager::instance_;
+
+namespace {
+
+constexpr const char* kPathPrefix = "scores/";
+
+bool gameOnScreen() {
+    const EnumScreen head = ScreenStackController::getInstance().getScreenHead();
+    return head == EnumScreen::GAME || head == EnumScreen::GAME_PAUSE;
+}
+
+}  // namespace
 
 LeaderboardManager& LeaderboardManager::Instance() {
     return instance_.get();
@@ -10,10 +35,178 @@ void LeaderboardManager::awake() {
     instance_ = this;
 }
 
+void LeaderboardManager::start() {
+    for (const auto* button : {&firebase_on_btn_, &firebase_off_btn_}) {
+        if (engine::GameObject* object = button->get()) {
+            object->setActive(false);
+        }
+    }
+    startTask(CheckScore());
+}
+
+std::string LeaderboardManager::DatabasePath(std::int32_t mode) {
+    if (mode < 0 || mode >= static_cast<std::int32_t>(mode_keys::kModeNames.size())) {
+        return {};
+    }
+    return std::string(kPathPrefix) + mode_keys::kModeNames[static_cast<std::size_t>(mode)];
+}
+
 void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
                                      std::int32_t score) {
-    // No remote score store yet.
-    (void)userid;
-    (void)nickname;
-    (void)score;
+    UpdateSocre(userid, nickname, score, {});
+}
+
+void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
+                                     std::int32_t score, ScoreStore::Submitted ranked) {
+    const std::string path = DatabasePath(GuardedPrefs::GetInt(mode_keys::kCurrentMode, -1));
+    if (userid.empty() || nickname.empty() || path.empty()) {
+        if (ranked) {
+            ranked(0);
+        }
+        return;
+    }
+    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0},
+                                 std::move(ranked));
+}
+
+void LeaderboardManager::InitChildChanged() {
+    const std::string path = DatabasePath(GuardedPrefs::GetInt(mode_keys::kCurrentMode, -1));
+    if (!path.empty()) {
+        cur_database_ = path;
+    }
+}
+
+void LeaderboardManager::ResetChildChanged() {
+    if (cur_database_.empty()) {
+        return;
+    }
+    cur_database_.clear();
+    leaderboard_rankers.clear();
+    ShowLeaderboard();
+}
+
+void LeaderboardManager::ShowLeaderboard() {
+    if (RankingListController* list = ranking_controller_.get()) {
+        FillList(*list, leaderboard_rankers);
+    }
+}
+
+void LeaderboardManager::FillList(RankingListController& list,
+                                  const std::vector<LeaderboardData>& rankers) {
+    list.BeginAddData();
+    std::int32_t position = 1;
+    for (const LeaderboardData& ranker : rankers) {
+        list.AddData(RankingMemberData{ranker.name_, position, ranker.score_});
+        ++position;
+    }
+    list.EndAddData();
+}
+
+engine::Task LeaderboardManager::CheckScore() {
+    return CheckScoreTask(this);
+}
+
+engine::Task LeaderboardManager::GetRankers() {
+    return GetRankersTask(this);
+}
+
+void LeaderboardManager::showRankers(std::uint64_t serial, std::vector<ScoreEntry> rows) {
+    // An older fetch that answers after a newer one changes nothing.
+    if (serial <= shownSerial_) {
+        return;
+    }
+    shownSerial_ = serial;
+    leaderboard_rankers.clear();
+    leaderboard_rankers.reserve(rows.size());
+    for (ScoreEntry& row : rows) {
+        leaderboard_rankers.push_back(LeaderboardData{std::move(row.nickname), row.score});
+    }
+    ShowLeaderboard();
+}
+
+engine::Task LeaderboardManager::GetRankersTask(engine::Handle<LeaderboardManager> manager) {
+    if (!manager || manager->cur_database_.empty()) {
+        co_return;
+    }
+    const std::string path = manager->cur_database_;
+    const std::uint64_t serial = ++manager->fetchSerial_;
+    ++manager->fetchesStarted_;
+    // The store may answer inside the call or frames later; the answer outlives this task.
+    struct Answer {
+        std::optional<std::vector<ScoreEntry>> rows;
+        bool failed = false;
+        engine::TaskSignal arrived;
+    };
+    auto answer = std::make_shared<Answer>();
+    ScoreStore::Current().Fetch(path, ScoreStore::kKeptRows,
+                                [answer](bool ok, std::vector<ScoreEntry> rows) {
+                                    if (ok) {
+                                        answer->rows = std::move(rows);
+                                    } else {
+                                        answer->failed = true;
+                                    }
+                                    answer->arrived.notify();
+                                });
+    const double deadline = engine::Time::time() + kFetchTimeout;
+    while (!answer->rows.has_value() && !answer->failed && engine::Time::time() < deadline) {
+        co_await answer->arrived.wait(deadline - engine::Time::time());
+        if (!manager) {
+            co_return;
+        }
+    }
+    // Rows of a mode that is no longer on screen are not shown.
+    if (answer->rows.has_value() && manager && manager->cur_database_ == path) {
+        manager->showRankers(serial, std::move(*answer->rows));
+    }
+}
+
+// The steps of the refresh as the screens, the sign-in and the score allow. Where it would check
+// again after a second, it waits for a change of the screens (or of the score) instead, which
+// comes within that second and lets a still window sleep.
+engine::Task LeaderboardManager::CheckScoreTask(engine::Handle<LeaderboardManager> manager) {
+    double lastUpdate = engine::Time::time();
+    std::int32_t lastScore = 0;
+    bool inGame = false;
+    while (manager) {
+        engine::TaskSignal& screens = ScreenStackController::getInstance().changed();
+        if (!gameOnScreen()) {
+            if (inGame) {
+                manager->ResetChildChanged();
+            }
+            lastScore = 0;
+            inGame = false;
+            co_await screens.wait();
+            continue;
+        }
+        if (!inGame) {
+            manager->InitChildChanged();
+            inGame = true;
+            manager->startTask(manager->GetRankers());
+            lastUpdate = engine::Time::time();
+        }
+        ScoreManager* scores = ScoreManager::Registered();
+        const std::int32_t score = scores != nullptr ? scores->Score() : 0;
+        // An unchanged score fetches nothing, however long it stays: sleep until it changes.
+        if (score == lastScore && scores != nullptr) {
+            co_await engine::waitAny({&screens, &scores->changed()});
+            continue;
+        }
+        const double since = engine::Time::time() - lastUpdate;
+        if (since < kRefreshInterval) {
+            co_await engine::waitAny({&screens}, kRefreshInterval - since);
+            continue;
+        }
+        const GooglePlayGameServices* services = GooglePlayGameServices::Registered();
+        if (services == nullptr || services->GetUID().empty() || services->GetNickName().empty()) {
+            co_await engine::waitAny({&screens}, kSignedOutWait);
+            continue;
+        }
+        if (score == lastScore) {
+            co_await engine::waitAny({&screens}, kPollWait);
+            continue;
+        }
+        manager->startTask(manager->GetRankers());
+        lastUpdate = engine::Time::time();
+        lastScore = score;
+    }
 }

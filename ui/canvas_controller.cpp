@@ -116,6 +116,22 @@ void CanvasController::fromCredits() {
     screens().removeEqualsPop(EnumScreen::CREDITS);
 }
 
+void CanvasController::toLeaderboard() {
+    if (auto* panel = panelOf(leaderboardPanel, "leaderboardPanel")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::LEADERBOARD);
+    playUi(UISoundType::show);
+}
+
+void CanvasController::fromLeaderboard() {
+    if (auto* panel = panelOf(leaderboardPanel, "leaderboardPanel")) {
+        popInPanel(*panel);
+    }
+    screens().removeEqualsPop(EnumScreen::LEADERBOARD);
+    playUi(UISoundType::hide);
+}
+
 void CanvasController::toGameOver() {
     if (auto* panel = panelOf(gameovermenu_, "gameovermenu_")) {
         popOutPanel(*panel);
@@ -190,6 +206,9 @@ void CanvasController::HeadCanvasClose() {
         case EnumScreen::GAME_PAUSE:
             fromGamePause();
             break;
+        case EnumScreen::LEADERBOARD:
+            fromLeaderboard();
+            break;
         case EnumScreen::MENU:
         case EnumScreen::NONE:
             break;
@@ -206,6 +225,9 @@ void CanvasController::closeScreensOverGame() {
                 break;
             case EnumScreen::CREDITS:
                 setActive(creditsPanel, false);
+                break;
+            case EnumScreen::LEADERBOARD:
+                setActive(leaderboardPanel, false);
                 break;
             case EnumScreen::GAME_OVER:
                 setActive(gameovermenu_, false);

@@ -30,11 +30,15 @@ class CanvasController : public engine::Component {
     engine::Handle<engine::LayoutRect> game_pause_menu_;
     engine::Handle<engine::LayoutRect> settingsPanel;
     engine::Handle<engine::LayoutRect> creditsPanel;
+    engine::Handle<engine::LayoutRect> leaderboardPanel;
 
     void toSettings();
     void fromSettings();
     void toCredits();
     void fromCredits();
+    // The leaderboard screen slides in and away as the credits do.
+    void toLeaderboard();
+    void fromLeaderboard();
     void toGameOver();
     void fromGameOver();
     void toGamePause();

@@ -22,20 +22,24 @@ void ScreenStackController::resetForTests() {
 
 void ScreenStackController::init() {
     mStackScreen.clear();
+    changed_.notify();
 }
 
 void ScreenStackController::addStack(EnumScreen enumScreen) {
     mStackScreen.push_back(enumScreen);
+    changed_.notify();
 }
 
 void ScreenStackController::removeEqualsPop(EnumScreen enumScreen) {
     if (!mStackScreen.empty() && mStackScreen.back() == enumScreen) {
         mStackScreen.pop_back();
+        changed_.notify();
     }
 }
 
 void ScreenStackController::clear() {
     mStackScreen.clear();
+    changed_.notify();
 }
 
 EnumScreen ScreenStackController::getScreenRemove() {
@@ -44,6 +48,7 @@ EnumScreen ScreenStackController::getScreenRemove() {
     }
     const EnumScreen head = mStackScreen.back();
     mStackScreen.pop_back();
+    changed_.notify();
     return head;
 }
 
@@ -74,6 +79,9 @@ void ScreenStackController::doBackStackScreen() {
             break;
         case EnumScreen::GAME_PAUSE:
             CanvasController::Instance().fromGamePause();
+            break;
+        case EnumScreen::LEADERBOARD:
+            CanvasController::Instance().fromLeaderboard();
             break;
         case EnumScreen::MENU:
         case EnumScreen::NONE:

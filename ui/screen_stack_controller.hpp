@@ -4,6 +4,7 @@
 
 #include "common/game_enums.hpp"
 #include "common/single_instance.hpp"
+#include "engine/task.hpp"
 
 // Which screens are open on top of the main menu, in the order they were opened. The head tells
 // which screen the player is looking at; the menu shows when the stack is empty. The stack only
@@ -34,9 +35,12 @@ class ScreenStackController {
 
     // Bottom first.
     const std::vector<EnumScreen>& Screens() const { return mStackScreen; }
+    // Notified whenever the stack changes (for frame tasks that follow the screens).
+    engine::TaskSignal& changed() { return changed_; }
 
   private:
     std::vector<EnumScreen> mStackScreen;
+    engine::TaskSignal changed_;
 
     static single_instance::Plain<ScreenStackController> instance;
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/log.hpp"
+#include "engine/prefs/score_database.hpp"
 
 namespace engine {
 
@@ -64,7 +65,8 @@ bool PrefDatabase::prepare(const char* sql, Statement& statement, int& code) {
 }
 
 // The store's own layout is one table, prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL),
-// and nothing else besides SQLite's internal tables. Anything else (other columns, no primary
+// and nothing else besides SQLite's internal tables and the score table that shares the file
+// (ScoreDatabase, which checks and repairs its own). Anything else (other columns, no primary
 // key, extra tables, views or triggers) would make writes fail, or other data be mixed in.
 bool PrefDatabase::inspectLayout(Layout& layout, std::string& problem, int& code) {
     layout = Layout::Empty;
@@ -80,6 +82,8 @@ bool PrefDatabase::inspectLayout(Layout& layout, std::string& problem, int& code
         const char* name = columnText(objects.get(), 1);
         if (sameName(type, "table") && sameName(name, "prefs")) {
             table = true;
+        } else if (ScoreDatabase::ownsObject(type, name)) {
+            continue;
         } else if (problem.empty()) {
             problem = std::string("holds the ") + type + " '" + name + "'";
         }

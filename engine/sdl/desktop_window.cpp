@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -12,6 +13,12 @@ namespace {
 
 // How far (canvas units) a pointer may move between press and release and still tap.
 constexpr float kTapSlop = 40.0F;
+
+// The keys that scroll lists (the arrows move the keyboard cursor); they repeat while held.
+constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {{SDLK_PAGEUP, Key::PageUp},
+                                                       {SDLK_PAGEDOWN, Key::PageDown},
+                                                       {SDLK_HOME, Key::Home},
+                                                       {SDLK_END, Key::End}};
 
 bool near(CanvasView::Point a, CanvasView::Point b) {
     return std::hypot(a.x - b.x, a.y - b.y) <= kTapSlop;
@@ -124,6 +131,12 @@ void DesktopWindow::keyDown(const SDL_Event& event, InputState& input) {
         default:
             break;
     }
+    for (const auto& [sdlKey, scroll] : kScrollKeys) {
+        if (key == sdlKey) {
+            input.queueKey(scroll);
+            return;
+        }
+    }
     if (repeat) {
         return;
     }
@@ -197,12 +210,40 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
         case SDL_KEYDOWN:
             keyDown(event, input);
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                const auto at = view_.windowToCanvas(static_cast<float>(x), static_cast<float>(y));
+                const float notches =
+                    static_cast<float>(event.wheel.y) *
+                    (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F);
+                if (notches != 0.0F) {
+                    input.queueWheel({at.x, at.y}, notches);
+                }
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
+                const auto at = view_.windowToCanvas(static_cast<float>(event.motion.x),
+                                                     static_cast<float>(event.motion.y));
+                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
+                const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are ignored.
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                 mouseDown_ = true;
                 mouseDownAt_ = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                     static_cast<float>(event.button.y));
+                input.queuePointer(PointerEvent::Phase::Down, {mouseDownAt_.x, mouseDownAt_.y});
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -211,6 +252,7 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 mouseDown_ = false;
                 const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                      static_cast<float>(event.button.y));
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
                 if (near(at, mouseDownAt_)) {
                     tapAt(at.x, at.y, input);
                 }
@@ -221,12 +263,14 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 fingerDown_ = true;
                 fingerId_ = static_cast<long long>(event.tfinger.fingerId);
                 fingerDownAt_ = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Down, {fingerDownAt_.x, fingerDownAt_.y});
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
                 fingerDown_ = false;
                 const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
                 if (near(at, fingerDownAt_)) {
                     tapAt(at.x, at.y, input);
                 }

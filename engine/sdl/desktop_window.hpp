@@ -18,11 +18,12 @@ namespace engine::sdl {
 // The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
 // Translates SDL events into engine input: left clicks and touches become taps in canvas
-// coordinates (on release, when the pointer stayed near where it went down); Escape (and a
-// device's back key), L, the arrows, Tab, Shift+Tab, Enter and Space become key presses (the
-// arrows and Tab repeat while held); F11 and Alt+Enter switch the full screen on and off
-// (the canvas stays letterboxed); hiding, minimising or losing the focus is reported to the
-// input as a lost focus.
+// coordinates (on release, when the pointer stayed near where it went down) and pointer steps
+// (down, moves while held, up) for dragging; the wheel becomes wheel turns; Escape (and a
+// device's back key), L, the arrows, Tab, Shift+Tab, Enter, Space, PageUp, PageDown, Home and
+// End become key presses (the arrows, Tab and the page keys repeat while held); F11 and Alt+Enter
+// switch the full screen on and off (the canvas stays letterboxed); hiding, minimising or losing
+// the focus is reported to the input as a lost focus.
 class DesktopWindow {
   public:
     static constexpr int kDefaultWidth = 540;

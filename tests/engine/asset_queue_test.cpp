@@ -62,8 +62,7 @@ TEST(AssetQueue, SlicesMakeOnTheCallingThreadInOrderAtLeastOneJobPerCall) {
 }
 
 TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThread) {
-    // Declared before the queue, so they outlive its worker, which may still call the wakeup
-    // as the test ends.
+    // Declared before the queue, so they outlive its worker.
     std::atomic<int> wakeups = 0;
     Journal journal;
     std::mutex lock;
@@ -88,6 +87,22 @@ TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThr
     queue.finish();
     EXPECT_EQ(journal.delivered.back(), 4);
     EXPECT_TRUE(queue.idle());
+    // Every finished job calls the wakeup installed at that moment exactly once; once replaced,
+    // the old one is never called again.
+    for (int spin = 0; spin < 2000 && wakeups < 5; ++spin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(wakeups, 5);
+    std::atomic<int> later = 0;
+    queue.setWakeup([&later] { ++later; });
+    queue.submit(recordingJob(journal, 5, lock));
+    for (int spin = 0; spin < 2000 && later == 0; ++spin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    queue.setWakeup({});
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(wakeups, 5);
+    queue.finish();
 }
 
 TEST(AssetQueue, AFailedJobIsLoggedOnDeliveryAndTheOthersArrive) {

@@ -183,3 +183,70 @@ TEST(Tasks, UnstartedTaskAndRuntimeTeardownFreeEveryCoroutineFrame) {
 }
 
 }  // namespace
+
+// Tasks waiting on signals: they sleep (nothing is due) until notified, or until their limit.
+class SignalHost : public engine::Component {
+  public:
+    std::vector<std::string> log;
+    engine::TaskSignal a;
+    engine::TaskSignal b;
+
+    engine::Task onA() {
+        co_await a.wait();
+        log.push_back("a@" + std::to_string(engine::Time::frameCount()));
+        co_await engine::waitSeconds(1.0);
+        log.push_back("second@" + std::to_string(engine::Time::frameCount()));
+    }
+    engine::Task onEither(double limit) {
+        co_await engine::waitAny({&a, &b}, limit);
+        log.push_back("either@" + std::to_string(engine::Time::frameCount()));
+    }
+    engine::Task onAWithin(double limit) {
+        co_await a.wait(limit);
+        log.push_back("limit@" + std::to_string(engine::Time::frameCount()));
+    }
+};
+
+struct SignalFixture : testing::Test {
+    engine::HeadlessRunner run;
+    SignalHost* host = nullptr;
+    void SetUp() override {
+        host = &run.scene().createRoot("Host").addComponent<SignalHost>();
+        run.load();
+        run.step();  // frame 0
+    }
+    engine::TimeUnits due() { return run.runtime().nextDue(); }
+};
+
+TEST_F(SignalFixture, ANotifiedTaskResumesInTheNextTaskPhaseAndSleepsUntilThen) {
+    host->startTask(host->onA());
+    run.step(10);
+    EXPECT_EQ(due(), engine::kNever);
+    EXPECT_TRUE(host->log.empty());
+    host->a.notify();  // between frames 10 and 11
+    EXPECT_LE(due(), run.runtime().clock().now);
+    run.step();
+    EXPECT_THAT(host->log, ElementsAre("a@11"));
+    // A later notify does not cut short the seconds wait that followed.
+    host->a.notify();
+    run.step(29);
+    EXPECT_THAT(host->log, ElementsAre("a@11"));
+    run.step();
+    EXPECT_THAT(host->log, ElementsAre("a@11", "second@41"));
+}
+
+TEST_F(SignalFixture, WaitingOnTwoSignalsEndsOnEitherOrOnTheLimit) {
+    host->startTask(host->onEither(-1.0));
+    host->startTask(host->onAWithin(2.0));
+    run.step(5);
+    host->b.notify();
+    run.step();
+    EXPECT_THAT(host->log, ElementsAre("either@6"));
+    EXPECT_EQ(due(), engine::unitsFromSeconds(2.0));  // the other waits for its limit
+    run.runUntilFrame(60);
+    EXPECT_THAT(host->log, ElementsAre("either@6", "limit@60"));
+    EXPECT_EQ(due(), engine::kNever);
+    host->a.notify();
+    run.step();
+    EXPECT_EQ(host->log.size(), 2u);
+}

@@ -170,6 +170,51 @@ TEST_F(DesktopWindowTest, RemembersTheSizeOfThePlainWindow) {
     EXPECT_EQ(window_->windowedSize().height, 900);
 }
 
+TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysArePassedOn) {
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 50;
+    move.motion.y = 50;
+    window_->handleEvent(move, input);  // not held: no step
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 270, 240), input);
+    move.motion.y = 140;
+    window_->handleEvent(move, input);
+    window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 50, 140), input);
+    window_->handleEvent(finger(SDL_FINGERDOWN, 0.5F, 0.5F), input);
+    SDL_Event slide = finger(SDL_FINGERMOTION, 0.5F, 0.25F);
+    window_->handleEvent(slide, input);
+    slide.tfinger.fingerId = 8;  // another finger moves nothing
+    window_->handleEvent(slide, input);
+    window_->handleEvent(finger(SDL_FINGERUP, 0.5F, 0.25F), input);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    window_->handleEvent(wheel, input);
+    window_->handleEvent(keyDown(SDLK_PAGEDOWN), input);
+    window_->handleEvent(keyDown(SDLK_END, 1), input);  // held keys repeat
+    input.beginFrame();
+
+    using Phase = PointerEvent::Phase;
+    const auto& steps = input.pointerEvents();
+    ASSERT_EQ(steps.size(), 6U);
+    const std::vector<std::pair<Phase, Vec2>> expected = {
+        {Phase::Down, {540.0F, 1440.0F}}, {Phase::Move, {100.0F, 1640.0F}},
+        {Phase::Up, {100.0F, 1640.0F}},   {Phase::Down, {540.0F, 960.0F}},
+        {Phase::Move, {540.0F, 1440.0F}}, {Phase::Up, {540.0F, 1440.0F}}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].phase, expected[i].first) << i;
+        EXPECT_FLOAT_EQ(steps[i].position.x, expected[i].second.x) << i;
+        EXPECT_FLOAT_EQ(steps[i].position.y, expected[i].second.y) << i;
+    }
+    ASSERT_EQ(input.wheelEvents().size(), 1U);
+    EXPECT_FLOAT_EQ(input.wheelEvents()[0].notches, -2.0F);
+    EXPECT_TRUE(input.keyDown(Key::PageDown));
+    EXPECT_TRUE(input.keyDown(Key::End));
+    EXPECT_FALSE(input.keyDown(Key::Home));
+}
+
 TEST_F(DesktopWindowTest, EscapeBackAndLBecomeKeyPressesOnceAndCloseAsksToQuit) {
     HeadlessRunner run;
     InputState& input = run.runtime().input();

@@ -11,6 +11,7 @@
 #include "services/game_services_platform.hpp"
 #include "services/google_play_game_services.hpp"
 #include "services/leaderboard_manager.hpp"
+#include "services/score_store.hpp"
 #include "services/video_ad_sdk.hpp"
 #include "services/video_ads.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -30,6 +31,7 @@ void startProcessAfresh() {
     AdvertisingPackage::resetForTests();
     VideoAdSdk::resetForTests();
     GameServicesPlatform::Select(nullptr);
+    ScoreStore::Select(nullptr);
     PoolManager::poolkey_ = 0;
     GuardedPrefs::SetRandomSource({});
 }

@@ -1,0 +1,301 @@
+#include "engine/prefs/score_database.hpp"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <climits>
+#include <string_view>
+
+#include "engine/log.hpp"
+
+namespace engine {
+namespace {
+
+constexpr std::array<std::string_view, 7> kColumns = {"id",   "board",    "nickname",    "score",
+                                                      "time", "used_key", "check_digest"};
+
+constexpr const char* kCreate =
+    "CREATE TABLE score_rows("
+    "  id INTEGER PRIMARY KEY, board TEXT NOT NULL, nickname TEXT NOT NULL,"
+    "  score INTEGER NOT NULL, time INTEGER NOT NULL, used_key INTEGER NOT NULL,"
+    "  check_digest TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS score_rows_rank ON score_rows(board, score DESC, time, id);";
+
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_MISMATCH ||
+           primary == SQLITE_ERROR;
+}
+
+std::string describe(sqlite3* db, int code) {
+    std::string text = sqlite3_errstr(code);
+    if (db != nullptr) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail != nullptr && text != detail) {
+            text += ": ";
+            text += detail;
+        }
+    }
+    return text;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+bool ScoreDatabase::ownsObject(const char* type, const char* name) {
+    // SQLite's names ignore case.
+    return (sqlite3_stricmp(type, "table") == 0 && sqlite3_stricmp(name, "score_rows") == 0) ||
+           (sqlite3_stricmp(type, "index") == 0 && sqlite3_stricmp(name, "score_rows_rank") == 0);
+}
+
+void ScoreDatabase::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+ScoreDatabase::ScoreDatabase(Private, sqlite3* connection) : db_(connection) {}
+
+ScoreDatabase::~ScoreDatabase() {
+    select_.reset();
+    insert_.reset();
+    erase_.reset();
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& path,
+                                                   std::chrono::milliseconds busyTimeout) {
+    sqlite3* raw = nullptr;
+    // A path, never a URI: the file name cannot carry options of its own.
+    const int code =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        logWarning("Score table: cannot open " + path.string() + " (" + describe(raw, code) +
+                   "); scores are kept in memory only");
+        sqlite3_close_v2(raw);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    return setUp(raw, path.string());
+}
+
+std::unique_ptr<ScoreDatabase> ScoreDatabase::openInMemory() {
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(
+        ":memory:", &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_MEMORY,
+        nullptr);
+    if (code != SQLITE_OK) {
+        logError("Score table: cannot make an in-memory database (" + describe(raw, code) + ")");
+        sqlite3_close_v2(raw);
+        return nullptr;
+    }
+    return setUp(raw, "memory");
+}
+
+std::unique_ptr<ScoreDatabase> ScoreDatabase::setUp(sqlite3* connection, const std::string& where) {
+    sqlite3_extended_result_codes(connection, 1);
+    auto db = std::make_unique<ScoreDatabase>(Private{}, connection);
+    db->where_ = where;
+    sqlite3_exec(connection, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (!db->ensureTable()) {
+        return nullptr;
+    }
+    return db;
+}
+
+bool ScoreDatabase::prepare(Statement& statement, const char* sql, int& code) {
+    if (statement) {
+        return true;
+    }
+    sqlite3_stmt* raw = nullptr;
+    code = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
+    statement.reset(raw);
+    return code == SQLITE_OK;
+}
+
+// The table is ours when its columns are exactly ours, in order; anything else is rebuilt.
+bool ScoreDatabase::ensureTable() {
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db_, "PRAGMA table_info(score_rows)", -1, &raw, nullptr);
+    Statement info(raw);
+    if (code != SQLITE_OK) {
+        return rebuild(describe(db_, code));
+    }
+    std::size_t count = 0;
+    bool matches = true;
+    while ((code = sqlite3_step(info.get())) == SQLITE_ROW) {
+        const std::string name = columnText(info.get(), 1);
+        matches = matches && count < kColumns.size() && name == kColumns[count];
+        ++count;
+    }
+    info.reset();
+    if (code != SQLITE_DONE) {
+        return rebuild(describe(db_, code));
+    }
+    if (count == 0) {
+        // A file from before the score table, or a new one: no warning, nothing was lost.
+        code = sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) {
+            logWarning("Score table: cannot create it in " + where_ + " (" + describe(db_, code) +
+                       ")");
+            return false;
+        }
+        return true;
+    }
+    if (!matches || count != kColumns.size()) {
+        return rebuild("its columns are not the score table's");
+    }
+    return true;
+}
+
+bool ScoreDatabase::rebuild(const std::string& why) {
+    logWarning("Score table: the table in " + where_ + " is damaged (" + why +
+               "); it is rebuilt empty");
+    select_.reset();
+    insert_.reset();
+    erase_.reset();
+    std::string script =
+        std::string("BEGIN IMMEDIATE; DROP TABLE IF EXISTS score_rows;") + kCreate + "COMMIT;";
+    const int code = sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        if (sqlite3_get_autocommit(db_) == 0) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        logWarning("Score table: cannot rebuild it (" + describe(db_, code) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool ScoreDatabase::readRows(std::string_view board, std::vector<StoredScoreRow>& out, int& code) {
+    out.clear();
+    if (!prepare(select_,
+                 "SELECT id, nickname, score, time, used_key, check_digest FROM score_rows "
+                 "WHERE board = ?1 ORDER BY score DESC, time ASC, id ASC",
+                 code)) {
+        return false;
+    }
+    sqlite3_stmt* statement = select_.get();
+    bindText(statement, 1, board);
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const sqlite3_int64 score = sqlite3_column_int64(statement, 2);
+        const sqlite3_int64 usedKey = sqlite3_column_int64(statement, 4);
+        if (score < INT32_MIN || score > INT32_MAX || usedKey < INT32_MIN || usedKey > INT32_MAX) {
+            continue;  // cannot have been written by us
+        }
+        StoredScoreRow row;
+        row.id = sqlite3_column_int64(statement, 0);
+        row.board = std::string(board);
+        row.nickname = columnText(statement, 1);
+        row.score = static_cast<std::int32_t>(score);
+        row.time = sqlite3_column_int64(statement, 3);
+        row.usedKey = static_cast<std::int32_t>(usedKey);
+        row.check = columnText(statement, 5);
+        out.push_back(std::move(row));
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (code != SQLITE_DONE) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ScoreDatabase::rows(std::string_view board, std::vector<StoredScoreRow>& out) {
+    int code = SQLITE_OK;
+    if (readRows(board, out, code)) {
+        return true;
+    }
+    const std::string why = describe(db_, code);
+    if (isDamage(code) && rebuild(why)) {
+        return readRows(board, out, code);
+    }
+    logWarning("Score table: cannot read " + where_ + " (" + why + ")");
+    return false;
+}
+
+std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& prune, int& code) {
+    auto failed = [&] {
+        if (sqlite3_get_autocommit(db_) == 0) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (insert_) {
+            sqlite3_reset(insert_.get());
+        }
+        if (erase_) {
+            sqlite3_reset(erase_.get());
+        }
+        return std::int64_t{0};
+    };
+    if (!prepare(insert_,
+                 "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest) "
+                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                 code) ||
+        !prepare(erase_, "DELETE FROM score_rows WHERE id = ?1", code)) {
+        return failed();
+    }
+    code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        return failed();
+    }
+    sqlite3_stmt* insert = insert_.get();
+    bindText(insert, 1, row.board);
+    bindText(insert, 2, row.nickname);
+    sqlite3_bind_int(insert, 3, row.score);
+    sqlite3_bind_int64(insert, 4, row.time);
+    sqlite3_bind_int(insert, 5, row.usedKey);
+    bindText(insert, 6, row.check);
+    code = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
+    if (code != SQLITE_DONE) {
+        return failed();
+    }
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    if (prune) {
+        std::vector<StoredScoreRow> all;
+        if (!readRows(row.board, all, code)) {
+            return failed();
+        }
+        for (std::int64_t gone : prune(id, all)) {
+            sqlite3_bind_int64(erase_.get(), 1, gone);
+            code = sqlite3_step(erase_.get());
+            sqlite3_reset(erase_.get());
+            if (code != SQLITE_DONE) {
+                return failed();
+            }
+        }
+    }
+    code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        return failed();
+    }
+    return id;
+}
+
+std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune) {
+    int code = SQLITE_OK;
+    if (std::int64_t id = tryInsert(row, prune, code); id != 0) {
+        return id;
+    }
+    const std::string why = describe(db_, code);
+    if (isDamage(code) && rebuild(why)) {
+        if (std::int64_t id = tryInsert(row, prune, code); id != 0) {
+            return id;
+        }
+    }
+    logWarning("Score table: cannot write to " + where_ + " (" + describe(db_, code) + ")");
+    return 0;
+}
+
+}  // namespace engine

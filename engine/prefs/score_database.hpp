@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// One row of a score table as it is stored. `usedKey` and `check` are whatever the writer signed
+// the row with; the database neither makes nor tests them.
+struct StoredScoreRow {
+    std::int64_t id = 0;
+    std::string board;
+    std::string nickname;
+    std::int32_t score = 0;
+    std::int64_t time = 0;  // seconds since 1970
+    std::int32_t usedKey = 0;
+    std::string check;
+};
+
+// The platform's table of scores: rows of (board, nickname, score, time) with a signature, kept
+// in the preference database file in a table of their own ("score_rows"), beside the preference
+// table and never touching it. Every write is its own transaction.
+//
+// A score table of the wrong layout, or one SQLite reports as damaged, is dropped and made again
+// empty, with one warning; a file that cannot be opened at all leaves no database (the caller
+// then keeps its scores in memory).
+class ScoreDatabase {
+  public:
+    // Opens the existing database file at `path` (it is not created: the preference store makes
+    // it). Null (logged) when it cannot be opened.
+    static std::unique_ptr<ScoreDatabase> open(const std::filesystem::path& path,
+                                               std::chrono::milliseconds busyTimeout);
+    // A database that lives as long as the object.
+    static std::unique_ptr<ScoreDatabase> openInMemory();
+
+    // Whether the schema object (type "table" or "index", and its name) is the score table's, so
+    // the preference store leaves it to this class.
+    static bool ownsObject(const char* type, const char* name);
+
+    ~ScoreDatabase();
+    ScoreDatabase(const ScoreDatabase&) = delete;
+    ScoreDatabase& operator=(const ScoreDatabase&) = delete;
+
+    // The rows of `board` best first: higher score, then earlier time, then earlier insertion.
+    // False (logged) when they cannot be read; `out` is then empty.
+    bool rows(std::string_view board, std::vector<StoredScoreRow>& out);
+
+    // Decides which rows of a board go after an insertion: gets the new row's id and the board's
+    // rows best first (the new one among them) and returns the ids to delete.
+    using Prune = std::function<std::vector<std::int64_t>(std::int64_t newId,
+                                                          const std::vector<StoredScoreRow>&)>;
+
+    // In one transaction: adds `row` (its id is ignored), then deletes the rows `prune` names.
+    // Returns the new row's id, or 0 (logged) when nothing was written.
+    std::int64_t insert(const StoredScoreRow& row, const Prune& prune);
+
+    struct Private {};
+    ScoreDatabase(Private, sqlite3* connection);
+
+  private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+    static std::unique_ptr<ScoreDatabase> setUp(sqlite3* connection, const std::string& where);
+    bool ensureTable();
+    bool rebuild(const std::string& why);
+    bool readRows(std::string_view board, std::vector<StoredScoreRow>& out, int& code);
+    std::int64_t tryInsert(const StoredScoreRow& row, const Prune& prune, int& code);
+    bool prepare(Statement& statement, const char* sql, int& code);
+
+    sqlite3* db_ = nullptr;
+    std::string where_;
+    Statement select_;
+    Statement insert_;
+    Statement erase_;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include <array>
+#include <memory>
+
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/rect_mask.hpp"
+#include "engine/scroll_list.hpp"
+#include "scene/assets/palette.hpp"
+#include "scene/screens.hpp"
+#include "scene/widgets.hpp"
+#include "services/ranking_cell_view.hpp"
+#include "services/ranking_list_controller.hpp"
+
+namespace game_scene {
+namespace {
+
+namespace palette = assets::palette;
+using engine::Vec2;
+
+constexpr float kRowHeight = 88.0f;
+constexpr float kRankWidth = 110.0f;
+constexpr float kScoreWidth = 210.0f;
+// Nicknames longer than this are shown cut, so they never run into the score column.
+constexpr std::size_t kShownNickname = 12;
+
+engine::Color rowTint(assets::Color color, float alpha) {
+    engine::Color c = toEngine(color);
+    c.a = alpha;
+    return c;
+}
+
+// The columns of a row (and of the heading over a list): rank, nickname, score.
+struct Columns {
+    Place rank;
+    Place nickname;
+    Place score;
+};
+
+Columns columns(float height) {
+    return {
+        Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {16.0f, 0.0f}, {kRankWidth, height}},
+        Place{{0.0f, 0.5f},
+              {1.0f, 0.5f},
+              {0.0f, 0.5f},
+              {kRankWidth + 36.0f, 0.0f},
+              {-(kRankWidth + 36.0f + kScoreWidth + 24.0f), height}},
+        Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-24.0f, 0.0f}, {kScoreWidth, height}},
+    };
+}
+
+// One row of a ranking list, built in design units and scaled like the screen around it. The
+// list gives the row its place and height.
+std::unique_ptr<engine::GameObject> makeRow(float scale) {
+    auto row = std::make_unique<engine::GameObject>("Cell");
+    auto& rect = row->addComponent<engine::LayoutRect>();
+    rect.setSizeDelta({0.0f, kRowHeight});
+    auto& background = addImage(*row, nullptr, rowTint(palette::kPanel, 0.0f));
+    const Columns place = columns(kRowHeight - 8.0f);
+    auto& rank = addLabel(*row, "Rank", place.rank, "",
+                          {40.0f, palette::kTextMutedOnPanel, engine::HAlign::Center});
+    auto& nickname = addLabel(*row, "Nickname", place.nickname, "",
+                              {40.0f, palette::kTextOnPanel, engine::HAlign::Left});
+    auto& score = addLabel(*row, "Score", place.score, "",
+                           {40.0f, palette::kTextOnPanel, engine::HAlign::Right});
+    engine::GameObject& divider =
+        addNode(*row, "Divider",
+                Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {-24.0f, 2.0f}});
+    addImage(divider, nullptr, toEngine(palette::kPanelDivider));
+
+    auto& view = row->addComponent<RankingCellView>();
+    view.text_rank_ = rank.getComponent<engine::TextLabel>();
+    view.text_nickname_ = nickname.getComponent<engine::TextLabel>();
+    view.text_value_ = score.getComponent<engine::TextLabel>();
+    view.background_ = &background;
+    view.plainTint = rowTint(palette::kPanel, 0.0f);
+    view.ownTint = rowTint(palette::kButtonPrimary, 0.14f);
+    view.plainText = toEngine(palette::kTextOnPanel);
+    view.ownText = toEngine(palette::kButtonPrimary);
+    view.nicknameCharacters = kShownNickname;
+    scaleDesign(*row, scale);
+    return row;
+}
+
+}  // namespace
+
+RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObject& parent,
+                                      const char* name, float fromTop, Vec2 size) {
+    // A heading over the columns.
+    engine::GameObject& heading =
+        addNode(parent, std::string(name) + "Heading", topCentered(fromTop, {size.x, 56.0f}));
+    const Columns place = columns(56.0f);
+    const TextStyle muted{36.0f, palette::kTextMutedOnPanel, engine::HAlign::Center};
+    addLabel(heading, "Rank", place.rank, "순위", muted);
+    addLabel(heading, "Nickname", place.nickname, "이름",
+             {muted.size, muted.color, engine::HAlign::Left});
+    addLabel(heading, "Score", place.score, "점수",
+             {muted.size, muted.color, engine::HAlign::Right});
+
+    engine::GameObject& list = addNode(parent, name, topCentered(fromTop + 60.0f, size));
+    addImage(list, ctx.art.roundedRect(size, 28.0f), toEngine(palette::kPanelHeader));
+    // Rows show only inside the list, clear of its rounded corners at the top and bottom.
+    list.addComponent<engine::RectMask>().setInsets(
+        {0.0f, 12.0f * ctx.scale, 0.0f, 12.0f * ctx.scale});
+    auto& scroller = list.addComponent<engine::ScrollList>();
+    scroller.wheelStep = kRowHeight * ctx.scale * 1.5f;
+    auto& controller = list.addComponent<RankingListController>();
+    controller.scroller = &scroller;
+    controller.cellSize = kRowHeight * ctx.scale;
+    const float scale = ctx.scale;
+    controller.cellViewTemplate = engine::Template([scale] { return makeRow(scale); });
+    engine::GameObject& empty = addLabel(list, "Empty", stretched(), "아직 기록이 없어요",
+                                         {38.0f, palette::kTextMutedOnPanel});
+    controller.emptyNotice = &empty;
+    return controller;
+}
+
+engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject* card = nullptr;
+    engine::GameObject& panel =
+        addSlidingPanel(ctx, canvas, "Leaderboard", {900.0f, 1540.0f}, &card);
+    addLabel(*card, "Title", topCentered(50.0f, {800.0f, 90.0f}), "순위표",
+             {64.0f, palette::kTextOnPanel});
+    addLabel(*card, "Mode", topCentered(140.0f, {800.0f, 56.0f}), "",
+             {38.0f, palette::kTextMutedOnPanel});
+    engine::GameObject& tabs = addNode(*card, "Tabs", topCentered(214.0f, {820.0f, 96.0f}));
+    constexpr std::array<const char*, 4> kTabs = {"Easy", "Normal", "Hard", "Time"};
+    constexpr std::array<const char*, 4> kCaptions = {"쉬움", "보통", "어려움", "시간"};
+    constexpr float kTabWidth = 196.0f;
+    for (std::size_t m = 0; m < kTabs.size(); ++m) {
+        const float x = (static_cast<float>(m) - 1.5f) * (kTabWidth + 12.0f);
+        ButtonStyle style = secondaryButton();
+        style.textSize = 40.0f;
+        addButton(ctx.art, tabs, kTabs[m], centered({x, 0.0f}, {kTabWidth, 96.0f}), kCaptions[m],
+                  style);
+    }
+    addRankingList(ctx, *card, "List", 330.0f, {820.0f, kRowHeight * 11.0f});
+    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}), "닫기",
+              primaryButton());
+    scaleDesign(*card, ctx.scale);
+    return panel;
+}
+
+}  // namespace game_scene

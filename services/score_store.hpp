@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One row of a mode's ranking as the score store keeps it.
+struct ScoreEntry {
+    std::string nickname;
+    std::int32_t score = 0;
+    std::int64_t time = 0;  // seconds since 1970; 0 on a submission means "now"
+};
+
+// The store behind the rankings, as a networked service would offer it: a path ("scores/"
+// followed by the mode's name) selects a table of (nickname, score, time) rows, kept best first
+// (higher score, then earlier time, then earlier arrival). Answers come through callbacks on the
+// main thread, whenever the store has them; the local store answers inside the call.
+class ScoreStore {
+  public:
+    // How many rows a table keeps.
+    static constexpr std::size_t kKeptRows = 100;
+
+    // The rank (1 for the best) of the row just stored, or 0 when it is not among the kept rows
+    // or could not be stored.
+    using Submitted = std::function<void(int rank)>;
+    // Whether the table could be read, and its first rows best first.
+    using Fetched = std::function<void(bool ok, std::vector<ScoreEntry> rows)>;
+
+    virtual ~ScoreStore() = default;
+    virtual void Submit(std::string_view path, ScoreEntry entry, Submitted done) = 0;
+    virtual void Fetch(std::string_view path, std::size_t limit, Fetched done) = 0;
+
+    // The selected store (an in-memory LocalScoreStore until another is selected).
+    static ScoreStore& Current();
+    // Selects a store; nullptr goes back to a fresh in-memory one.
+    static void Select(std::unique_ptr<ScoreStore> store);
+};
