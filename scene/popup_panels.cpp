@@ -107,7 +107,7 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
 
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 1400.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 1430.0f}, &card);
     addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "일시 정지", titleStyle());
     ButtonColumn column{ctx.art, *card, 200.0f};
     column.add("Resume", "계속하기", withIcon(primaryButton(), assets::Icon::Play));

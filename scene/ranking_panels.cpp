@@ -98,11 +98,15 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
     addLabel(heading, "Score", place.score, "점수",
              {muted.size, muted.color, engine::HAlign::Right});
 
-    engine::GameObject& list = addNode(parent, name, topCentered(fromTop + 60.0f, size));
-    addImage(list, ctx.art.roundedRect(size, 28.0f), toEngine(palette::kPanelHeader));
-    // Rows show only inside the list, clear of its rounded corners at the top and bottom.
-    list.addComponent<engine::RectMask>().setInsets(
-        {0.0f, 12.0f * ctx.scale, 0.0f, 12.0f * ctx.scale});
+    // The list sits inside a rounded frame, clear of its corners, and clips its rows to itself.
+    constexpr float kInset = 12.0f;
+    engine::GameObject& frame =
+        addNode(parent, std::string(name) + "Frame",
+                topCentered(fromTop + 60.0f, {size.x, size.y + 2 * kInset}));
+    addImage(frame, ctx.art.roundedRect({size.x, size.y + 2 * kInset}, 28.0f),
+             toEngine(palette::kPanelHeader));
+    engine::GameObject& list = addNode(parent, name, topCentered(fromTop + 60.0f + kInset, size));
+    list.addComponent<engine::RectMask>();
     auto& scroller = list.addComponent<engine::ScrollList>();
     scroller.wheelStep = kRowHeight * ctx.scale * 1.5f;
     auto& controller = list.addComponent<RankingListController>();
@@ -135,7 +139,7 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
         addButton(ctx.art, tabs, kTabs[m], centered({x, 0.0f}, {kTabWidth, 96.0f}), kCaptions[m],
                   style);
     }
-    addRankingList(ctx, *card, "List", 330.0f, {820.0f, kRowHeight * 11.0f});
+    addRankingList(ctx, *card, "List", 330.0f, {820.0f, kRowHeight * 10.0f});
     addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}), "닫기",
               primaryButton());
     scaleDesign(*card, ctx.scale);

@@ -40,9 +40,10 @@ engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::GameObjec
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).
 engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
 
-// A ranking list `size` large (design units) under a heading of its columns, `fromTop` below
-// the top of `parent`: the object `name` with the scroll list, its data source (returned) and
-// the notice shown while it has no rows ("Empty").
+// A ranking list `size` large (design units) in a rounded frame (`name` + "Frame") under a
+// heading of its columns (`name` + "Heading"), `fromTop` below the top of `parent`: the object
+// `name` with the scroll list, its clipping rectangle, its data source (returned) and the notice
+// shown while it has no rows ("Empty").
 RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObject& parent,
                                       const char* name, float fromTop, engine::Vec2 size);
 // The keyboard cursor's outline ("KeyboardCursor"), drawn over every screen but the

@@ -209,14 +209,24 @@ TEST_F(GameEndToEnd, WithoutAdvertisementsTheContinueButtonAnswersThatNoneIsRead
 
 TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
     std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
-    const auto run = runColorballs(
-        {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")}, dir_,
-        [](pid_t pid) {
-            // Long enough for the start and the first frames, even in a sanitizer build.
-            std::this_thread::sleep_for(std::chrono::seconds(4));
-            kill(pid, SIGTERM);
-        });
+    // The signal must come once the game is under way. A loaded machine can be slow to reach
+    // frame 12; the run then says that the tap was never used, and is tried again with a longer
+    // wait.
+    app::testing::RunResult run;
+    for (const int seconds : {4, 10, 25}) {
+        std::filesystem::remove_all(path("data"));
+        run = runColorballs(
+            {"--data-dir", path("data"), "--frames", "100000000", "--input", path("hard.txt")},
+            dir_, [seconds](pid_t pid) {
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                kill(pid, SIGTERM);
+            });
+        if (run.err.find("were not used") == std::string::npos) {
+            break;
+        }
+    }
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.err.find("were not used"), std::string::npos) << "the game never started";
     const std::optional<SaveInfo> saved = storedGame();
     ASSERT_TRUE(saved.has_value()) << run.err;
     EXPECT_EQ(saved->current_level_, 2);
@@ -237,6 +247,78 @@ TEST_F(GameEndToEnd, EveryWindowShapeDrawsTheMenuAtItsSize) {
             nlohmann::json::parse(readFile(path(std::string("menu_") + size + ".json")));
         EXPECT_EQ(object(dump, "Canvas/Menu/Frame/Title")["text"], "컬러볼");
     }
+}
+
+// Three Easy games, two with a bomb's points and one with none, end by the L key; the program is
+// started again and a fourth game's pause screen lists them best first, as does the leaderboard
+// screen of a third start. The rows come back from the preference file.
+TEST_F(GameEndToEnd, FinishedGamesAreRankedOnThePauseScreenAndTheLeaderboardAfterARestart) {
+    const std::string bomb = " tap Canvas/Game/Bottom/Frame/Bomb\n";
+    const auto games = play("games", 270,
+                            "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                            "35" +
+                                bomb +
+                                "36 tap 540 1000\n"
+                                "60 key l\n"
+                                "85 tap Canvas/GameOver/Card/Menu\n"
+                                "110 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                "140 key l\n"
+                                "165 tap Canvas/GameOver/Card/Menu\n"
+                                "190 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                "213" +
+                                bomb +
+                                "214 tap 540 1000\n"
+                                "240 key l\n",
+                            "540x960");
+    ASSERT_EQ(games.exitCode, 0) << games.err;
+    const auto over = nlohmann::json::parse(readFile(path("games.json")));
+    const std::string rank = object(over, "Canvas/GameOver/Card/Rank")["text"];
+    EXPECT_TRUE(rank == "1위" || rank == "2위") << rank;
+
+    // The rows of a list as the dump shows them: (rank, score) of each active row, top down.
+    auto rows = [](const nlohmann::json& dump, const std::string& list) {
+        std::vector<std::pair<std::string, int>> out;
+        for (int i = 0; i < 10; ++i) {
+            const std::string cell = list + "/Content/Cell " + std::to_string(i);
+            bool found = false;
+            for (const auto& o : dump["objects"]) {
+                found = found || (o["path"] == cell && o["active"] == true);
+            }
+            if (found) {
+                out.emplace_back(
+                    object(dump, cell + "/Rank")["text"],
+                    std::stoi(object(dump, cell + "/Score")["text"].get<std::string>()));
+            }
+        }
+        return out;
+    };
+    auto expectRanked = [](const std::vector<std::pair<std::string, int>>& ranked) {
+        ASSERT_EQ(ranked.size(), 3u);
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            EXPECT_EQ(ranked[i].first, std::to_string(i + 1));
+            if (i > 0) {
+                EXPECT_GE(ranked[i - 1].second, ranked[i].second);
+            }
+        }
+        EXPECT_GT(ranked[0].second, 0);
+        EXPECT_EQ(ranked[2].second, 0);
+    };
+
+    const auto paused = play("paused", 90,
+                             "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                             "50 tap Canvas/Game/Top/Frame/Pause\n",
+                             "540x960");
+    ASSERT_EQ(paused.exitCode, 0) << paused.err;
+    const auto pause = nlohmann::json::parse(readFile(path("paused.json")));
+    const auto onPause = rows(pause, "Canvas/Pause/Card/Ranking");
+    expectRanked(onPause);
+
+    const auto board = play("board", 40, "12 tap Canvas/Menu/Frame/Leaderboard\n", "600x600");
+    ASSERT_EQ(board.exitCode, 0) << board.err;
+    expectPicture(path("board.png"), 600, 600);
+    const auto screen = nlohmann::json::parse(readFile(path("board.json")));
+    EXPECT_EQ(object(screen, "Canvas/Leaderboard")["active"], true);
+    EXPECT_EQ(rows(screen, "Canvas/Leaderboard/Card/List"), onPause);
 }
 
 }  // namespace
