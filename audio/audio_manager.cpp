@@ -49,6 +49,23 @@ void AudioManager::PlayUiSound(UISoundType type) {
     startTask(PlayUiSoundTask(this, type));
 }
 
+void AudioManager::PlayFeedbackSound(FeedbackSound type) {
+    const SettingsManager& settings = SettingsManager::Instance();
+    const engine::AudioClipPtr clip = clipAt(feedback_sounds_, enumValue(type));
+    if (!clip || !settings.sound_enabled_) {
+        return;
+    }
+    startTask(PlayClipTask(this, clip));
+}
+
+engine::Task AudioManager::PlayClipTask(engine::Handle<AudioManager> manager,
+                                        engine::AudioClipPtr clip) {
+    co_await engine::nextFrame();
+    if (AudioManager* m = manager.get()) {
+        m->playClip(clip);
+    }
+}
+
 engine::Task AudioManager::PlayColorSoundTask(engine::Handle<AudioManager> manager,
                                               std::int32_t colorNumber) {
     co_await engine::nextFrame();

@@ -29,3 +29,36 @@ function(colorballs_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# colorballs_fuzz_target(NAME TEST TEST_NAME SOURCES ... [DEPS ...] CORPUS DIR [DICT FILE]
+#                        [MAX_LEN N])
+# A libFuzzer target (clang only; elsewhere nothing is made). It compiles the code under test
+# from its SOURCES itself, so that the code carries the fuzzer's coverage instrumentation. CTest
+# runs it for 25 s from the seed CORPUS (new inputs go to a work folder in the build tree).
+function(colorballs_fuzz_target name)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TEST;CORPUS;DICT;MAX_LEN" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  endif()
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_work)
+  file(MAKE_DIRECTORY ${work})
+  set(dict "")
+  if(ARG_DICT)
+    set(dict -dict=${ARG_DICT})
+  endif()
+  add_test(NAME ${ARG_TEST}
+           COMMAND ${name} -max_total_time=25 -max_len=${ARG_MAX_LEN} -timeout=10 ${dict}
+                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}-
+                   ${work} ${ARG_CORPUS})
+  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 120 LABELS fuzz)
+endfunction()

@@ -31,7 +31,8 @@ enum class ItemType : std::int32_t {
 };
 
 // The screens of the screen stack. MENU and NONE are never pushed. LEADERBOARD is the local
-// game services' leaderboard screen, opened from the menu.
+// game services' leaderboard screen and HOW_TO_PLAY the rules panel, both opened from the menu;
+// they came later and so follow NONE.
 enum class EnumScreen : std::int32_t {
     MENU = 0,
     GAME = 1,
@@ -41,6 +42,7 @@ enum class EnumScreen : std::int32_t {
     GAME_PAUSE = 5,
     NONE = 6,
     LEADERBOARD = 7,
+    HOW_TO_PLAY = 8,
 };
 
 // Which buttons a dialog offers.
@@ -98,3 +100,12 @@ constexpr const char* itemTypeName(ItemType type) {
     }
     return "None";
 }
+
+// The game's feedback sounds beside the interface sounds; they index the audio manager's
+// feedback clips. count counts them.
+enum class FeedbackSound : std::int32_t {
+    tick = 0,
+    new_best = 1,
+    bump = 2,
+    count = 3,
+};

@@ -22,8 +22,13 @@ Color imageColor(const GameObject& object, const Image& image) {
     for (const auto& c : object.components()) {
         if (c->kind() == Kind::Selectable) {
             const auto& s = static_cast<const Selectable&>(*c);
-            if (!s.interactable() && s.targetImage() == &image) {
+            if (s.targetImage() != &image) {
+                continue;
+            }
+            if (!s.interactable()) {
                 color = color * s.disabledTint();
+            } else if (s.pressed()) {
+                color = color * s.pressedTint();
             }
         }
     }
@@ -36,7 +41,36 @@ struct Clip {
     Rect rect;
 };
 
-void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawItem>& out) {
+// A scale about a point that a held widget applies to the drawing of its subtree:
+// p -> p * scale + offset.
+struct Squeeze {
+    float scale = 1.0f;
+    Vec2 offset{};
+
+    Rect apply(const Rect& r) const {
+        return {r.x * scale + offset.x, r.y * scale + offset.y, r.w * scale, r.h * scale};
+    }
+    // One by `s` about `centre` (in unsqueezed units), then this one.
+    Squeeze inner(float s, Vec2 centre) const {
+        return {scale * s, centre * ((1.0f - s) * scale) + offset};
+    }
+};
+
+// The pressed scale of a held widget on this object, or 1.
+float pressedScaleOf(const GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (c->kind() == Kind::Selectable) {
+            const auto& s = static_cast<const Selectable&>(*c);
+            if (s.pressed() && s.interactable() && s.enabled()) {
+                return s.pressedScale();
+            }
+        }
+    }
+    return 1.0f;
+}
+
+void collect(const GameObject& object, float alpha, Clip clip, Squeeze squeeze,
+             std::vector<DrawItem>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
@@ -57,7 +91,11 @@ void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawI
         return;  // nothing of the subtree can show
     }
     if (const LayoutRect* rect = object.rect()) {
-        const Rect world = rect->worldRect();
+        Rect world = rect->worldRect();
+        if (const float s = pressedScaleOf(object); s != 1.0f) {
+            squeeze = squeeze.inner(s, world.center());
+        }
+        world = squeeze.apply(world);
         for (const auto& c : object.components()) {
             if (!c->enabled()) {
                 continue;
@@ -71,7 +109,8 @@ void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawI
                     Color color = imageColor(object, image);
                     color.a *= alpha;
                     out.push_back({DrawItem::Kind::Image, world, color, image.picture().get(),
-                                   nullptr, nullptr, alpha, clip.clipped, clip.rect});
+                                   nullptr, nullptr, alpha, clip.clipped, clip.rect,
+                                   squeeze.scale});
                     break;
                 }
                 case Kind::Text: {
@@ -79,14 +118,15 @@ void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawI
                     Color color = text.color();
                     color.a *= alpha;
                     out.push_back({DrawItem::Kind::Text, world, color, nullptr, &text, nullptr,
-                                   alpha, clip.clipped, clip.rect});
+                                   alpha, clip.clipped, clip.rect, squeeze.scale});
                     break;
                 }
                 case Kind::Particles: {
                     const auto& effect = static_cast<const ParticleEffect&>(*c);
                     if (effect.isPlaying()) {
                         out.push_back({DrawItem::Kind::Particles, world, Color::white(), nullptr,
-                                       nullptr, &effect, alpha, clip.clipped, clip.rect});
+                                       nullptr, &effect, alpha, clip.clipped, clip.rect,
+                                       squeeze.scale});
                     }
                     break;
                 }
@@ -96,7 +136,7 @@ void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawI
         }
     }
     for (const auto& child : object.children()) {
-        collect(*child, alpha, clip, out);
+        collect(*child, alpha, clip, squeeze, out);
     }
 }
 
@@ -105,7 +145,7 @@ void collect(const GameObject& object, float alpha, Clip clip, std::vector<DrawI
 void collectDrawList(const Scene& scene, std::vector<DrawItem>& out) {
     out.clear();
     for (const auto& root : scene.roots()) {
-        collect(*root, 1.0f, Clip{}, out);
+        collect(*root, 1.0f, Clip{}, Squeeze{}, out);
     }
 }
 

@@ -25,6 +25,9 @@ struct DrawItem {
     // Set below a RectMask: only the part inside `clip` (canvas units) shows.
     bool clipped = false;
     Rect clip;
+    // Extra scale of the drawing (a held button's subtree is drawn a little smaller); `rect`
+    // already carries it, and text is drawn that much smaller.
+    float scale = 1.0f;
 };
 
 // Fills `out` (cleared first) with what is visible: enabled images, labels and playing particle

@@ -8,11 +8,18 @@ void InputState::queueKey(Key key) {
     queuedKeys_.push_back(key);
 }
 void InputState::queueTap(Vec2 canvasPosition) {
-    queuedTaps_.push_back(canvasPosition);
+    queuePointer(PointerEvent::Phase::Down, canvasPosition, true);
+    queuePointer(PointerEvent::Phase::Up, canvasPosition, true);
 }
 
-void InputState::queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition) {
-    queuedPointer_.push_back({phase, canvasPosition});
+void InputState::queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition, bool touch) {
+    if (phase == PointerEvent::Phase::Move && !queuedPointer_.empty() &&
+        queuedPointer_.back().phase == PointerEvent::Phase::Move &&
+        queuedPointer_.back().touch == touch) {
+        queuedPointer_.back().position = canvasPosition;
+        return;
+    }
+    queuedPointer_.push_back({phase, canvasPosition, touch});
 }
 void InputState::queueWheel(Vec2 canvasPosition, float notches) {
     queuedWheel_.push_back({canvasPosition, notches});
@@ -33,10 +40,15 @@ void InputState::beginFrame() {
         }
     }
     queuedKeys_.clear();
-    taps_.swap(queuedTaps_);
-    queuedTaps_.clear();
     pointer_.swap(queuedPointer_);
     queuedPointer_.clear();
+    for (const PointerEvent& e : pointer_) {
+        if (e.phase == PointerEvent::Phase::Leave || e.touch) {
+            hover_.reset();
+        } else {
+            hover_ = e.position;
+        }
+    }
     wheel_.swap(queuedWheel_);
     queuedWheel_.clear();
 }
@@ -48,6 +60,11 @@ bool InputState::keyDown(Key key) const {
 bool Input::keyDown(Key key) {
     Runtime* runtime = Runtime::current();
     return runtime != nullptr && runtime->input().keyDown(key);
+}
+
+std::optional<Vec2> Input::hoverPosition() {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr ? runtime->input().hoverPosition() : std::nullopt;
 }
 
 bool Input::focusLost() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -27,12 +28,15 @@ enum class Key : std::uint8_t {
     Count
 };
 
-// One step of a pointer (a held mouse button or a finger) in canvas units, y up: it goes down,
-// moves while held, and goes up. Taps are reported on their own, on release.
+// One step of a pointer in canvas units, y up: a mouse button or a finger goes down, the
+// pointer moves (a mouse also while no button is held: the hover position), goes up, or the
+// mouse leaves the canvas. A widget fires when a press and its release both land on it.
 struct PointerEvent {
-    enum class Phase : std::uint8_t { Down, Move, Up };
+    enum class Phase : std::uint8_t { Down, Move, Up, Leave };
     Phase phase = Phase::Down;
     Vec2 position;
+    // A finger rather than a mouse: it leaves no hover position behind.
+    bool touch = false;
 };
 
 // A turn of the mouse wheel over `position`: `notches` > 0 away from the player (scrolls a list
@@ -44,12 +48,15 @@ struct WheelEvent {
 
 // The input of one runtime. A backend (or a test) queues events at any time; the frame loop's
 // first phase makes them this frame's input: keys read as "went down this frame" during the
-// frame, taps are dispatched to widgets in the tap phase. Tap positions are canvas units, y up.
+// frame, pointer events are dispatched to widgets in the tap phase. Positions are canvas units,
+// y up.
 class InputState {
   public:
     void queueKey(Key key);
+    // A press and its release at one place, as a finger taps (it leaves no hover behind).
     void queueTap(Vec2 canvasPosition);
-    void queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition);
+    // Moves queued one after another keep only the last.
+    void queuePointer(PointerEvent::Phase phase, Vec2 canvasPosition, bool touch = false);
     void queueWheel(Vec2 canvasPosition, float notches);
     // The window was hidden, minimised or lost the keyboard focus.
     void queueFocusLost();
@@ -57,29 +64,30 @@ class InputState {
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
     // Events wait for the next frame.
-    bool queued() const { return !queuedKeys_.empty() || !queuedTaps_.empty(); }
+    bool queued() const { return !queuedKeys_.empty() || !queuedPointer_.empty(); }
     bool keyDown(Key key) const;
-    const std::vector<Vec2>& taps() const { return taps_; }
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     const std::vector<WheelEvent>& wheelEvents() const { return wheel_; }
+    // Where the mouse is over the canvas after this frame's events, if known.
+    std::optional<Vec2> hoverPosition() const { return hover_; }
     bool focusLost() const { return focusLost_; }
 
   private:
     std::vector<Key> queuedKeys_;
-    std::vector<Vec2> queuedTaps_;
-    std::vector<Vec2> taps_;
     std::vector<PointerEvent> queuedPointer_;
     std::vector<PointerEvent> pointer_;
     std::vector<WheelEvent> queuedWheel_;
     std::vector<WheelEvent> wheel_;
+    std::optional<Vec2> hover_;
     bool down_[static_cast<int>(Key::Count)] = {};
     bool queuedFocusLost_ = false;
     bool focusLost_ = false;
 };
 
-// Reads the current runtime's input; false outside a frame loop.
+// Reads the current runtime's input; false (or nothing) outside a frame loop.
 struct Input {
     static bool keyDown(Key key);
+    static std::optional<Vec2> hoverPosition();
     // True during the frame after the window was hidden, minimised or lost the focus.
     static bool focusLost();
 };

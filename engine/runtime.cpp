@@ -97,10 +97,52 @@ TimeUnits Runtime::nextDue() const {
 }
 
 void Runtime::dispatchTaps() {
-    for (const Vec2 position : input_.taps()) {
-        Selectable* target = findTapTarget(*scene_, position);
-        if (target != nullptr && runsWhile(runningOnly(), *target)) {
-            detail::guarded("tap", target, [target] { target->tap(); });
+    // A press that travels this far (canvas units) is a drag, not a tap.
+    constexpr float kDragSlop = 40.0f;
+    for (const PointerEvent& e : input_.pointerEvents()) {
+        switch (e.phase) {
+            case PointerEvent::Phase::Down:
+                if (Selectable* held = pressed_.get()) {
+                    held->setHeld(false);  // a second press replaces the first
+                }
+                pressed_ = Handle<Selectable>(findTapTarget(*scene_, e.position));
+                pressedAt_ = e.position;
+                // While the frame is held, only the subtree that runs takes presses.
+                if (pressed_ && !runsWhile(runningOnly(), *pressed_.get())) {
+                    pressed_.reset();
+                }
+                if (Selectable* target = pressed_.get()) {
+                    target->setHeld(true);
+                }
+                break;
+            case PointerEvent::Phase::Move:
+                if (Selectable* held = pressed_.get(); held != nullptr && held->held()) {
+                    const Vec2 d = e.position - pressedAt_;
+                    if (d.x * d.x + d.y * d.y > kDragSlop * kDragSlop) {
+                        held->setHeld(false);  // dragged: its release fires nothing
+                    } else {
+                        // A held widget looks pressed only while the pointer is over it.
+                        held->setPressed(findTapTarget(*scene_, e.position) == held);
+                    }
+                }
+                break;
+            case PointerEvent::Phase::Up: {
+                Selectable* held = pressed_.get();
+                pressed_.reset();
+                if (held == nullptr || !held->held()) {
+                    break;
+                }
+                held->setHeld(false);
+                // Only a release near the press, over the widget that was pressed, fires it.
+                const Vec2 d = e.position - pressedAt_;
+                if (d.x * d.x + d.y * d.y <= kDragSlop * kDragSlop &&
+                    findTapTarget(*scene_, e.position) == held && runsWhile(runningOnly(), *held)) {
+                    detail::guarded("tap", held, [held] { held->tap(); });
+                }
+                break;
+            }
+            case PointerEvent::Phase::Leave:
+                break;
         }
     }
 }

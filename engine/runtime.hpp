@@ -24,7 +24,8 @@ namespace engine {
 //  2. advance time (frame 0 is at time 0; later frames add their delta);
 //  3. pending start steps;
 //  4. one fixed step: tasks waiting for it resume;
-//  5. taps are dispatched to widgets (keys are readable through Input from here on);
+//  5. pointer presses and releases are dispatched to widgets (keys are readable through Input
+//     from here on);
 //  6. per-frame updates;
 //  7. frame tasks whose wait is over resume;
 //  8. tweens advance and run their completions;
@@ -34,6 +35,8 @@ namespace engine {
 //
 // While a Runtime exists it is the current one, read by Time, Input, Application and the
 // widgets; runtimes nest (the newest is current until it is destroyed).
+class Selectable;
+
 class Runtime {
   public:
     struct Options {
@@ -108,6 +111,9 @@ class Runtime {
     std::unique_ptr<ApplicationServices> application_;
     std::unique_ptr<AssetQueue> assets_;
     std::unique_ptr<Scene> scene_;
+    // The widget a press landed on, until its release.
+    Handle<Selectable> pressed_;
+    Vec2 pressedAt_{};
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -264,6 +264,8 @@ void ScrollList::handleInput() {
                     }
                 }
                 break;
+            case PointerEvent::Phase::Leave:
+                break;
         }
     }
     const float dt = Time::deltaTime();

@@ -73,13 +73,37 @@ class Selectable : public Component {
     Color disabledTint() const { return disabledTint_; }
     void setDisabledTint(Color tint) { disabledTint_ = tint; }
 
+    // Held down: a press landed on it and the pointer is still over it. Drawn with pressedTint
+    // on the target image and its subtree a little smaller (pressedScale, about its centre).
+    // Set by the frame loop; switching the widget off clears it.
+    bool pressed() const { return pressed_; }
+    void setPressed(bool pressed);
+    // A press that landed on it is still held (wherever the pointer is now). Switching the
+    // widget off ends it, so its release fires nothing.
+    bool held() const { return held_; }
+    void setHeld(bool held) {
+        held_ = held;
+        setPressed(held);
+    }
+    Color pressedTint() const { return pressedTint_; }
+    void setPressedTint(Color tint) { pressedTint_ = tint; }
+    float pressedScale() const { return pressedScale_; }
+    void setPressedScale(float scale) { pressedScale_ = scale; }
+
     // Called by the frame loop for a tap that reached this widget.
     virtual void tap() = 0;
 
+  protected:
+    void onDisable() override { setHeld(false); }
+
   private:
     bool interactable_ = true;
+    bool pressed_ = false;
+    bool held_ = false;
     Handle<Image> targetImage_;
     Color disabledTint_{0.78f, 0.78f, 0.78f, 0.5f};
+    Color pressedTint_{0.8f, 0.8f, 0.8f, 1.0f};
+    float pressedScale_ = 0.95f;
 };
 
 }  // namespace engine

@@ -74,6 +74,14 @@ void Selectable::setInteractable(bool interactable) {
     markVisualChange();
 }
 
+void Selectable::setPressed(bool pressed) {
+    if (pressed == pressed_) {
+        return;
+    }
+    pressed_ = pressed;
+    markVisualChange();
+}
+
 void Toggle::setIsOn(bool on) {
     if (on == isOn_) {
         return;

@@ -29,6 +29,8 @@ class GameModeManager : public engine::Component {
 
     // The registered controller; UnassignedInstanceError when none is live.
     static GameModeManager& Instance();
+    // The registered controller, or nullptr when none is live (never raises).
+    static GameModeManager* Registered() { return instance.get(); }
 
     // Set in the scene.
     engine::Handle<engine::GameObject> continueGamePanel;  // the menu's continue panel

@@ -3,11 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/audio_manager.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
+#include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
+#include "flow/game_mode_manager.hpp"
 #include "flow/high_score_holder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
@@ -15,6 +20,7 @@
 #include "services/google_play_game_services.hpp"
 #include "services/leaderboard_manager.hpp"
 #include "ui/canvas_controller.hpp"
+#include "ui/pop_motion.hpp"
 
 engine::Handle<GameOverScript> GameOverScript::instance;
 std::uint64_t GameOverScript::rankRequests = 0;
@@ -33,8 +39,14 @@ void GameOverScript::gameOver() {
         board->GameIsOver();
     }
 
+    // A Time game whose countdown reached 0 ended on time rather than for want of moves.
+    LimitManager* limit = LimitManager::Registered();
+    const GameModeManager* flow = GameModeManager::Registered();
+    const bool timeUp = limit != nullptr && flow != nullptr &&
+                        flow->GetCurrentGameModeType() == GameModeType::GameModeType_TimeAttack &&
+                        limit->RemainingTime() <= 0;
     // One countdown per Time game, ending with it, whichever way the game ended.
-    if (LimitManager* limit = LimitManager::Registered()) {
+    if (limit != nullptr) {
         limit->StopCountdown();
     }
 
@@ -55,7 +67,7 @@ void GameOverScript::gameOver() {
 
     const std::int32_t mode = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 2);
     HighScoreHolder& best = HighScoreHolder::Instance();
-    best.updateHighScore(score, mode);
+    const bool newBest = best.updateHighScore(score, mode);
 
     if (engine::TextLabel* label = scoreText.get()) {
         label->setText(ScoreManager::ScoreLabelText(score));
@@ -64,7 +76,47 @@ void GameOverScript::gameOver() {
         label->setText("Highscore: " + std::to_string(best.HighScores()[mode]));
     }
 
+    if (engine::TextLabel* title = titleText.get()) {
+        title->setText(timeUp ? kTimeUpTitle : kGameOverTitle);
+    }
+    engine::GameObject* banner = newBestBanner.get();
+    if (banner != nullptr) {
+        banner->setActive(newBest);
+    }
+
     CanvasController::Instance().toGameOver();
+    if (banner != nullptr && newBest && banner->activeInHierarchy()) {
+        startTask(BannerTask(banner));
+    }
+}
+
+engine::Task GameOverScript::BannerTask(engine::Handle<engine::GameObject> banner) {
+    if (engine::GameObject* b = banner.get()) {
+        if (auto* group = b->getComponent<engine::GroupOpacity>()) {
+            group->setAlpha(0.0f);
+        }
+    }
+    for (int i = 0; i < kBannerDelayFrames; ++i) {
+        co_await engine::nextFrame();
+    }
+    engine::GameObject* b = banner.get();
+    if (b == nullptr) {
+        co_return;
+    }
+    if (AudioManager* audio = AudioManager::Registered()) {
+        audio->PlayFeedbackSound(FeedbackSound::new_best);
+    }
+    for (int step = 1; step <= pop_motion::kFrames; ++step) {
+        engine::GameObject* shown = banner.get();
+        if (shown == nullptr) {
+            co_return;
+        }
+        pop_motion::apply(shown->rect(), shown->getComponent<engine::GroupOpacity>(), {1.0f, 1.0f},
+                          step, pop_motion::kFrames);
+        if (step < pop_motion::kFrames) {
+            co_await engine::nextFrame();
+        }
+    }
 }
 
 std::string GameOverScript::RankLabelText(int rank) {

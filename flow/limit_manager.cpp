@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/audio_manager.hpp"
 #include "common/game_enums.hpp"
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
 #include "engine/game_object.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/text_label.hpp"
 #include "flow/game_over_script.hpp"
@@ -22,10 +24,14 @@ LimitManager& LimitManager::Instance() {
 void LimitManager::awake() {
     instance = this;
     time_text_ = getComponent<engine::TextLabel>();
+    if (engine::TextLabel* label = time_text_.get()) {
+        normal_color_ = label->color();
+    }
 }
 
 void LimitManager::ResetLimitTime(bool /*continue_game*/) {
     // A new game and a continue after an advertisement both start from the full start time.
+    stopPulse();
     remaining_time_ = kStartTime;
     UpdateScoreText();
 }
@@ -62,6 +68,10 @@ void LimitManager::DecreaseValue(std::int32_t value) {
 void LimitManager::UpdateScoreText() {
     if (engine::TextLabel* label = time_text_.get()) {
         label->setText(TimeLabelText(remaining_time_));
+        const engine::Color color = IsWarning(remaining_time_) ? warning_color_ : normal_color_;
+        if (!(label->color() == color)) {
+            label->setColor(color);
+        }
     }
 }
 
@@ -76,6 +86,44 @@ void LimitManager::OnStartGame() {
 
 void LimitManager::StopCountdown() {
     countdown_.stop();
+    stopPulse();
+}
+
+void LimitManager::stopPulse() {
+    pulse_.stop();
+    if (engine::TextLabel* label = time_text_.get()) {
+        if (engine::LayoutRect* rect = label->gameObject()->rect()) {
+            rect->setLocalScale({1.0f, 1.0f});
+        }
+    }
+}
+
+void LimitManager::tickFeedback() {
+    if (remaining_time_ <= 0 || !IsWarning(remaining_time_)) {
+        return;
+    }
+    if (engine::TextLabel* label = time_text_.get()) {
+        pulse_.stop();
+        pulse_ = startTask(PulseTask(label->gameObject()->rect()));
+    }
+    // A missing audio manager must not end the countdown.
+    AudioManager* audio = AudioManager::Registered();
+    if (remaining_time_ <= kTickingTime && audio != nullptr) {
+        audio->PlayFeedbackSound(FeedbackSound::tick);
+    }
+}
+
+engine::Task LimitManager::PulseTask(engine::Handle<engine::LayoutRect> label) {
+    for (int step = 0; step <= kPulseFrames; ++step) {
+        if (engine::LayoutRect* rect = label.get()) {
+            const float growth =
+                kPulseGrowth * static_cast<float>(kPulseFrames - step) / kPulseFrames;
+            rect->setLocalScale({1.0f + growth, 1.0f + growth});
+        }
+        if (step < kPulseFrames) {
+            co_await engine::nextFrame();
+        }
+    }
 }
 
 bool LimitManager::IsCounting() const {
@@ -89,6 +137,7 @@ void LimitManager::CheckGameOver() {
     setWarning(false);
     GameOverScript::Instance().gameOver();
     stopAllTasks();
+    stopPulse();
 }
 
 void LimitManager::setWarning(bool on) {
@@ -118,6 +167,7 @@ engine::Task LimitManager::PlayDecreseTime() {
         // The warning follows the count as it was before this tick.
         setWarning(remaining_time_ < kWarningTime);
         DecreaseValue(1);
+        tickFeedback();
         CheckGameOver();
     }
 }

@@ -5,9 +5,11 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/math.hpp"
 #include "engine/task.hpp"
 
 namespace engine {
+class LayoutRect;
 class ParticleEffect;
 class TextLabel;
 }  // namespace engine
@@ -15,13 +17,20 @@ class TextLabel;
 // The Time mode countdown and its label ("Time : 30"). Lives on the label's object, so hiding
 // the label (switching its object off) also ends the countdown. It ticks once a second, holds
 // while the pause screen is on top or a dialog is open, switches the warning effect on below 15
-// seconds and ends the game at 0. There is at most one countdown: starting one ends the one
+// seconds and ends the game at 0. From 15 seconds down the label is drawn in the warning colour
+// and pulses at every tick; each of the last five seconds ticks audibly. There is at most one countdown: starting one ends the one
 // running, and StopCountdown ends it whenever a game ends or the game screen is left.
 class LimitManager : public engine::Component {
   public:
     static constexpr std::int32_t kStartTime = 30;
     static constexpr std::int32_t kMaxTime = 60;
     static constexpr std::int32_t kWarningTime = 15;
+    // The last seconds that tick audibly.
+    static constexpr std::int32_t kTickingTime = 5;
+    // The pulse of a warning tick: the label grows by this much at once, then shrinks back in
+    // this many frames.
+    static constexpr float kPulseGrowth = 0.3f;
+    static constexpr int kPulseFrames = 8;
 
     // The registered time keeper; UnassignedInstanceError when none is live.
     static LimitManager& Instance();
@@ -30,6 +39,7 @@ class LimitManager : public engine::Component {
 
     // Set in the scene; may stay unset.
     engine::Handle<engine::ParticleEffect> limit_particle_;  // the low-time warning
+    engine::Color warning_color_{0.93f, 0.22f, 0.25f, 1.0f};  // the label from 15 seconds down
 
     // Reads or sets the seconds left without touching the label.
     std::int32_t RemainingTime() const { return remaining_time_; }
@@ -54,6 +64,10 @@ class LimitManager : public engine::Component {
 
     // The countdown frame task.
     engine::Task PlayDecreseTime();
+    // One warning pulse of the label.
+    static engine::Task PulseTask(engine::Handle<engine::LayoutRect> label);
+    // Whether `seconds` left are shown in the warning colour.
+    static bool IsWarning(std::int32_t seconds) { return seconds <= kWarningTime; }
 
     // "Time : " followed by the decimal number.
     static std::string TimeLabelText(std::int32_t seconds);
@@ -63,10 +77,15 @@ class LimitManager : public engine::Component {
 
   private:
     void setWarning(bool on);
+    // The feedback of one tick: the pulse from 15 seconds down, the sound for the last five.
+    void tickFeedback();
+    void stopPulse();
 
     std::int32_t remaining_time_ = 0;
     engine::Handle<engine::TextLabel> time_text_;
     engine::TaskHandle countdown_;
+    engine::TaskHandle pulse_;
+    engine::Color normal_color_ = engine::Color::white();
 
     static engine::Handle<LimitManager> instance;
 };

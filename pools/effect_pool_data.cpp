@@ -12,8 +12,15 @@ void EffectPoolData::SetPoolKey() {
 }
 
 void EffectPoolData::onDisable() {
-    if (engine::GameObject* object = gameObject(); object != nullptr && object->activeSelf()) {
+    engine::GameObject* object = gameObject();
+    if (object == nullptr) {
+        return;
+    }
+    if (object->activeSelf()) {
         object->setActive(false);
+    }
+    if (PoolManager* pool = PoolManager::Instance.get()) {
+        pool->effectFreed(*this);
     }
 }
 

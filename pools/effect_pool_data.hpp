@@ -22,6 +22,8 @@ class EffectPoolData : public engine::Component, public IPoolData {
     std::int32_t sub_type_ = 0;
     std::int32_t key_ = 0;
     engine::Handle<engine::ParticleEffect> ps_;
+    // Its place in the pool's list of effects, set by the pool; -1 for none.
+    std::int32_t poolIndex_ = -1;
 
     // Gives the object the next pool key (PoolManager::poolkey_ 1, 2, 3, ...) unless it has one.
     void SetPoolKey() override;
@@ -32,6 +34,7 @@ class EffectPoolData : public engine::Component, public IPoolData {
     // the effect is free again.
     void start() override;
     // An effect cut short by its parent (a removed ball, the game screen) being switched off
-    // never finishes, so it switches its own object off here: it is free again at once.
+    // never finishes, so it switches its own object off here: it is free again at once. Either
+    // way the pool is told it is free.
     void onDisable() override;
 };

@@ -31,6 +31,8 @@ void PoolManager::DestroyPoolObject() {
     }
     effects_.clear();
     effectData_.clear();
+    freeEffects_.clear();
+    listedFree_.clear();
     for (const engine::Handle<ColoredBall>& ball : colors_) {
         if (ColoredBall* b = ball.get()) {
             b->gameObject()->destroy();
@@ -76,9 +78,54 @@ engine::ParticleEffect* PoolManager::IncreaseEfffect(EffectType effect_type) {
     data.type_ = PoolType::effect;
     data.sub_type_ = index;
     copy->setActive(false);
+    data.poolIndex_ = static_cast<std::int32_t>(effects_.size());
     effects_.emplace_back(effect);
     effectData_.emplace_back(&data);
+    listedFree_.push_back(false);
+    listFree(effects_.size() - 1);
     return effect;
+}
+
+void PoolManager::effectFreed(const EffectPoolData& data) {
+    if (data.poolIndex_ < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(data.poolIndex_);
+    if (index < effectData_.size() && effectData_[index].get() == &data) {
+        listFree(index);
+    }
+}
+
+void PoolManager::listFree(std::size_t index) {
+    const EffectPoolData* data = effectData_[index].get();
+    if (data == nullptr || listedFree_[index] || data->sub_type_ < 0) {
+        return;
+    }
+    const auto kind = static_cast<std::size_t>(data->sub_type_);
+    if (freeEffects_.size() <= kind) {
+        freeEffects_.resize(kind + 1);
+    }
+    freeEffects_[kind].push(index);
+    listedFree_[index] = true;
+}
+
+engine::ParticleEffect* PoolManager::takeListedFree(std::int32_t kind) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= freeEffects_.size()) {
+        return nullptr;
+    }
+    FreeList& list = freeEffects_[static_cast<std::size_t>(kind)];
+    while (!list.empty()) {
+        const std::size_t index = list.top();
+        list.pop();
+        listedFree_[index] = false;
+        engine::ParticleEffect* effect = effects_[index].get();
+        const EffectPoolData* data = effectData_[index].get();
+        if (effect != nullptr && data != nullptr && data->type_ == PoolType::effect &&
+            data->sub_type_ == kind && !effect->gameObject()->activeSelf()) {
+            return effect;
+        }
+    }
+    return nullptr;
 }
 
 ColoredBall* PoolManager::IncreaseColor() {
@@ -133,9 +180,11 @@ ColoredBall* PoolManager::GetBall() {
 engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::GameObject* parent,
                                                engine::Vec2 position) {
     const auto kind = enumValue(sub_type);
-    bool anyOfKind = false;
-    engine::ParticleEffect* free = nullptr;
-    for (std::size_t i = 0; i < effects_.size(); ++i) {
+    engine::ParticleEffect* free = takeListedFree(kind);
+    // Without a listed one, the walk finds out whether the kind has effects at all (and any
+    // free one the list missed).
+    bool anyOfKind = free != nullptr;
+    for (std::size_t i = 0; free == nullptr && i < effects_.size(); ++i) {
         engine::ParticleEffect* effect = effects_[i].get();
         if (effect == nullptr) {
             continue;

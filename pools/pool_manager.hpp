@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <vector>
 
 #include "common/game_enums.hpp"
@@ -45,6 +48,9 @@ class PoolManager : public engine::Component {
     ColoredBall* IncreaseColor();
 
     const std::vector<engine::Handle<engine::ParticleEffect>>& Effects() const { return effects_; }
+    // Told by an effect's pool data when its object has been switched off: the effect is free,
+    // and the next request of its kind takes it without a walk along the list.
+    void effectFreed(const EffectPoolData& data);
     const std::vector<engine::Handle<ColoredBall>>& Colors() const { return colors_; }
 
     static constexpr int kInitialBalls = 165;
@@ -55,7 +61,16 @@ class PoolManager : public engine::Component {
     void start() override;
 
   private:
+    // The earliest free effect of that kind from the free list, switched off; nullptr when the
+    // list holds none (entries that are no longer free are dropped on the way).
+    engine::ParticleEffect* takeListedFree(std::int32_t kind);
+    void listFree(std::size_t index);
+
     std::vector<engine::Handle<engine::ParticleEffect>> effects_;
+    // Free effects by kind, smallest index first: the one a walk along the list would find.
+    using FreeList = std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>>;
+    std::vector<FreeList> freeEffects_;
+    std::vector<bool> listedFree_;  // by effect index: waiting in its kind's free list
     // The pool data of each effect, beside it (so a request needs no look-up per effect).
     std::vector<engine::Handle<EffectPoolData>> effectData_;
     std::vector<engine::Handle<ColoredBall>> colors_;

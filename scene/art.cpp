@@ -244,6 +244,12 @@ engine::LazyPicturePtr SceneArt::lockMark() const {
     return picture("lock_mark", [](float s) { return makeLockMark(artPixels(136.0f, s)); });
 }
 
+engine::LazyPicturePtr SceneArt::highlightRing() const {
+    // Shown at most around an item button, 168 units across.
+    return picture("highlight_ring",
+                   [](float s) { return assets::makeHighlightRing(artPixels(168.0f, s)); });
+}
+
 engine::LazyPicturePtr SceneArt::promo(int index) const {
     if (index < 0 || index >= assets::kPromoCount) {
         return nullptr;
@@ -312,6 +318,9 @@ void SceneArt::requestEffects(engine::AssetQueue& queue,
             }
             for (int t = 0; t < assets::kUiSoundCount; ++t) {
                 made->ui.push_back(toClip(assets::makeUiSound(t)));
+            }
+            for (int t = 0; t < assets::kFeedbackSoundCount; ++t) {
+                made->feedback.push_back(toClip(assets::makeFeedbackSound(t)));
             }
             return made;
         },

@@ -66,6 +66,8 @@ class SceneArt {
     engine::LazyPicturePtr switchOn() const;
     // A dark disc with a white padlock: the mark over a locked item button.
     engine::LazyPicturePtr lockMark() const;
+    // A white ring with a soft glow: a previewed group's outline, an armed item's glow.
+    engine::LazyPicturePtr highlightRing() const;
     // A white rounded rectangle for a widget of `size` canvas units with `radius` corners; the
     // picture keeps the proportions so its corners stay round when stretched.
     engine::LazyPicturePtr roundedRect(engine::Vec2 size, float radius) const;
@@ -99,6 +101,7 @@ class SceneArt {
     struct Effects {
         std::vector<engine::AudioClipPtr> colors;
         std::vector<engine::AudioClipPtr> ui;
+        std::vector<engine::AudioClipPtr> feedback;  // by FeedbackSound
     };
     void requestEffects(engine::AssetQueue& queue, std::function<void(const Effects&)> done) const;
     void requestMusic(engine::AssetQueue& queue,

@@ -28,10 +28,12 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     rect.setSizeDelta({0.0f, 0.0f});
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::PointerHitTester>();
+    buildMenuBackdrop(ctx, canvas);
     engine::GameObject& menu = buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
     buildSettingsPanel(ctx, canvas);
     buildCreditsPanel(ctx, canvas);
+    buildHowToPlayPanel(ctx, canvas);
     buildPausePanel(ctx, canvas);
     buildGameOverPanel(ctx, canvas);
     buildLeaderboardPanel(ctx, canvas);

@@ -3,6 +3,7 @@
 
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
 #include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
@@ -112,6 +113,18 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
 
 // The round buttons in the top corners: the leaderboard on the left, rating the game on the
 // right.
+// Between the mode cards and the bottom row.
+void buildHowToPlayButton(const ScreenContext& ctx, engine::GameObject& frame, float extra) {
+    constexpr float kRowTop = 186.0f;
+    const float cardsBottom = 330.0f + extra * 0.5f;
+    constexpr float kHeight = 96.0f;
+    ButtonStyle style = ghostButton();
+    style.textSize = 38.0f;
+    addButton(ctx.art, frame, "HowToPlay",
+              bottomCentered((kRowTop + cardsBottom - kHeight) / 2.0f, {400.0f, kHeight}),
+              "게임 방법", style);
+}
+
 void buildCornerButtons(const ScreenContext& ctx, engine::GameObject& frame) {
     const Vec2 size{120.0f, 120.0f};
     addIconButton(ctx.art, frame, "Leaderboard",
@@ -124,6 +137,13 @@ void buildCornerButtons(const ScreenContext& ctx, engine::GameObject& frame) {
 
 }  // namespace
 
+engine::GameObject& buildMenuBackdrop(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject& backdrop = addNode(canvas, "MenuBackdrop", stretched());
+    addImage(backdrop, ctx.art.background(), engine::Color::white());
+    backdrop.setActive(false);
+    return backdrop;
+}
+
 engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject& menu = addNode(canvas, "Menu", stretched());
     // Each screen draws its own background, so a frame of the game never draws the menu's.
@@ -132,11 +152,14 @@ engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canv
     // The design frame: 1080 wide, as tall as the canvas allows, scaled down on short canvases.
     const float frameHeight = ctx.canvas.y / ctx.scale;
     engine::GameObject& frame = addNode(menu, "Frame", centered({}, {1080.0f, frameHeight}));
+    // Faded in over the background when a game is left for the menu.
+    frame.addComponent<engine::GroupOpacity>();
     const float extra = frameHeight - 1920.0f;
     buildTitle(ctx, frame, extra * 0.3f);
     buildContinuePanel(ctx, frame, extra * 0.4f);
     buildModeButtons(ctx, frame, 740.0f + extra * 0.5f);
     buildBottomRow(ctx, frame);
+    buildHowToPlayButton(ctx, frame, extra);
     buildCornerButtons(ctx, frame);
     scaleDesign(frame, ctx.scale);
     return menu;

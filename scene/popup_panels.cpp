@@ -1,5 +1,6 @@
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "scene/assets/palette.hpp"
@@ -128,6 +129,14 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
     addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
+    // Shown by the game-over handler when the game set a new best score.
+    const Vec2 bannerSize{300.0f, 76.0f};
+    engine::GameObject& banner = addNode(*card, "NewBest", topCentered(246.0f, bannerSize));
+    banner.addComponent<engine::GroupOpacity>();
+    addImage(banner, ctx.art.roundedRect(bannerSize, bannerSize.y / 2.0f),
+             toEngine(palette::kGold));
+    addLabel(banner, "Label", stretched(), "신기록!", {46.0f, palette::kTextOnLightButton});
+    banner.setActive(false);
     // Filled by the game-over handler.
     addLabel(*card, "Score", topCentered(310.0f, {720.0f, 90.0f}), "Score: 0",
              {62.0f, palette::kTextOnPanel});

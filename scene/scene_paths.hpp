@@ -11,8 +11,10 @@ inline constexpr std::string_view kCamera = "Main Camera";
 inline constexpr std::string_view kManagers = "Managers";
 inline constexpr std::string_view kCanvas = "Canvas";
 
-// The main menu.
+// The main menu, and its background alone, shown while a game fades out to it.
+inline constexpr std::string_view kMenuBackdrop = "Canvas/MenuBackdrop";
 inline constexpr std::string_view kMenu = "Canvas/Menu";
+inline constexpr std::string_view kMenuFrame = "Canvas/Menu/Frame";
 inline constexpr std::string_view kModeList = "Canvas/Menu/Frame/Modes/Content";
 // Mode buttons by GameMode value: Easy, Normal, Hard, Time.
 inline constexpr std::array<std::string_view, 4> kModeButtons = {
@@ -28,6 +30,7 @@ inline constexpr std::string_view kContinuePicture = "Canvas/Menu/Frame/Continue
 inline constexpr std::string_view kSettingsButton = "Canvas/Menu/Frame/Bottom/Settings";
 inline constexpr std::string_view kCreditsButton = "Canvas/Menu/Frame/Bottom/Credits";
 inline constexpr std::string_view kQuitButton = "Canvas/Menu/Frame/Bottom/Quit";
+inline constexpr std::string_view kHowToPlayButton = "Canvas/Menu/Frame/HowToPlay";
 inline constexpr std::string_view kLeaderboardButton = "Canvas/Menu/Frame/Leaderboard";
 inline constexpr std::string_view kRateButton = "Canvas/Menu/Frame/Rate";
 
@@ -53,6 +56,14 @@ inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
 inline constexpr std::string_view kCredits = "Canvas/Credits";
 inline constexpr std::string_view kCreditsClose = "Canvas/Credits/Card/Close";
 
+// The how-to-play panel: "Pages" holds "Page1".."Page4", "Dots" holds "Dot1".."Dot4".
+inline constexpr std::string_view kHowToPlay = "Canvas/HowToPlay";
+inline constexpr std::string_view kHowToPlayPages = "Canvas/HowToPlay/Card/Pages";
+inline constexpr std::string_view kHowToPlayDots = "Canvas/HowToPlay/Card/Dots";
+inline constexpr std::string_view kHowToPlayPrevious = "Canvas/HowToPlay/Card/Previous";
+inline constexpr std::string_view kHowToPlayNext = "Canvas/HowToPlay/Card/Next";
+inline constexpr std::string_view kHowToPlayClose = "Canvas/HowToPlay/Card/Close";
+
 // The pause panel.
 inline constexpr std::string_view kPause = "Canvas/Pause";
 inline constexpr std::string_view kPauseResume = "Canvas/Pause/Card/Resume";
@@ -64,6 +75,8 @@ inline constexpr std::string_view kPauseRanking = "Canvas/Pause/Card/Ranking";
 
 // The game-over panel.
 inline constexpr std::string_view kGameOver = "Canvas/GameOver";
+inline constexpr std::string_view kGameOverTitle = "Canvas/GameOver/Card/Title";
+inline constexpr std::string_view kGameOverNewBest = "Canvas/GameOver/Card/NewBest";
 inline constexpr std::string_view kGameOverScore = "Canvas/GameOver/Card/Score";
 inline constexpr std::string_view kGameOverHighscore = "Canvas/GameOver/Card/Highscore";
 inline constexpr std::string_view kGameOverRestart = "Canvas/GameOver/Card/Restart";

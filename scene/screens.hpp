@@ -18,6 +18,9 @@ struct ScreenContext {
     float scale;          // designScale(canvas)
 };
 
+// The menu's background alone ("MenuBackdrop", off), drawn under everything while a game fades
+// out to the menu.
+engine::GameObject& buildMenuBackdrop(const ScreenContext& ctx, engine::GameObject& canvas);
 // The main menu ("Menu"): title, continue panel, four mode buttons with best scores, settings,
 // credits and quit.
 engine::GameObject& buildMenu(const ScreenContext& ctx, engine::GameObject& canvas);
@@ -28,6 +31,8 @@ engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject&
 // dimming root whose first child is the card that slides. Inactive at load.
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas);
+// The how-to-play panel ("HowToPlay"): four illustrated pages, dots, previous, next and close.
+engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas);
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas);
 // The leaderboard screen of the local game services ("Leaderboard"): the mode, a tab per mode,

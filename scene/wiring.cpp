@@ -15,6 +15,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
@@ -48,6 +49,7 @@
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/dialog_window_template.hpp"
+#include "ui/how_to_play.hpp"
 #include "ui/keyboard_cursor.hpp"
 #include "ui/leaderboard_screen.hpp"
 #include "ui/save_failure_notice.hpp"
@@ -98,6 +100,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     leaderboards.ranking_controller_ =
         &component<RankingListController>(scene, paths::kPauseRanking);
     managers.addComponent<GooglePlayGameServices>();
+    managers.addComponent<FirstStartGuide>();
 
     auto& cursor = managers.addComponent<KeyboardCursor>();
     cursor.board = &board;
@@ -158,6 +161,32 @@ void placeMusic(engine::Scene& scene, SceneArt& art) {
     music.addComponent<MusicTrackLoader>(art);
 }
 
+// The how-to-play panel's pages and their controls.
+void placeHowToPlay(engine::Scene& scene) {
+    auto& guide = at(scene, paths::kHowToPlay).addComponent<HowToPlay>();
+    for (const auto& page : at(scene, paths::kHowToPlayPages).children()) {
+        guide.pages_.emplace_back(page.get());
+    }
+    for (const auto& dot : at(scene, paths::kHowToPlayDots).children()) {
+        guide.dots_.emplace_back(dot->getComponent<engine::Image>());
+    }
+    guide.previous_ = &at(scene, paths::kHowToPlayPrevious);
+    guide.next_ = &at(scene, paths::kHowToPlayNext);
+    guide.dotOn_ = toEngine(assets::palette::kButtonPrimary);
+    guide.dotOff_ = toEngine(assets::palette::kPanelDivider);
+    const engine::Handle<HowToPlay> handle(&guide);
+    onClick(scene, paths::kHowToPlayPrevious, [handle] {
+        if (HowToPlay* g = handle.get()) {
+            g->PreviousPage();
+        }
+    });
+    onClick(scene, paths::kHowToPlayNext, [handle] {
+        if (HowToPlay* g = handle.get()) {
+            g->NextPage();
+        }
+    });
+}
+
 // The local game services' leaderboard screen: the platform opens it on a mode, its tabs switch
 // between the modes.
 void placeLeaderboardScreen(engine::Scene& scene) {
@@ -188,8 +217,11 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     panels.gamepanel_ = at(scene, paths::kGame).rect();
     panels.settingsPanel = at(scene, paths::kSettings).rect();
     panels.creditsPanel = at(scene, paths::kCredits).rect();
+    panels.howToPlayPanel = at(scene, paths::kHowToPlay).rect();
     panels.game_pause_menu_ = at(scene, paths::kPause).rect();
     panels.gameovermenu_ = at(scene, paths::kGameOver).rect();
+    panels.menuBackdrop_ = &at(scene, paths::kMenuBackdrop);
+    panels.menuContent_ = &component<engine::GroupOpacity>(scene, paths::kMenuFrame);
     panels.leaderboardPanel = at(scene, paths::kLeaderboard).rect();
 
     auto& dialogs = at(scene, paths::kDialogs).addComponent<DialogWindowManager>();
@@ -210,10 +242,13 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     at(scene, paths::kScoreLabel).addComponent<ScoreManager>();
     auto& limit = at(scene, paths::kTimeLabel).addComponent<LimitManager>();
     limit.limit_particle_ = &component<engine::ParticleEffect>(scene, paths::kTimeWarning);
+    limit.warning_color_ = toEngine(assets::palette::kTimeWarning);
 
     auto& gameOver = at(scene, paths::kGameOver).addComponent<GameOverScript>();
     gameOver.scoreText = &component<engine::TextLabel>(scene, paths::kGameOverScore);
     gameOver.highscoreText = &component<engine::TextLabel>(scene, paths::kGameOverHighscore);
+    gameOver.titleText = &component<engine::TextLabel>(scene, paths::kGameOverTitle);
+    gameOver.newBestBanner = &at(scene, paths::kGameOverNewBest);
     gameOver.rankText = &component<engine::TextLabel>(scene, paths::kGameOverRank);
 
     placeLeaderboardScreen(scene);
@@ -224,6 +259,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
         best.text_score_ = &component<engine::TextLabel>(scene, paths::kBestScoreLabels[index]);
         best.level = m;
     }
+    placeHowToPlay(scene);
     auto& continueMenu = at(scene, paths::kContinuePanel).addComponent<ContinueMenu>();
     continueMenu.level_sprites_ = art.modeBadges();
     continueMenu.img_ = &component<engine::Image>(scene, paths::kContinuePicture);
@@ -267,6 +303,8 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kContinueButton, [] { GM::Instance().continueGame(); });
     onClick(scene, paths::kSettingsButton, [] { CanvasController::Instance().toSettings(); });
     onClick(scene, paths::kCreditsButton, [] { CanvasController::Instance().toCredits(); });
+    onClick(scene, paths::kHowToPlayButton, [] { CanvasController::Instance().toHowToPlay(); });
+    onClick(scene, paths::kHowToPlayClose, [] { CanvasController::Instance().fromHowToPlay(); });
     onClick(scene, paths::kQuitButton, [] { ButtonsController::Instance().exitApplication(); });
     onClick(scene, paths::kLeaderboardButton,
             [] { ButtonsController::Instance().ShowLeaderboards(); });
@@ -330,6 +368,10 @@ void loadSounds(engine::Scene& scene, const SceneArt& art) {
         audio->soundsByColor = made.colors;
         for (std::size_t i = 0; i < audio->sound_by_ui.size() && i < made.ui.size(); ++i) {
             audio->sound_by_ui[i] = made.ui[i];
+        }
+        for (std::size_t i = 0; i < audio->feedback_sounds_.size() && i < made.feedback.size();
+             ++i) {
+            audio->feedback_sounds_[i] = made.feedback[i];
         }
     });
 }

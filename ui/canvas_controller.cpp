@@ -1,5 +1,6 @@
 #include "ui/canvas_controller.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/audio_manager.hpp"
@@ -116,6 +117,20 @@ void CanvasController::fromCredits() {
     screens().removeEqualsPop(EnumScreen::CREDITS);
 }
 
+void CanvasController::toHowToPlay() {
+    if (auto* panel = panelOf(howToPlayPanel, "howToPlayPanel")) {
+        popOutPanel(*panel);
+    }
+    screens().addStack(EnumScreen::HOW_TO_PLAY);
+}
+
+void CanvasController::fromHowToPlay() {
+    if (auto* panel = panelOf(howToPlayPanel, "howToPlayPanel")) {
+        popInPanel(*panel);
+    }
+    screens().removeEqualsPop(EnumScreen::HOW_TO_PLAY);
+}
+
 void CanvasController::toLeaderboard() {
     if (auto* panel = panelOf(leaderboardPanel, "leaderboardPanel")) {
         popOutPanel(*panel);
@@ -200,6 +215,9 @@ void CanvasController::HeadCanvasClose() {
         case EnumScreen::CREDITS:
             fromCredits();
             break;
+        case EnumScreen::HOW_TO_PLAY:
+            fromHowToPlay();
+            break;
         case EnumScreen::GAME_OVER:
             fromGameOver();
             break;
@@ -225,6 +243,9 @@ void CanvasController::closeScreensOverGame() {
                 break;
             case EnumScreen::CREDITS:
                 setActive(creditsPanel, false);
+                break;
+            case EnumScreen::HOW_TO_PLAY:
+                setActive(howToPlayPanel, false);
                 break;
             case EnumScreen::LEADERBOARD:
                 setActive(leaderboardPanel, false);
@@ -330,6 +351,14 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
     enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     const engine::Handle<engine::GroupOpacity> group =
         componentOf<engine::GroupOpacity>(controller->gamepanel_);
+    // Leaving a game: the game fades out over the menu's background rather than over black.
+    const engine::LayoutRect* menu = controller->mainmenu_.get();
+    const bool menuWasShown = menu == nullptr || menu->gameObject()->activeSelf();
+    if (!menuWasShown) {
+        if (engine::GameObject* backdrop = controller->menuBackdrop_.get()) {
+            backdrop->setActive(true);
+        }
+    }
     for (int step = 0; step < kFadeSteps; ++step) {
         if (group) {
             group->setAlpha(group->alpha() - kFadeStep);
@@ -340,16 +369,40 @@ engine::Task CanvasController::FadeOutTask(engine::Handle<CanvasController> cont
         co_return;
     }
     setActive(controller->mainmenu_, true);
+    if (!menuWasShown) {
+        controller->fadeInMenuContent();
+    }
     setActive(controller->gamepanel_, false);
     enableIf(componentOf<engine::PointerHitTester>(controller->gamepanel_), false);
     enableIf(componentOf<engine::Canvas>(controller->gamepanel_), false);
-    enableIf(controller->getComponent<engine::PointerHitTester>(), true);
+    if (!controller->otherFadeOutRunning()) {
+        enableIf(controller->getComponent<engine::PointerHitTester>(), true);
+    }
     single_instance::readPublished(MusicBase::Instance, "MusicBase").PlayBgm(1);
     GooglePlayGameServices::Instance().Signin();
 }
 
 void CanvasController::startFadeOut() {
-    startTask(FadeOutTask(this));
+    std::erase_if(fadeOuts_, [](const engine::TaskHandle& fade) { return !fade.running(); });
+    fadeOuts_.push_back(startTask(FadeOutTask(this)));
+}
+
+bool CanvasController::otherFadeOutRunning() const {
+    // The fade-out asking is one of the running ones.
+    return std::count_if(fadeOuts_.begin(), fadeOuts_.end(),
+                         [](const engine::TaskHandle& fade) { return fade.running(); }) > 1;
+}
+
+void CanvasController::fadeInMenuContent() {
+    if (engine::GameObject* backdrop = menuBackdrop_.get()) {
+        backdrop->setActive(false);
+    }
+    if (engine::GroupOpacity* content = menuContent_.get()) {
+        // One fade at a time, even when two fade-outs end together.
+        menuFade_.stop();
+        content->setAlpha(0.0f);
+        menuFade_ = startTask(FadeInTask(content));
+    }
 }
 
 void CanvasController::onApplicationQuit() {

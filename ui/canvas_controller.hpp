@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/task.hpp"
 
 namespace engine {
+class GameObject;
 class GroupOpacity;
 class LayoutRect;
 }  // namespace engine
@@ -30,12 +33,20 @@ class CanvasController : public engine::Component {
     engine::Handle<engine::LayoutRect> game_pause_menu_;
     engine::Handle<engine::LayoutRect> settingsPanel;
     engine::Handle<engine::LayoutRect> creditsPanel;
+    // The how-to-play panel; it slides like the settings and credits.
+    engine::Handle<engine::LayoutRect> howToPlayPanel;
+    // Optional, set in the scene: the menu's background alone, shown under the game panel while
+    // it fades out, and the group of the menu's content, which then fades in over it.
+    engine::Handle<engine::GameObject> menuBackdrop_;
+    engine::Handle<engine::GroupOpacity> menuContent_;
     engine::Handle<engine::LayoutRect> leaderboardPanel;
 
     void toSettings();
     void fromSettings();
     void toCredits();
     void fromCredits();
+    void toHowToPlay();
+    void fromHowToPlay();
     // The leaderboard screen slides in and away as the credits do.
     void toLeaderboard();
     void fromLeaderboard();
@@ -78,6 +89,15 @@ class CanvasController : public engine::Component {
 
   private:
     void startFadeOut();
+    // After a fade-out that switched the menu on: the backdrop goes and the content fades in.
+    void fadeInMenuContent();
+
+    engine::TaskHandle menuFade_;
+
+    // The fade-outs started, so that one that ends while a later one still runs (the menu asked
+    // for again during a fade) leaves the root canvas closed to taps until the last has ended.
+    std::vector<engine::TaskHandle> fadeOuts_;
+    bool otherFadeOutRunning() const;
 
     static engine::Handle<CanvasController> instance;
 };

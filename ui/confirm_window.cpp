@@ -2,7 +2,10 @@
 
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
+#include "ui/pop_motion.hpp"
 
 namespace {
 
@@ -45,6 +48,12 @@ ConfirmWindow::ConfirmWindow() : Callback_(NoAnswer()) {}
 const IDialogInterface::AnswerCallback& ConfirmWindow::NoAnswer() {
     static const AnswerCallback none = [](DialogValue) {};
     return none;
+}
+
+void ConfirmWindow::awake() {
+    if (engine::LayoutRect* rect = gameObject()->rect()) {
+        restScale_ = rect->localScale();
+    }
 }
 
 void ConfirmWindow::start() {
@@ -104,6 +113,11 @@ void ConfirmWindow::DestroyObject() {
 
 void ConfirmWindow::Reset() {
     if (engine::GameObject* object = gameObject()) {
+        // Clear until Show has filled it, so the card never shows the last dialog's texts or
+        // none at all.
+        if (auto* group = object->getComponent<engine::GroupOpacity>()) {
+            group->setAlpha(0.0f);
+        }
         object->setActive(true);
     }
     OnHideAction.clear();
@@ -133,6 +147,10 @@ void ConfirmWindow::Show() {
         setButtonShown(button_ok_, true);
     }
     setText(text_notice_, data_->notice_);
+    if (engine::GameObject* object = gameObject(); object != nullptr && object->activeInHierarchy()) {
+        startTask(pop_motion::PopUp(object->rect(), object->getComponent<engine::GroupOpacity>(),
+                                    restScale_));
+    }
 }
 
 engine::Task ConfirmWindow::WaitOpen(engine::Handle<ConfirmWindow> window) {

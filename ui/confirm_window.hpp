@@ -6,6 +6,7 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/math.hpp"
 #include "engine/task.hpp"
 #include "ui/dialog_data.hpp"
 #include "ui/dialog_interface.hpp"
@@ -59,7 +60,8 @@ class ConfirmWindow : public engine::Component, public IDialogInterface {
     void Reset();
     // Takes the dialog and starts the opening task.
     void Open(const DialogData& data);
-    // Fills the labels and shows the buttons of the dialog's type.
+    // Fills the labels and shows the buttons of the dialog's type, then opens the window with a
+    // short scale-and-fade (its group opacity stays clear from Reset until then).
     void Show();
     // The opening task: waits a frame, then until the window is initialised, then shows.
     static engine::Task WaitOpen(engine::Handle<ConfirmWindow> window);
@@ -68,9 +70,13 @@ class ConfirmWindow : public engine::Component, public IDialogInterface {
     static const AnswerCallback& NoAnswer();
 
   protected:
+    void awake() override;
     void start() override;
 
   private:
     // Calls the answer callback with the answer, then hides the window.
     void answer(DialogValue value);
+
+    // The window's scale at rest (the template's), which the opening motion ends on.
+    engine::Vec2 restScale_{1.0f, 1.0f};
 };

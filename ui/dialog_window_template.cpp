@@ -5,6 +5,7 @@
 
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
@@ -80,6 +81,8 @@ std::unique_ptr<engine::GameObject> buildWindow(const DialogWindowLook& look) {
     rect.setPivot({0.5f, 0.5f});
     rect.setSizeDelta({kDialogCardWidth, kDialogCardHeight});
     rect.setLocalScale({look.scale, look.scale});
+    // Faded in by the window when it opens.
+    root->addComponent<engine::GroupOpacity>().setAlpha(0.0f);
     auto& window = root->addComponent<ConfirmWindow>();
 
     if (look.shadow) {

@@ -187,7 +187,11 @@ void KeyboardCursor::update() {
         return;
     }
     // A click or a touch puts the keyboard cursor away; the tap it queued itself does not.
-    if (!runtime->input().taps().empty() && !ownTapQueued_) {
+    const auto& pointer = runtime->input().pointerEvents();
+    const bool pressed = std::any_of(
+        pointer.begin(), pointer.end(),
+        [](const engine::PointerEvent& e) { return e.phase == engine::PointerEvent::Phase::Down; });
+    if (pressed && !ownTapQueued_) {
         on_ = On::Nothing;
     }
     ownTapQueued_ = false;

@@ -71,6 +71,9 @@ void ScreenStackController::doBackStackScreen() {
         case EnumScreen::CREDITS:
             CanvasController::Instance().fromCredits();
             break;
+        case EnumScreen::HOW_TO_PLAY:
+            CanvasController::Instance().fromHowToPlay();
+            break;
         case EnumScreen::GAME_OVER:
             // Enters the game-over screen once more (show sound, a second GAME_OVER), then
             // endGame closes it again (hide sound) and returns to the menu.

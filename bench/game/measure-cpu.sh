@@ -70,6 +70,9 @@ measure() {
     'BEGIN { printf "%s: %.2f%% of one core over %.0f s\n", what, 100 * d / ns, ns / 1e9 }'
 }
 
+# A fresh data directory is a first start: the how-to-play panel opens; the back key closes it.
+xdotool key --window "$window" Escape
+sleep 1
 xdotool mousemove --window "$window" "$easy_x" "$easy_y" click 1
 sleep 3  # the fade and the drop of the new board
 measure "game sitting still"

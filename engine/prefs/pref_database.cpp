@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -198,12 +200,16 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
     if (!db->inspectLayout(layout, problem, code)) {
         return fail(code);
     }
-    if (layout == Layout::Foreign || (layout == Layout::Empty && schema == kSchemaVersion)) {
+    if (layout == Layout::Foreign || schema < 0 ||
+        (layout == Layout::Empty && schema == kSchemaVersion)) {
         // Another program's database, or one edited by hand: as unusable to us as a damaged
         // file, and it is left as it is for the caller to move aside.
         result.status = OpenStatus::Damaged;
-        result.error = "not a preference database: " +
-                       (problem.empty() ? std::string("it has no table prefs") : problem);
+        if (problem.empty()) {
+            problem = schema < 0 ? "its version mark is " + std::to_string(schema)
+                                 : std::string("it has no table prefs");
+        }
+        result.error = "not a preference database: " + problem;
         return result;
     }
 
@@ -254,9 +260,17 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
                 values.set(name, static_cast<std::int32_t>(number));
                 break;
             }
-            case SQLITE_FLOAT:
-                values.set(name, static_cast<float>(sqlite3_column_double(load.get(), 1)));
+            case SQLITE_FLOAT: {
+                // Converting a finite number beyond the float range is undefined.
+                double real = sqlite3_column_double(load.get(), 1);
+                if (std::isfinite(real) && std::fabs(real) > FLT_MAX) {
+                    logWarning("Preference store: skipping out-of-range number of key " +
+                               std::string(name));
+                    break;
+                }
+                values.set(name, static_cast<float>(real));
                 break;
+            }
             case SQLITE_TEXT: {
                 const auto* text =
                     reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 1));

@@ -11,18 +11,11 @@
 namespace engine::sdl {
 namespace {
 
-// How far (canvas units) a pointer may move between press and release and still tap.
-constexpr float kTapSlop = 40.0F;
-
 // The keys that scroll lists (the arrows move the keyboard cursor); they repeat while held.
 constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {{SDLK_PAGEUP, Key::PageUp},
                                                        {SDLK_PAGEDOWN, Key::PageDown},
                                                        {SDLK_HOME, Key::Home},
                                                        {SDLK_END, Key::End}};
-
-bool near(CanvasView::Point a, CanvasView::Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y) <= kTapSlop;
-}
 
 }  // namespace
 
@@ -168,12 +161,10 @@ bool DesktopWindow::takeRedrawRequest() {
     return r;
 }
 
-void DesktopWindow::tapAt(float canvasX, float canvasY, InputState& input) {
-    if (canvasX < 0.0F || canvasY < 0.0F || canvasX > view_.canvasWidth() ||
-        canvasY > view_.canvasHeight()) {
-        return;  // in the bars beside the canvas
-    }
-    input.queueTap({canvasX, canvasY});
+bool DesktopWindow::onCanvas(CanvasView::Point at) const {
+    // Not in the bars beside the canvas.
+    return at.x >= 0.0F && at.y >= 0.0F && at.x <= view_.canvasWidth() &&
+           at.y <= view_.canvasHeight();
 }
 
 bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
@@ -203,6 +194,9 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     input.queueFocusLost();
                     break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    input.queuePointer(PointerEvent::Phase::Leave, {});
+                    break;
                 default:
                     break;
             }
@@ -225,25 +219,33 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
+            // A mouse moves with or without a button held (the hover position); a drag past the
+            // tap distance is no tap.
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 const auto at = view_.windowToCanvas(static_cast<float>(event.motion.x),
                                                      static_cast<float>(event.motion.y));
-                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+                if (mouseDown_ || onCanvas(at)) {
+                    input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+                } else {
+                    input.queuePointer(PointerEvent::Phase::Leave, {});
+                }
             }
             break;
         case SDL_FINGERMOTION:
             if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
                 const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
-                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y});
+                input.queuePointer(PointerEvent::Phase::Move, {at.x, at.y}, true);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are ignored.
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                mouseDown_ = true;
-                mouseDownAt_ = view_.windowToCanvas(static_cast<float>(event.button.x),
-                                                    static_cast<float>(event.button.y));
-                input.queuePointer(PointerEvent::Phase::Down, {mouseDownAt_.x, mouseDownAt_.y});
+                const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
+                                                     static_cast<float>(event.button.y));
+                if (onCanvas(at)) {
+                    mouseDown_ = true;
+                    input.queuePointer(PointerEvent::Phase::Down, {at.x, at.y});
+                }
             }
             break;
         case SDL_MOUSEBUTTONUP:
@@ -253,27 +255,23 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
                 const auto at = view_.windowToCanvas(static_cast<float>(event.button.x),
                                                      static_cast<float>(event.button.y));
                 input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
-                if (near(at, mouseDownAt_)) {
-                    tapAt(at.x, at.y, input);
-                }
             }
             break;
         case SDL_FINGERDOWN:
             if (!fingerDown_) {
-                fingerDown_ = true;
-                fingerId_ = static_cast<long long>(event.tfinger.fingerId);
-                fingerDownAt_ = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
-                input.queuePointer(PointerEvent::Phase::Down, {fingerDownAt_.x, fingerDownAt_.y});
+                const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
+                if (onCanvas(at)) {
+                    fingerDown_ = true;
+                    fingerId_ = static_cast<long long>(event.tfinger.fingerId);
+                    input.queuePointer(PointerEvent::Phase::Down, {at.x, at.y}, true);
+                }
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && static_cast<long long>(event.tfinger.fingerId) == fingerId_) {
                 fingerDown_ = false;
                 const auto at = view_.normalizedToCanvas(event.tfinger.x, event.tfinger.y);
-                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y});
-                if (near(at, fingerDownAt_)) {
-                    tapAt(at.x, at.y, input);
-                }
+                input.queuePointer(PointerEvent::Phase::Up, {at.x, at.y}, true);
             }
             break;
         default:

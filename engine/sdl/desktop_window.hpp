@@ -17,9 +17,10 @@ namespace engine::sdl {
 
 // The game's window: portrait, resizable, with a software renderer. Its canvas size is fixed
 // from the window's aspect ratio when it opens; later sizes scale and letterbox it.
-// Translates SDL events into engine input: left clicks and touches become taps in canvas
-// coordinates (on release, when the pointer stayed near where it went down) and pointer steps
-// (down, moves while held, up) for dragging; the wheel becomes wheel turns; Escape (and a
+// Translates SDL events into engine input: left mouse buttons and touches become pointer steps
+// in canvas coordinates (down, moves, up; the frame loop fires a widget that a press and its
+// release both land on, and a list drags with them), mouse motion also without a button is the
+// hover position; the wheel becomes wheel turns; Escape (and a
 // device's back key), L, the arrows, Tab, Shift+Tab, Enter, Space, PageUp, PageDown, Home and
 // End become key presses (the arrows, Tab and the page keys repeat while held); F11 and Alt+Enter
 // switch the full screen on and off (the canvas stays letterboxed); hiding, minimising or losing
@@ -67,7 +68,7 @@ class DesktopWindow {
     void refreshOutputSize();
 
   private:
-    void tapAt(float canvasX, float canvasY, InputState& input);
+    bool onCanvas(CanvasView::Point at) const;
     void keyDown(const SDL_Event& event, InputState& input);
     void noteWindowedSize();
 
@@ -79,10 +80,8 @@ class DesktopWindow {
     bool fullscreen_ = false;
     Size windowedSize_{kDefaultWidth, kDefaultHeight};
     bool mouseDown_ = false;
-    CanvasView::Point mouseDownAt_{0.0F, 0.0F};
     long long fingerId_ = 0;
     bool fingerDown_ = false;
-    CanvasView::Point fingerDownAt_{0.0F, 0.0F};
 };
 
 }  // namespace engine::sdl

@@ -97,9 +97,16 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
     }
     std::string_view verbWord = nextWord(rest);
     const std::string verb = lower(verbWord);
-    if (verb == "tap") {
+    const bool pointerVerb =
+        verb == "tap" || verb == "press" || verb == "release" || verb == "move";
+    if (pointerVerb) {
+        using Pointer = ScriptEvent::Pointer;
+        event.pointer = verb == "press"     ? Pointer::Press
+                        : verb == "release" ? Pointer::Release
+                        : verb == "move"    ? Pointer::Move
+                                            : Pointer::Tap;
         if (rest.empty()) {
-            return "tap needs X Y or an object path";
+            return verb + " needs X Y or an object path";
         }
         std::string_view coords = rest;
         std::string_view xWord = nextWord(coords);
@@ -108,10 +115,10 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         double y = 0.0;
         if (isNumber(xWord, x)) {
             if (!isNumber(yWord, y) || !coords.empty()) {
-                return "tap with a coordinate needs exactly two numbers, X and Y";
+                return verb + " with a coordinate needs exactly two numbers, X and Y";
             }
             if (!isUsableCoordinate(x) || !isUsableCoordinate(y)) {
-                return "tap coordinates must be finite and within 1000000 of the origin";
+                return verb + " coordinates must be finite and within 1000000 of the origin";
             }
             event.kind = ScriptEvent::Kind::TapPoint;
             event.x = static_cast<float>(x);
@@ -157,9 +164,11 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         return {};
     }
     if (verbWord.empty()) {
-        return "expected an event (tap, key, focus or quit) after the frame number";
+        return "expected an event (tap, press, release, move, key, focus or quit) after the "
+               "frame number";
     }
-    return "unknown event '" + messageExcerpt(verbWord) + "' (expected tap, key, focus or quit)";
+    return "unknown event '" + messageExcerpt(verbWord) +
+           "' (expected tap, press, release, move, key, focus or quit)";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace engine::sdl {
 // input step of its frame, in the order the script gives for events of one frame.
 struct ScriptEvent {
     enum class Kind { TapPoint, TapPath, Key, FocusLost, Quit };
+    // What a TapPoint or TapPath event does there: a tap, or one half of it, or a mouse move.
+    enum class Pointer { Tap, Press, Release, Move };
 
     int frame = 0;
     Kind kind = Kind::Quit;
@@ -20,6 +22,7 @@ struct ScriptEvent {
     float y = 0.0F;
     // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
     std::string path;
+    Pointer pointer = Pointer::Tap;
     // Key: the key pressed.
     engine::Key key = engine::Key::Escape;
     // The script line it came from, for messages.
@@ -40,6 +43,7 @@ std::string messageExcerpt(std::string_view text);
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
 // KEY is escape, l, left, right, up, down, tab, backtab, enter or space.
+// and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);
 

@@ -114,6 +114,7 @@ void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
     if (const GameObject* object = label.gameObject(); object != nullptr && object->rect()) {
         scale = object->rect()->worldScale();
     }
+    scale = scale * item.scale;
     if (scale.x <= 0.0F || scale.y <= 0.0F) {
         return;
     }

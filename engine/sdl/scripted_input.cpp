@@ -5,6 +5,26 @@
 #include "engine/runtime.hpp"
 
 namespace engine::sdl {
+namespace {
+
+void queuePointer(InputState& input, ScriptEvent::Pointer pointer, Vec2 at) {
+    switch (pointer) {
+        case ScriptEvent::Pointer::Tap:
+            input.queueTap(at);
+            break;
+        case ScriptEvent::Pointer::Press:
+            input.queuePointer(engine::PointerEvent::Phase::Down, at);
+            break;
+        case ScriptEvent::Pointer::Release:
+            input.queuePointer(engine::PointerEvent::Phase::Up, at);
+            break;
+        case ScriptEvent::Pointer::Move:
+            input.queuePointer(engine::PointerEvent::Phase::Move, at);
+            break;
+    }
+}
+
+}  // namespace
 
 ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
@@ -19,7 +39,7 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
         switch (e.kind) {
             case ScriptEvent::Kind::TapPoint: {
                 const float canvasHeight = runtime.canvasSize().y;
-                runtime.input().queueTap({e.x, canvasHeight - e.y});
+                queuePointer(runtime.input(), e.pointer, {e.x, canvasHeight - e.y});
                 break;
             }
             case ScriptEvent::Kind::TapPath: {
@@ -34,7 +54,7 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                     errors_.push_back(std::move(problem));
                     break;
                 }
-                runtime.input().queueTap(rect->worldRect().center());
+                queuePointer(runtime.input(), e.pointer, rect->worldRect().center());
                 break;
             }
             case ScriptEvent::Kind::Key:

@@ -48,7 +48,7 @@ std::vector<NamedImage> AssetSet::namedPictures() const {
 
 std::vector<const PcmClip*> AssetSet::allClips() const {
     std::vector<const PcmClip*> out;
-    for (const auto* group : {&colorSounds, &uiSounds, &music}) {
+    for (const auto* group : {&colorSounds, &uiSounds, &feedbackSounds, &music}) {
         for (const PcmClip& c : *group) {
             out.push_back(&c);
         }
@@ -87,6 +87,10 @@ void generateEffectSounds(AssetSet& set) {
     set.uiSounds.clear();
     for (int i = 0; i < kUiSoundCount; ++i) {
         set.uiSounds.push_back(makeUiSound(i));
+    }
+    set.feedbackSounds.clear();
+    for (int i = 0; i < kFeedbackSoundCount; ++i) {
+        set.feedbackSounds.push_back(makeFeedbackSound(i));
     }
 }
 

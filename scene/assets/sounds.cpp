@@ -13,6 +13,8 @@ using synth::kRate;
 
 constexpr std::array<std::string_view, kUiSoundCount> kUiNames = {"click", "hide", "show", "bomb",
                                                                   "Horizontal"};
+constexpr std::array<std::string_view, kFeedbackSoundCount> kFeedbackNames = {"tick", "new_best",
+                                                                              "bump"};
 
 // C5 D5 E5 G5 A5 C6.
 constexpr std::array<float, 6> kColorNotes = {72.f, 74.f, 76.f, 79.f, 81.f, 84.f};
@@ -150,7 +152,76 @@ Signal horizontal() {
     return s;
 }
 
+// A clock's tick for the last seconds: a bright knock over a hollow wooden body, short and dry
+// so five in a row stay clear under the music.
+Signal tick() {
+    Signal s = silence(0.09f);
+    synth::Random noise(0x71C4u);
+    synth::StateVariable filter;
+    filter.set(2600.f, 1.6f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = timeOf(i);
+        const float knock = synth::sine(2300.0 * t) * synth::pluck(t, 0.0006f, 0.008f);
+        const float body = synth::sine(880.0 * t) * synth::pluck(t, 0.001f, 0.022f);
+        const float grain = filter.bandPass(noise.bipolar()) * synth::pluck(t, 0.0004f, 0.003f);
+        s[i] = 0.55f * knock + 0.6f * body + 0.35f * grain;
+    }
+    finish(s, 0.02f, 0.6f);
+    return s;
+}
+
+// A new best score: a quick rising arpeggio that lands on a bright held chord.
+Signal newBest() {
+    Signal s = silence(1.1f);
+    const std::array<float, 4> notes = {72.f, 76.f, 79.f, 84.f};  // C5 E5 G5 C6
+    for (std::size_t n = 0; n < notes.size(); ++n) {
+        addChime(s, 0.02f + 0.09f * static_cast<float>(n), synth::noteHz(notes[n]), 0.42f, 0.20f);
+    }
+    addChime(s, 0.38f, synth::noteHz(88.f), 0.36f, 0.32f);  // E6
+    addChime(s, 0.38f, synth::noteHz(91.f), 0.26f, 0.30f);  // G6
+    addWhoosh(s, 900.f, 4200.f, 0.18f, 0xBE57u);
+    finish(s, 0.15f);
+    return s;
+}
+
+// A soft, low bump: the tapped ball has nothing to join.
+Signal bump() {
+    Signal s = silence(0.16f);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = timeOf(i);
+        const float hz = 150.f + 110.f * std::exp(-t / 0.03f);
+        phase += hz / kRate;
+        s[i] = (synth::sine(phase) + 0.25f * synth::sine(phase * 2.0)) *
+               synth::pluck(t, 0.006f, 0.05f);
+    }
+    finish(s, 0.04f, 0.45f);
+    return s;
+}
+
 }  // namespace
+
+Signal renderFeedbackSound(int type) {
+    switch (type) {
+        case 0:
+            return tick();
+        case 1:
+            return newBest();
+        case 2:
+            return bump();
+        default:
+            return {};
+    }
+}
+
+PcmClip makeFeedbackSound(int type) {
+    return toPcm(std::string(feedbackSoundName(type)), renderFeedbackSound(type));
+}
+
+std::string_view feedbackSoundName(int type) {
+    return type >= 0 && type < kFeedbackSoundCount ? kFeedbackNames[static_cast<std::size_t>(type)]
+                                                   : std::string_view{};
+}
 
 Signal renderColorSound(int colorNumber) {
     if (colorNumber < 0 || colorNumber >= static_cast<int>(kColorNotes.size())) {

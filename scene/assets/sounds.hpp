@@ -21,6 +21,13 @@ PcmClip makeUiSound(int type);
 // The clip names: "color_0".."color_5" and the `UISoundType` names.
 std::string_view uiSoundName(int type);
 
+// The game's feedback sounds, by `FeedbackSound` value: 0 "tick" (each of the last seconds of a
+// Time game), 1 "new_best" (a new best score), 2 "bump" (a tap on a ball that has no group).
+inline constexpr int kFeedbackSoundCount = 3;
+Signal renderFeedbackSound(int type);
+PcmClip makeFeedbackSound(int type);
+std::string_view feedbackSoundName(int type);
+
 // Anything out of range renders nothing and makes an empty clip.
 
 }  // namespace assets

@@ -133,6 +133,22 @@ RgbaImage makeRingParticle(int size) {
     return canvas.toImage();
 }
 
+RgbaImage makeHighlightRing(int size) {
+    if (size <= 0) {
+        return {};
+    }
+    Canvas canvas(size, size);
+    const Vec2 c = middle(size, size);
+    const float s = static_cast<float>(size);
+    canvas.fill(
+        whole(size, size), [&](Vec2 p) { return sdf::ring(p, c, s * 0.40f, s * 0.06f); },
+        Paint::solid(kWhite.withAlpha(0.35f)), s * 0.05f);
+    canvas.fill(
+        whole(size, size), [&](Vec2 p) { return sdf::ring(p, c, s * 0.40f, s * 0.028f); },
+        Paint::solid(kWhite), s * 0.01f);
+    return canvas.toImage();
+}
+
 RgbaImage makeBackground(int width, int height, Color top, Color bottom) {
     if (width <= 0 || height <= 0) {
         return {};

@@ -28,6 +28,10 @@ RgbaImage makeSparkle(int size);
 // A thin white ring with soft edges, for a burst that grows and fades.
 RgbaImage makeRingParticle(int size);
 
+// A white ring just inside the picture's edge with a soft glow on both sides: the outline of a
+// ball in a previewed group, and the glow around an armed item.
+RgbaImage makeHighlightRing(int size);
+
 // The screen background: a vertical gradient from `top` to `bottom` with a few faint, large
 // blurred lights, always the same.
 RgbaImage makeBackground(int width, int height, Color top, Color bottom);

@@ -198,16 +198,16 @@ TEST_F(EndToEnd, OutputsThatCannotBeWrittenOrTapsOnMissingObjectsFailTheRun) {
 }
 
 TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
-    // Tab walks the menu's buttons from the top row (the leaderboard and rate buttons, then
-    // Easy), Enter starts Easy; the arrows walk the bottom row and Space presses each ball, so
-    // some press meets a group.
+    // Escape closes the how-to-play panel of the first start. Tab walks the menu's buttons
+    // from the top row (the leaderboard and rate buttons, then Easy), Enter starts Easy; the
+    // arrows walk the bottom row and Space presses each ball, so some press meets a group.
     std::ofstream script(path("run.txt"));
-    script << "12 key tab\n13 key tab\n14 key tab\n15 key enter\n45 key down\n";
+    script << "11 key escape\n25 key tab\n26 key tab\n27 key tab\n28 key enter\n58 key down\n";
     for (int i = 0; i < 10; ++i) {
-        script << 46 + 12 * i << " key space\n" << 52 + 12 * i << " key right\n";
+        script << 59 + 12 * i << " key space\n" << 65 + 12 * i << " key right\n";
     }
     script.close();
-    const auto run = runColorballs(withData({"--frames", "200", "--seed", "7", "--input",
+    const auto run = runColorballs(withData({"--frames", "213", "--seed", "7", "--input",
                                              path("run.txt"), "--dump", path("scene.json")}),
                                    dir_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -234,11 +234,13 @@ TEST_F(EndToEnd, KeysAloneStartEasyClearAGroupAndScore) {
 
 TEST_F(EndToEnd, ALostFocusPausesTheGame) {
     {
-        std::ofstream(path("run.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
-                                          "50 focus lost\n";
+        // The how-to-play panel of the first start closed with the back key, then a game.
+        std::ofstream(path("run.txt")) << "11 key escape\n"
+                                          "25 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+                                          "63 focus lost\n";
     }
     const auto run = runColorballs(
-        withData({"--frames", "80", "--input", path("run.txt"), "--dump", path("scene.json")}),
+        withData({"--frames", "93", "--input", path("run.txt"), "--dump", path("scene.json")}),
         dir_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     bool paused = false;

@@ -173,4 +173,87 @@ TEST_F(HitFixture, WidgetsWithoutAHitTesterAboveThemCannotBeTapped) {
     EXPECT_EQ(engine::findTapTarget(run.scene(), {540, 960}), nullptr);
 }
 
+// Presses and releases a frame or more apart, as a mouse or a finger gives them.
+TEST_F(HitFixture, APressFiresOnlyWhenReleasedOverTheWidgetItLandedOn) {
+    auto& left = addButton(*canvas, "Left");
+    left.gameObject()->rect()->setAnchoredPosition({-300, 0});
+    auto& right = addButton(*canvas, "Right");
+    right.gameObject()->rect()->setAnchoredPosition({300, 0});
+    run.load();
+    engine::InputState& input = run.runtime().input();
+    const engine::Vec2 onLeft{540 - 300, 960};
+    const engine::Vec2 onRight{540 + 300, 960};
+
+    // Held: pressed, nothing fired yet; released on it: fired once.
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
+    run.step();
+    EXPECT_TRUE(left.pressed());
+    EXPECT_TRUE(clicks.empty());
+    input.queuePointer(engine::PointerEvent::Phase::Up, onLeft);
+    run.step();
+    EXPECT_FALSE(left.pressed());
+    EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
+
+    // Moved a little while held (within the tap distance), it stays pressed and still fires.
+    clicks.clear();
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Move, {onLeft.x + 30, onLeft.y});
+    run.step();
+    EXPECT_TRUE(left.pressed());
+    input.queuePointer(engine::PointerEvent::Phase::Up, {onLeft.x + 30, onLeft.y});
+    run.step();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
+
+    // Dragged off onto another widget: the pressed look goes and stays gone on the way back;
+    // released there, or on nothing, nothing fires.
+    clicks.clear();
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
+    input.queuePointer(engine::PointerEvent::Phase::Move, onRight);
+    run.step();
+    EXPECT_FALSE(left.pressed());
+    EXPECT_FALSE(right.pressed());
+    input.queuePointer(engine::PointerEvent::Phase::Move, onLeft);
+    run.step();
+    EXPECT_FALSE(left.pressed());
+    input.queuePointer(engine::PointerEvent::Phase::Up, onLeft);
+    run.step();
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft, true);
+    input.queuePointer(engine::PointerEvent::Phase::Up, {10, 10}, true);
+    run.step();
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(left.pressed());
+    EXPECT_FALSE(right.pressed());
+
+    // A widget switched off while held loses its pressed look and does not fire on release.
+    input.queuePointer(engine::PointerEvent::Phase::Down, onRight);
+    run.step();
+    EXPECT_TRUE(right.pressed());
+    right.gameObject()->setActive(false);
+    EXPECT_FALSE(right.pressed());
+    right.gameObject()->setActive(true);
+    input.queuePointer(engine::PointerEvent::Phase::Up, onRight);
+    run.step();
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(HitFixture, OnlyTheMouseLeavesAHoverPosition) {
+    engine::InputState& input = run.runtime().input();
+    run.load();
+    input.queuePointer(engine::PointerEvent::Phase::Move, {100, 200});
+    input.queuePointer(engine::PointerEvent::Phase::Move, {300, 400});
+    run.step();
+    ASSERT_TRUE(input.hoverPosition().has_value());
+    EXPECT_FLOAT_EQ(input.hoverPosition()->x, 300);
+    EXPECT_EQ(input.pointerEvents().size(), 1U);  // moves in a row keep the last
+    run.step();
+    EXPECT_TRUE(input.hoverPosition().has_value());  // the mouse stays where it was
+    run.tap({540, 960});                             // a finger's tap
+    run.step();
+    EXPECT_FALSE(input.hoverPosition().has_value());
+    input.queuePointer(engine::PointerEvent::Phase::Move, {1, 1});
+    input.queuePointer(engine::PointerEvent::Phase::Leave, {});
+    run.step();
+    EXPECT_FALSE(input.hoverPosition().has_value());
+}
+
 }  // namespace

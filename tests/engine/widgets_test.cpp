@@ -168,6 +168,47 @@ TEST_F(DrawFixture, ParticleEffectPlaysForItsDurationThenSwitchesItsObjectOff) {
     EXPECT_TRUE(object.activeSelf());  // a stopped effect does not run its stop action
 }
 
+TEST_F(DrawFixture, AHeldButtonIsDrawnDarkerAndSmallerAboutItsCentreWithItsChildren) {
+    auto& object = canvas->createChild("Button");
+    object.addComponent<engine::LayoutRect>().setSizeDelta({200, 100});
+    auto& image = object.addComponent<engine::Image>();
+    image.setColor({1.0f, 0.5f, 1.0f, 1.0f});
+    auto& button = object.addComponent<engine::Button>();
+    button.setTargetImage(&image);
+    auto& caption = object.createChild("Label");
+    auto& captionRect = caption.addComponent<engine::LayoutRect>();
+    captionRect.setSizeDelta({100, 50});
+    captionRect.setAnchoredPosition({40, 0});
+    caption.addComponent<engine::TextLabel>().setText("OK");
+    run.load();
+
+    collect();
+    ASSERT_EQ(items.size(), 2U);
+    const engine::Rect idleImage = items[0].rect;
+    const engine::Rect idleText = items[1].rect;
+    EXPECT_EQ(items[0].color, image.color());
+
+    button.setPressed(true);
+    collect();
+    ASSERT_EQ(items.size(), 2U);
+    const float s = button.pressedScale();
+    EXPECT_LT(s, 1.0f);
+    EXPECT_EQ(items[0].color, image.color() * button.pressedTint());
+    EXPECT_FLOAT_EQ(items[0].rect.w, idleImage.w * s);
+    EXPECT_FLOAT_EQ(items[0].rect.center().x, idleImage.center().x);
+    EXPECT_FLOAT_EQ(items[0].rect.center().y, idleImage.center().y);
+    // The caption shrinks towards the button's centre, not its own.
+    EXPECT_FLOAT_EQ(items[1].rect.center().x, 540 + 40 * s);
+    EXPECT_FLOAT_EQ(items[1].rect.h, idleText.h * s);
+    EXPECT_FLOAT_EQ(items[1].scale, s);
+
+    // Not interactable: the disabled tint wins and nothing shrinks.
+    button.setInteractable(false);
+    collect();
+    EXPECT_EQ(items[0].color, image.color() * button.disabledTint());
+    EXPECT_FLOAT_EQ(items[0].rect.w, idleImage.w);
+}
+
 TEST(Picture, SolidPictureHasItsPixelsAndMismatchedBufferIsRefused) {
     auto p = engine::Picture::solid(3, 2, {1, 0, 0, 1}, "red");
     EXPECT_EQ(p->width(), 3);

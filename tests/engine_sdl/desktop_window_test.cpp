@@ -85,27 +85,41 @@ TEST_F(DesktopWindowTest, OpensPortraitWithAMatchingCanvas) {
     EXPECT_TRUE(SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_RESIZABLE);
 }
 
-TEST_F(DesktopWindowTest, ClicksAndTouchesBecomeTapsInCanvasUnits) {
+TEST_F(DesktopWindowTest, ClicksTouchesAndMotionBecomePointerEventsInCanvasUnits) {
     HeadlessRunner run;
     InputState& input = run.runtime().input();
+    using Phase = PointerEvent::Phase;
     // A click at window (270, 240): canvas (540, 1440), y up.
     window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 270, 240), input);
     window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 272, 241), input);
-    // A drag is no tap.
-    window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 10), input);
-    window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 300, 500), input);
-    // SDL's mouse copy of a touch is ignored; the touch itself taps.
+    // SDL's mouse copy of a touch is ignored; the touch itself presses and releases.
     window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID), input);
     window_->handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 100, SDL_TOUCH_MOUSEID), input);
     window_->handleEvent(finger(SDL_FINGERDOWN, 0.5F, 0.75F), input);
     window_->handleEvent(finger(SDL_FINGERUP, 0.5F, 0.75F), input);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 135;
+    motion.motion.y = 480;
+    window_->handleEvent(motion, input);
     input.beginFrame();
-    const auto& taps = input.taps();
-    ASSERT_EQ(taps.size(), 2U);
-    EXPECT_FLOAT_EQ(taps[0].x, 540.0F + 4.0F);
-    EXPECT_FLOAT_EQ(taps[0].y, 1440.0F - 2.0F);
-    EXPECT_FLOAT_EQ(taps[1].x, 540.0F);
-    EXPECT_FLOAT_EQ(taps[1].y, 480.0F);
+    const auto& events = input.pointerEvents();
+    ASSERT_EQ(events.size(), 5U);
+    EXPECT_EQ(events[0].phase, Phase::Down);
+    EXPECT_FLOAT_EQ(events[0].position.x, 540.0F);
+    EXPECT_FLOAT_EQ(events[0].position.y, 1440.0F);
+    EXPECT_EQ(events[1].phase, Phase::Up);
+    EXPECT_FLOAT_EQ(events[1].position.x, 540.0F + 4.0F);
+    EXPECT_FLOAT_EQ(events[1].position.y, 1440.0F - 2.0F);
+    EXPECT_EQ(events[2].phase, Phase::Down);
+    EXPECT_TRUE(events[2].touch);
+    EXPECT_FLOAT_EQ(events[2].position.x, 540.0F);
+    EXPECT_FLOAT_EQ(events[2].position.y, 480.0F);
+    EXPECT_EQ(events[3].phase, Phase::Up);
+    EXPECT_EQ(events[4].phase, Phase::Move);
+    ASSERT_TRUE(input.hoverPosition().has_value());
+    EXPECT_FLOAT_EQ(input.hoverPosition()->x, 270.0F);
+    EXPECT_FLOAT_EQ(input.hoverPosition()->y, 960.0F);
 }
 
 TEST_F(DesktopWindowTest, KeyboardKeysDriveTheCursorAndOnlyMovingKeysRepeat) {
@@ -177,7 +191,7 @@ TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysAre
     move.type = SDL_MOUSEMOTION;
     move.motion.x = 50;
     move.motion.y = 50;
-    window_->handleEvent(move, input);  // not held: no step
+    window_->handleEvent(move, input);  // not held: the hover position
     window_->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 270, 240), input);
     move.motion.y = 140;
     window_->handleEvent(move, input);
@@ -198,12 +212,14 @@ TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysAre
 
     using Phase = PointerEvent::Phase;
     const auto& steps = input.pointerEvents();
-    ASSERT_EQ(steps.size(), 6U);
+    ASSERT_EQ(steps.size(), 7U);
     const std::vector<std::pair<Phase, Vec2>> expected = {
-        {Phase::Down, {540.0F, 1440.0F}}, {Phase::Move, {100.0F, 1640.0F}},
+        {Phase::Move, {100.0F, 1820.0F}}, {Phase::Down, {540.0F, 1440.0F}},
+        {Phase::Move, {100.0F, 1640.0F}},
         {Phase::Up, {100.0F, 1640.0F}},   {Phase::Down, {540.0F, 960.0F}},
         {Phase::Move, {540.0F, 1440.0F}}, {Phase::Up, {540.0F, 1440.0F}}};
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].touch, i >= 4) << i;
         EXPECT_EQ(steps[i].phase, expected[i].first) << i;
         EXPECT_FLOAT_EQ(steps[i].position.x, expected[i].second.x) << i;
         EXPECT_FLOAT_EQ(steps[i].position.y, expected[i].second.y) << i;

@@ -43,6 +43,22 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
     EXPECT_EQ(script.events[5].frame, 9);
 }
 
+TEST(InputScript, PressReleaseAndMoveTakeAPointOrAPathAsTapDoes) {
+    using Pointer = ScriptEvent::Pointer;
+    const InputScript script =
+        parseInputScript("3 press 10 20\n4 move Canvas/Menu\n5 release 30 40\n6 tap 1 2\n");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    ASSERT_EQ(script.events.size(), 4U);
+    EXPECT_EQ(script.events[0].kind, Kind::TapPoint);
+    EXPECT_EQ(script.events[0].pointer, Pointer::Press);
+    EXPECT_EQ(script.events[1].kind, Kind::TapPath);
+    EXPECT_EQ(script.events[1].pointer, Pointer::Move);
+    EXPECT_EQ(script.events[1].path, "Canvas/Menu");
+    EXPECT_EQ(script.events[2].pointer, Pointer::Release);
+    EXPECT_FLOAT_EQ(script.events[2].y, 40.0F);
+    EXPECT_EQ(script.events[3].pointer, Pointer::Tap);
+}
+
 TEST(InputScript, NamesEveryKeyboardKeyAndTheLostFocus) {
     const InputScript script = parseInputScript(
         "1 key left\n1 key Right\n1 key up\n1 key down\n1 key tab\n1 key backtab\n"
@@ -92,6 +108,8 @@ TEST(InputScript, ReportsEachMalformedLineWithItsNumber) {
         {"3", "expected an event"},
         {"3 jump", "unknown event 'jump'"},
         {"3 tap", "tap needs"},
+        {"3 move", "move needs"},
+        {"3 press 10", "exactly two numbers"},
         {"3 tap 10", "exactly two numbers"},
         {"3 tap 10 20 30", "exactly two numbers"},
         {"3 tap 10 x", "exactly two numbers"},

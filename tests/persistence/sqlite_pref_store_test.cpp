@@ -16,21 +16,8 @@ namespace {
 using engine::LogLevel;
 using engine::SqlitePrefStore;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Files in `dir` whose names start with "prefs.sqlite3.damaged".
-std::vector<std::filesystem::path> damagedFiles(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged")) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
+using test::damagedFiles;
+using test::readFile;
 
 // A second connection to the database, as another process would have.
 class RawConnection {
@@ -185,6 +172,8 @@ TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayoutUntouched) {
         "CREATE TABLE other(a); CREATE VIEW prefs AS SELECT a AS key, a AS value FROM other;",
         "CREATE TABLE notes(text);",
         "PRAGMA user_version = 1;",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "PRAGMA user_version = -1;",
     };
     for (const char* layout : layouts) {
         test::TempDir dir;
@@ -395,14 +384,19 @@ TEST(SqlitePrefStore, SkipsRowsItCannotRepresent) {
     { SqlitePrefStore store(dir.path()); }
     {
         RawConnection other(dir.path() / SqlitePrefStore::kFileName);
-        other.exec("INSERT INTO prefs VALUES('wide', 4294967296), ('blob', x'00ff'), ('ok', 3)");
+        other.exec(
+            "INSERT INTO prefs VALUES('wide', 4294967296), ('blob', x'00ff'), ('ok', 3),"
+            "('huge', 1e300), ('small', -1e39), ('fine', 0.5)");
     }
     test_support::LogCapture log;
     SqlitePrefStore store(dir.path());
     EXPECT_FALSE(store.hasKey("wide"));
     EXPECT_FALSE(store.hasKey("blob"));
+    EXPECT_FALSE(store.hasKey("huge"));
+    EXPECT_FALSE(store.hasKey("small"));
     EXPECT_EQ(store.getInt("ok"), 3);
-    EXPECT_EQ(log.count(LogLevel::Warning), 2);
+    EXPECT_EQ(store.getFloat("fine"), 0.5f);
+    EXPECT_EQ(log.count(LogLevel::Warning), 4);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,21 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files in `dir` that the store moved aside ("prefs.sqlite3.damaged-<time>").
+inline std::vector<std::filesystem::path> damagedFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
 
 }  // namespace test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "board/colored_ball.hpp"
 #include "engine/game_object.hpp"
@@ -121,6 +122,35 @@ TEST(PoolTest, TwoRequestsWhileBothEffectsAreInUseMakeTwoMore) {
     EXPECT_EQ(pool.Effects().size(), 4u);
     EXPECT_EQ(third, pool.Effects()[2].get());
     EXPECT_EQ(fourth, pool.Effects()[3].get());
+}
+
+TEST(PoolTest, FreedEffectsAreHandedOutAgainEarliestFirst) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    ColoredBall* ball = pool.GetBall();
+    engine::GameObject* parent = ball->gameObject();
+    std::vector<engine::ParticleEffect*> taken;
+    for (int i = 0; i < 4; ++i) {
+        taken.push_back(pool.GetEffect(EffectType::destory, parent, {}));
+    }
+    ASSERT_EQ(pool.Effects().size(), 4u);
+    // Freed out of order: by hand, and by the ball they play under being switched off.
+    taken[2]->gameObject()->setActive(false);
+    taken[3]->gameObject()->setParent(local.pool().GetBall()->gameObject(), true);
+    taken[0]->gameObject()->setActive(false);
+    parent->setActive(false);  // takes taken[1] with it
+    EXPECT_FALSE(taken[1]->gameObject()->activeSelf());
+    engine::GameObject* other = pool.GetBall()->gameObject();
+    EXPECT_EQ(pool.GetEffect(EffectType::destory, other, {}), taken[0]);
+    EXPECT_EQ(pool.GetEffect(EffectType::destory, other, {}), taken[1]);
+    EXPECT_EQ(pool.GetEffect(EffectType::destory, other, {}), taken[2]);
+    // taken[3] still plays: the next one is made.
+    EXPECT_EQ(pool.GetEffect(EffectType::destory, other, {}), pool.Effects()[4].get());
+    // One taken again by something else while it was listed is not handed out twice.
+    taken[0]->gameObject()->setActive(false);
+    taken[0]->gameObject()->setActive(true);
+    EXPECT_EQ(pool.GetEffect(EffectType::destory, other, {}), pool.Effects()[5].get());
 }
 
 TEST(PoolTest, NoEffectOfAKindWithoutATemplate) {

@@ -18,9 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "engine/prefs/prefs.hpp"
 #include "engine/prefs/sqlite_pref_store.hpp"
+#include "persistence/guarded_prefs.hpp"
 #include "persistence/save_data.hpp"
 #include "tests/app/run_binary.hpp"
+#include "ui/how_to_play.hpp"
 
 namespace {
 
@@ -47,6 +50,15 @@ class GameEndToEnd : public ::testing::Test {
              "--window-size", windowSize, "--input", path(name + ".txt"), "--screenshot",
              path(name + ".png"), "--dump", path(name + ".json")},
             dir_);
+    }
+
+    // The data directory of a player who has played before: the how-to-play panel of the first
+    // start has been shown.
+    void seenHowToPlay() {
+        std::filesystem::create_directories(dir_ / "data");
+        engine::ScopedPrefs prefs(std::make_unique<engine::SqlitePrefStore>(dir_ / "data"));
+        GuardedPrefs::SetInt(FirstStartGuide::kShownKey, 1);
+        GuardedPrefs::Save();
     }
 
     std::optional<SaveInfo> storedGame() {
@@ -87,13 +99,15 @@ int emptyCells(const SaveInfo& info) {
 }
 
 TEST_F(GameEndToEnd, AGameLeftFromThePauseScreenIsContinuedAfterARestart) {
-    // Normal mode; the bomb item on a ball in the middle of the board; pause; leave.
-    const auto first = play("first", 100,
-                            "12 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
-                            "35 tap Canvas/Game/Bottom/Frame/Bomb\n"
-                            "36 tap 540 1000\n"
-                            "60 tap Canvas/Game/Top/Frame/Pause\n"
-                            "80 tap Canvas/Pause/Card/Leave\n",
+    // The how-to-play panel of the first start closed with the back key; Normal mode; the bomb
+    // item on a ball in the middle of the board; pause; leave.
+    const auto first = play("first", 113,
+                            "11 key escape\n"
+                            "25 tap Canvas/Menu/Frame/Modes/Content/Normal\n"
+                            "48 tap Canvas/Game/Bottom/Frame/Bomb\n"
+                            "49 tap 540 1000\n"
+                            "73 tap Canvas/Game/Top/Frame/Pause\n"
+                            "93 tap Canvas/Pause/Card/Leave\n",
                             "540x960");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     expectPicture(path("first.png"), 540, 960);
@@ -144,6 +158,7 @@ std::string useBombs(int first, int count) {
 }
 
 TEST_F(GameEndToEnd, AdvertisementsRefillTheBombsOnceAndContinueALostGame) {
+    seenHowToPlay();
     const std::string dialog = "Canvas/Dialogs/DialogWindow1";
     // Three bombs used; the empty button offers an advertisement (ready from frame 90), which
     // runs its 5 s.
@@ -208,9 +223,11 @@ TEST_F(GameEndToEnd, WithoutAdvertisementsTheContinueButtonAnswersThatNoneIsRead
 }
 
 TEST_F(GameEndToEnd, ATerminationSignalDuringAGameSavesIt) {
-    std::ofstream(path("hard.txt")) << "12 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
+    // The how-to-play panel of the first start closed with the back key, then a game.
+    std::ofstream(path("hard.txt"))
+        << "11 key escape\n25 tap Canvas/Menu/Frame/Modes/Content/Hard\n";
     // The signal must come once the game is under way. A loaded machine can be slow to reach
-    // frame 12; the run then says that the tap was never used, and is tried again with a longer
+    // frame 25; the run then says that the tap was never used, and is tried again with a longer
     // wait.
     app::testing::RunResult run;
     for (const int seconds : {4, 10, 25}) {
@@ -253,6 +270,7 @@ TEST_F(GameEndToEnd, EveryWindowShapeDrawsTheMenuAtItsSize) {
 // started again and a fourth game's pause screen lists them best first, as does the leaderboard
 // screen of a third start. The rows come back from the preference file.
 TEST_F(GameEndToEnd, FinishedGamesAreRankedOnThePauseScreenAndTheLeaderboardAfterARestart) {
+    seenHowToPlay();
     const std::string bomb = " tap Canvas/Game/Bottom/Frame/Bomb\n";
     const auto games = play("games", 270,
                             "12 tap Canvas/Menu/Frame/Modes/Content/Easy\n"

@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/text_label.hpp"
+#include "persistence/guarded_prefs.hpp"
 #include "scene/game_scene.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/advertising_package.hpp"
@@ -22,6 +23,7 @@
 #include "services/video_ad_sdk.hpp"
 #include "tests/support/forwarding_pref_store.hpp"
 #include "tests/support/process_state.hpp"
+#include "ui/how_to_play.hpp"
 
 namespace game_test {
 namespace {
@@ -58,6 +60,9 @@ GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
         store_ = installed.get();
     }
     scopedPrefs_ = std::make_unique<engine::ScopedPrefs>(std::move(installed));
+    if (!options_.firstStart) {
+        GuardedPrefs::SetInt(FirstStartGuide::kShownKey, 1);
+    }
     runner_ = std::make_unique<engine::HeadlessRunner>(options_.aspect);
     game_scene::buildGameScene(runner_->scene(), {options_.art});
 }

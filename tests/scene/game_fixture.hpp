@@ -31,6 +31,9 @@ struct GameFixtureOptions {
     engine::PrefStore* store = nullptr;
     // The pictures and sounds: Quick for tests, Full where they are drawn (benchmarks).
     game_scene::ArtDetail art = game_scene::ArtDetail::Quick;
+    // The very first start of the game, when the how-to-play panel opens by itself. Off: the
+    // store already says it has been shown, as for a player who has played before.
+    bool firstStart = false;
     // House advertisements, as the program has by default; otherwise no advertisement is ever
     // ready (a test may select a network of its own after constructing the fixture).
     bool houseAds = false;

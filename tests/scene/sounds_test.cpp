@@ -73,6 +73,9 @@ TEST(EffectSounds, AreShortCleanAndStartAndEndInSilence) {
     for (int t = 0; t < assets::kUiSoundCount; ++t) {
         all.emplace_back(std::string(assets::uiSoundName(t)), assets::renderUiSound(t));
     }
+    for (int t = 0; t < assets::kFeedbackSoundCount; ++t) {
+        all.emplace_back(std::string(assets::feedbackSoundName(t)), assets::renderFeedbackSound(t));
+    }
     for (const auto& [what, s] : all) {
         expectCleanSignal(s, what);
         const double seconds = static_cast<double>(s.size()) / 44100.0;
@@ -86,6 +89,7 @@ TEST(EffectSounds, AreShortCleanAndStartAndEndInSilence) {
     EXPECT_TRUE(assets::renderColorSound(-1).empty());
     EXPECT_TRUE(assets::renderUiSound(5).empty()) << "max is a count, not a sound";
     EXPECT_TRUE(assets::makeUiSound(-1).samples.empty());
+    EXPECT_TRUE(assets::renderFeedbackSound(3).empty()) << "count is a count, not a sound";
 }
 
 TEST(EffectSounds, EachColourSoundsItsOwnRisingNote) {
@@ -108,6 +112,12 @@ TEST(Clips, CarryTheNamesTheGameLooksUpAndNeverClip) {
     for (std::size_t i = 0; i < ui.size(); ++i) {
         EXPECT_EQ(set.uiSounds[i].name, ui[i]);
         expectCleanClip(set.uiSounds[i]);
+    }
+    const std::vector<std::string> feedback = {"tick", "new_best", "bump"};
+    ASSERT_EQ(set.feedbackSounds.size(), feedback.size());
+    for (std::size_t i = 0; i < feedback.size(); ++i) {
+        EXPECT_EQ(set.feedbackSounds[i].name, feedback[i]);
+        expectCleanClip(set.feedbackSounds[i]);
     }
     ASSERT_EQ(set.colorSounds.size(), 6u);
     for (std::size_t i = 0; i < set.colorSounds.size(); ++i) {

@@ -199,6 +199,14 @@ TEST(ScreensInGame, ADialogOpensOverTheGameAndATapAnswersIt) {
     EXPECT_FALSE(game.shown(window));
 }
 
+// Starts an Easy game and opens the pause screen over it (its card slid in).
+void openPauseOnANewGame(game_test::GameFixture& game) {
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    game.tap(paths::kPauseButton);
+    game.step(14);
+}
+
 // The L key ends a game over whatever screen shows, the pause screen included. Every way out of
 // the game-over screen then leaves the screens as a game over reached the usual way would: no
 // pause panel left up, the stack as after a restart or at the menu, the board's touch counter
@@ -222,10 +230,7 @@ TEST(ScreensInGame, EveryWayOutOfAGameOverReachedFromThePauseScreenLeavesNothing
     for (const Exit& exit : exits) {
         SCOPED_TRACE(exit.name);
         game_test::GameFixture game;
-        game.start();
-        game.startMode(GameMode::GameMode_Easy);
-        game.tap(paths::kPauseButton);
-        game.step(14);
+        openPauseOnANewGame(game);
         game.press(engine::Key::L);
         ASSERT_EQ(screens(), (Screens{S::GAME, S::GAME_PAUSE, S::GAME_OVER}));
         game.step(14);
@@ -254,10 +259,7 @@ TEST(ScreensInGame, EveryWayOutOfAGameOverReachedFromThePauseScreenLeavesNothing
 // or in any frame of the fade, opens nothing over the menu and holds no touch unit.
 TEST(ScreensInGame, OnceLeavingStartsTheGameScreensButtonsTakeNoTaps) {
     game_test::GameFixture game;
-    game.start();
-    game.startMode(GameMode::GameMode_Easy);
-    game.tap(paths::kPauseButton);
-    game.step(14);
+    openPauseOnANewGame(game);
     const engine::Vec2 pause = game.get(paths::kPauseButton).rect()->worldRect().center();
     ASSERT_TRUE(game.runner().tap(paths::kPauseLeave));
     game.runner().tap(pause);
@@ -272,6 +274,34 @@ TEST(ScreensInGame, OnceLeavingStartsTheGameScreensButtonsTakeNoTaps) {
     EXPECT_TRUE(game.shown(paths::kMenu));
     EXPECT_FALSE(game.shown(paths::kPause));
     EXPECT_EQ(screens(), Screens{});
+    EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
+}
+
+// Leaving starts the game screen's ten-frame fade-out; the L key and then the back key during it
+// ask for the menu a second time, with a fade of its own. The menu stays closed to taps until the
+// last fade has ended: a game started from it when the first ended would lose its screen to the
+// end of the second.
+TEST(ScreensInGame, AskingForTheMenuAgainDuringTheFadeOutKeepsItClosedUntilTheLastFadeEnds) {
+    game_test::GameFixture game;
+    openPauseOnANewGame(game);
+    game.tap(paths::kPauseLeave);  // fade-out frame 0
+    game.step(5);
+    game.press(engine::Key::L);  // frame 6: a game-over screen over the fading game
+    game.step();
+    game.press(engine::Key::Escape);  // frame 8: back to the menu once more, a new fade
+    game.step(2);
+    // Frame 11: the first fade would have ended in frame 10; the menu is not open to taps yet.
+    game.runner().tap(game.get(paths::kModeButtons[1]).rect()->worldRect().center());
+    game.step();
+    EXPECT_EQ(screens(), Screens{});
+    game.step(10);
+    EXPECT_TRUE(game.shown(paths::kMenu));
+    EXPECT_FALSE(game.shown(paths::kGame));
+    game.startMode(GameMode::GameMode_Easy);
+    game.step(20);
+    EXPECT_EQ(screens(), Screens{S::GAME});
+    EXPECT_TRUE(game.shown(paths::kGame));
+    EXPECT_FALSE(game.shown(paths::kMenu));
     EXPECT_EQ(ColoredBallManager::Instance().Touchable(), 0);
 }
 

@@ -1,0 +1,193 @@
+#include <array>
+#include <string>
+
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
+#include "scene/assets/palette.hpp"
+#include "scene/screens.hpp"
+#include "scene/widgets.hpp"
+
+// The how-to-play panel: four pages, each a small picture made from the game's own balls and
+// icons above a heading and a few lines, with dots, previous and next buttons and a close button.
+namespace game_scene {
+namespace {
+
+namespace palette = assets::palette;
+using engine::Vec2;
+
+constexpr Vec2 kCardSize{900.0f, 1280.0f};
+constexpr Vec2 kArtSize{780.0f, 390.0f};
+constexpr float kBall = 84.0f;
+constexpr float kBallGap = 8.0f;
+
+// A ball picture of `color` at (column, row) of a small grid whose lower-left cell is at
+// `origin` (offsets from the picture's centre); -1 leaves a faint empty slot.
+engine::GameObject& addGridBall(const ScreenContext& ctx, engine::GameObject& art, Vec2 origin,
+                                int column, int row, int color) {
+    const Vec2 at{origin.x + (kBall + kBallGap) * static_cast<float>(column),
+                  origin.y + (kBall + kBallGap) * static_cast<float>(row)};
+    engine::GameObject& ball = addNode(art, "Ball" + std::to_string(column) + std::to_string(row),
+                                       centered(at, {kBall, kBall}));
+    if (color < 0) {
+        addImage(ball, ctx.art.disc(), engine::Color{1.0f, 1.0f, 1.0f, 0.10f});
+    } else {
+        addImage(ball, ctx.art.balls()[static_cast<std::size_t>(color)], engine::Color::white());
+    }
+    return ball;
+}
+
+// Rows listed from the top, as they are drawn.
+template <std::size_t Rows, std::size_t Columns>
+void addGrid(const ScreenContext& ctx, engine::GameObject& art, Vec2 origin,
+             const std::array<std::array<int, Columns>, Rows>& colors) {
+    for (std::size_t r = 0; r < Rows; ++r) {
+        for (std::size_t c = 0; c < Columns; ++c) {
+            addGridBall(ctx, art, origin, static_cast<int>(c), static_cast<int>(Rows - 1 - r),
+                        colors[r][c]);
+        }
+    }
+}
+
+void addRing(const ScreenContext& ctx, engine::GameObject& ball) {
+    engine::GameObject& ring = addNode(ball, "Ring", stretched(-10.0f));
+    addImage(ring, ctx.art.highlightRing(), engine::Color::white());
+}
+
+engine::GameObject& addPage(const ScreenContext& ctx, engine::GameObject& pages, int index,
+                            const char* heading, const char* body, engine::GameObject** art) {
+    engine::GameObject& page = addNode(pages, "Page" + std::to_string(index + 1), stretched());
+    *art = &addNode(page, "Art", topCentered(0.0f, kArtSize));
+    engine::GameObject& well = addNode(**art, "Well", stretched());
+    addImage(well, ctx.art.roundedRect(kArtSize, 40.0f), toEngine(palette::kBackgroundTop));
+    addLabel(page, "Heading", topCentered(420.0f, {820.0f, 70.0f}), heading,
+             {48.0f, palette::kTextOnPanel});
+    addLabel(page, "Body", topCentered(500.0f, {820.0f, 250.0f}), body,
+             {33.0f, palette::kTextMutedOnPanel});
+    return page;
+}
+
+// Groups and their points: a red group of four, outlined, and what it scores.
+void buildGroupsPage(const ScreenContext& ctx, engine::GameObject& pages) {
+    engine::GameObject* art = nullptr;
+    addPage(ctx, pages, 0, "같은 색 무리를 터뜨려요",
+            "같은 색 공이 둘 이상 맞닿아 있으면 눌러서\n한꺼번에 터뜨릴 수 있어요.\n"
+            "공 n개는 n × n 점, 색이 많은 난이도일수록\n점수가 몇 배로 커져요.",
+            &art);
+    const Vec2 origin{-2.0f * (kBall + kBallGap) - 60.0f, -(kBall + kBallGap)};
+    const std::array<std::array<int, 5>, 3> colors = {
+        {{1, 0, 0, 3, 2}, {2, 0, 1, 1, 3}, {3, 0, 2, 3, 1}}};
+    addGrid(ctx, *art, origin, colors);
+    for (const char* cell : {"Ball10", "Ball11", "Ball12", "Ball22"}) {
+        addRing(ctx, *art->find(cell));
+    }
+    addLabel(*art, "Points", centered({285.0f, 60.0f}, {200.0f, 90.0f}), "+32",
+             {64.0f, palette::kGold});
+}
+
+// Falling balls and new columns: an emptied column, the columns to its left sliding right and a
+// new column coming in.
+void buildFallingPage(const ScreenContext& ctx, engine::GameObject& pages) {
+    engine::GameObject* art = nullptr;
+    addPage(ctx, pages, 1, "공이 내려오고 새 줄이 들어와요",
+            "터진 자리는 위의 공이 내려와 채워요.\n빈 세로줄이 생기면 왼쪽 줄들이 오른쪽으로\n"
+            "밀리고, 왼쪽 끝에서 새 줄이 들어와요.\n"
+            "맞닿은 같은 색이 없으면 게임이 끝나요.",
+            &art);
+    const Vec2 origin{-2.0f * (kBall + kBallGap) - 40.0f, -(kBall + kBallGap)};
+    const std::array<std::array<int, 5>, 3> colors = {
+        {{4, 2, -1, 1, 3}, {1, 3, -1, 0, 2}, {2, 4, -1, 3, 0}}};
+    addGrid(ctx, *art, origin, colors);
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject& arrow =
+            addNode(*art, "Arrow" + std::to_string(i),
+                    centered({origin.x + (kBall + kBallGap) * (0.5f + static_cast<float>(i)),
+                              origin.y + (kBall + kBallGap) * 2.0f + kBall * 0.95f},
+                             {52.0f, 52.0f}));
+        addImage(arrow, ctx.art.icon(assets::Icon::Play), toEngine(palette::kGold));
+    }
+    engine::GameObject& fresh =
+        addNode(*art, "New", centered({origin.x - 20.0f - kBall * 0.2f, -170.0f}, {160.0f, 40.0f}));
+    addText(fresh, "새 줄", {30.0f, palette::kTextOnBackground});
+}
+
+// The two items, each with its picture and name.
+void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
+    engine::GameObject* art = nullptr;
+    addPage(ctx, pages, 2, "아이템",
+            "폭탄: 누른 공 둘레 마름모 안의 공을 모두 터뜨려요.\n"
+            "가로 줄: 누른 공이 있는 가로 한 줄을 터뜨려요.\n"
+            "아이템을 누르고 공을 누르세요.\n한 번 더 누르면 취소돼요.",
+            &art);
+    const std::array<std::pair<assets::Icon, const char*>, 2> items = {
+        std::pair{assets::Icon::Bomb, "폭탄"}, std::pair{assets::Icon::Horizontal, "가로 줄"}};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const float x = i == 0 ? -170.0f : 170.0f;
+        engine::GameObject& disc =
+            addNode(*art, i == 0 ? "Bomb" : "Horizontal", centered({x, 40.0f}, {200.0f, 200.0f}));
+        addImage(disc, ctx.art.disc(), toEngine(palette::kIconButton));
+        engine::GameObject& icon = addNode(disc, "Icon", centered({}, {150.0f, 150.0f}));
+        addImage(icon, ctx.art.icon(items[i].first), engine::Color::white());
+        addLabel(*art, i == 0 ? "BombName" : "HorizontalName",
+                 centered({x, -130.0f}, {260.0f, 60.0f}), items[i].second,
+                 {40.0f, palette::kTextOnBackground});
+    }
+}
+
+// The Time mode: the clock, the countdown and its warning colour.
+void buildTimePage(const ScreenContext& ctx, engine::GameObject& pages) {
+    engine::GameObject* art = nullptr;
+    addPage(ctx, pages, 3, "시간 모드",
+            "30초 안에 최대한 많이 터뜨리세요.\n한 번에 5개 이상 터뜨리면 시간이 늘어나요\n"
+            "(최대 60초). 15초부터는 시간이 빨갛게 뛰고\n마지막 5초는 째깍 소리가 나요.",
+            &art);
+    engine::GameObject& clock = addNode(*art, "Clock", centered({-200.0f, 0.0f}, {170.0f, 170.0f}));
+    addImage(clock, ctx.art.icon(assets::Icon::Clock), toEngine(palette::kTime));
+    addLabel(*art, "Time", centered({110.0f, 50.0f}, {380.0f, 90.0f}), "Time : 30",
+             {62.0f, palette::kTime});
+    addLabel(*art, "Warning", centered({110.0f, -50.0f}, {380.0f, 90.0f}), "Time : 5",
+             {62.0f, palette::kTimeWarning});
+}
+
+}  // namespace
+
+engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
+    engine::GameObject* card = nullptr;
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "HowToPlay", kCardSize, &card);
+    addLabel(*card, "Title", topCentered(50.0f, {760.0f, 90.0f}), "게임 방법",
+             {64.0f, palette::kTextOnPanel});
+    engine::GameObject& pages = addNode(*card, "Pages", topCentered(170.0f, {kArtSize.x, 830.0f}));
+    buildGroupsPage(ctx, pages);
+    buildFallingPage(ctx, pages);
+    buildItemsPage(ctx, pages);
+    buildTimePage(ctx, pages);
+
+    constexpr int kPages = 4;
+    engine::GameObject& dots =
+        addNode(*card, "Dots", bottomCentered(330.0f, {kPages * 44.0f, 24.0f}));
+    for (int i = 0; i < kPages; ++i) {
+        engine::GameObject& dot = addNode(dots, "Dot" + std::to_string(i + 1),
+                                          Place{{0.0f, 0.5f},
+                                                {0.0f, 0.5f},
+                                                {0.5f, 0.5f},
+                                                {22.0f + 44.0f * i, 0.0f},
+                                                {22.0f, 22.0f}});
+        addImage(dot, ctx.art.disc(), toEngine(palette::kPanelDivider));
+    }
+    ButtonStyle previous = secondaryButton();
+    previous.icon = assets::Icon::Back;
+    Place left = bottomCentered(190.0f, {360.0f, 112.0f});
+    left.position.x = -200.0f;
+    addButton(ctx.art, *card, "Previous", left, "이전", previous);
+    ButtonStyle next = primaryButton();
+    next.icon = assets::Icon::Play;
+    Place right = left;
+    right.position.x = 200.0f;
+    addButton(ctx.art, *card, "Next", right, "다음", next);
+    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 112.0f}), "닫기",
+              secondaryButton());
+    scaleDesign(*card, ctx.scale);
+    return panel;
+}
+
+}  // namespace game_scene
