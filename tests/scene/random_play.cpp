@@ -150,6 +150,7 @@ class RandomPlayer {
                 tapPath(paths::kCreditsClose);
                 break;
             case S::LEADERBOARD:
+            case S::HOW_TO_PLAY:
                 key(engine::Key::Escape);
                 break;
         }
