@@ -153,6 +153,11 @@ class RandomPlayer {
             case S::HOW_TO_PLAY:
                 key(engine::Key::Escape);
                 break;
+            case S::HOW_TO_PLAY:
+                if (!tapPath(chance(50) ? paths::kHowToPlayNext : paths::kHowToPlayClose)) {
+                    key(engine::Key::Escape);
+                }
+                break;
         }
     }
 
