@@ -150,7 +150,6 @@ class RandomPlayer {
                 tapPath(paths::kCreditsClose);
                 break;
             case S::LEADERBOARD:
-            case S::HOW_TO_PLAY:
                 key(engine::Key::Escape);
                 break;
             case S::HOW_TO_PLAY:
