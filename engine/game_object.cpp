@@ -68,6 +68,7 @@ GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
     GameObject& ref = *child;
     child->parent_ = this;
     children_.push_back(std::move(child));
+    LayoutRect::treeMoved(ref);
     if (scene_ != nullptr) {
         scene_->enterScene(ref);
     } else {
@@ -107,6 +108,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     from.erase(it);
     parent_ = newParent;
     (newParent != nullptr ? newParent->children_ : scene_->roots_).push_back(std::move(self));
+    LayoutRect::treeMoved(*this);
 
     if (keep) {
         const LayoutRect* parentRect = rect_->parentRect();
@@ -125,6 +127,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> component) {
     if (rect_ == nullptr) {
         if (ref.kind() == Component::Kind::Rect) {
             rect_ = static_cast<LayoutRect*>(&ref);
+            LayoutRect::layoutChanged();
         }
     }
     components_.push_back(std::move(component));

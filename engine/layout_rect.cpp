@@ -13,8 +13,35 @@ constexpr Vec2 kOne{1.0f, 1.0f};
 constexpr Vec2 kDefaultCanvas{1080.0f, 1920.0f};
 }  // namespace
 
+std::uint64_t LayoutRect::generation_ = 1;
+
 void LayoutRect::changed() {
     markVisualChange();
+    if (GameObject* object = gameObject()) {
+        dropCaches(*object, true);
+    } else {
+        cacheGeneration_ = 0;
+    }
+}
+
+void LayoutRect::dropCaches(GameObject& object, bool root) {
+    if (LayoutRect* rect = object.rect()) {
+        if (!root && rect->cacheGeneration_ != generation_) {
+            return;
+        }
+        rect->cacheGeneration_ = 0;
+    }
+    for (const auto& child : object.children()) {
+        dropCaches(*child, false);
+    }
+}
+
+void LayoutRect::treeMoved(GameObject& root) {
+    dropCaches(root, true);
+}
+
+void LayoutRect::layoutChanged() {
+    ++generation_;
 }
 
 void LayoutRect::setAnchorMin(Vec2 v) {
@@ -100,12 +127,17 @@ LayoutRect::Space LayoutRect::parentSpace() const {
 }
 
 LayoutRect::Resolved LayoutRect::resolve() const {
+    if (cacheGeneration_ == generation_) {
+        return cache_;
+    }
     const Space space = parentSpace();
     Resolved r;
     r.size = space.parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     r.worldPivot = space.parentWorldPivot +
                    space.parentWorldScale * (anchorReference(space) + anchoredPosition_);
     r.worldScale = space.parentWorldScale * localScale_;
+    cache_ = r;
+    cacheGeneration_ = generation_;
     return r;
 }
 

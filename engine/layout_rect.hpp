@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 
@@ -67,6 +69,12 @@ class LayoutRect : public Component {
     // Size of the canvas this rectangle is laid out on.
     Vec2 canvasSize() const;
 
+    // World placements are cached. A change of a rectangle drops its own and those below it;
+    // a change of the tree (an object moved, a rectangle added or removed, a tree entering the
+    // scene, a new canvas size) reports here. Called by the engine.
+    static void treeMoved(GameObject& root);
+    static void layoutChanged();
+
   private:
     struct Space {
         Vec2 parentSize;
@@ -83,6 +91,9 @@ class LayoutRect : public Component {
     Resolved resolve() const;
     Vec2 anchorReference(const Space& space) const;
     void changed();
+    // Drops the cached placements at and below `object`; below the root, a rectangle whose
+    // cache is already gone has none below it either (a child is resolved through its parent).
+    static void dropCaches(GameObject& object, bool root);
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -90,6 +101,11 @@ class LayoutRect : public Component {
     Vec2 sizeDelta_{100.0f, 100.0f};
     Vec2 anchoredPosition_{};
     Vec2 localScale_{1.0f, 1.0f};
+
+    // The placement as last resolved, valid while cacheGeneration_ is the current generation.
+    mutable Resolved cache_{};
+    mutable std::uint64_t cacheGeneration_ = 0;
+    static std::uint64_t generation_;
 };
 
 }  // namespace engine

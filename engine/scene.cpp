@@ -91,7 +91,14 @@ bool Scene::updateActiveFlags(GameObject& root) {
     return changed;
 }
 
+void Scene::setCanvasSize(Vec2 size) {
+    canvasSize_ = size;
+    LayoutRect::layoutChanged();
+}
+
 void Scene::enterScene(GameObject& root) {
+    // Rectangles at the top of the tree are laid out on this scene's canvas from now on.
+    LayoutRect::layoutChanged();
     std::vector<GameObject*> objects;
     collectObjects(root, objects);
     updateActiveFlags(root);
@@ -375,6 +382,7 @@ void Scene::destroyComponentNow(Component& c) {
     list.erase(it);
     if (object->rect_ == doomed.get()) {
         object->rect_ = object->getComponent<LayoutRect>();
+        LayoutRect::layoutChanged();
     }
     doomed.reset();
 }

@@ -54,7 +54,7 @@ class Scene {
 
     // Size of the canvas in canvas units (1080 wide).
     Vec2 canvasSize() const { return canvasSize_; }
-    void setCanvasSize(Vec2 size) { canvasSize_ = size; }
+    void setCanvasSize(Vec2 size);
 
     // The object that stands for the main camera, if the scene has one.
     GameObject* mainCamera() const { return mainCamera_.get(); }

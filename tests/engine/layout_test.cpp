@@ -143,3 +143,54 @@ TEST(Layout, TopLevelRectangleFillsTheCanvasWhoseHeightFollowsTheAspect) {
 }
 
 }  // namespace
+
+namespace {
+
+// World placements are cached: every kind of change above a rectangle shows in its placement
+// at once, and reading it again without a change gives the same answer.
+TEST(LayoutCache, APlacementFollowsEveryChangeOfItsChain) {
+    engine::HeadlessRunner run;
+    auto& a = run.scene().createRoot("A");
+    auto& aRect = a.addComponent<engine::LayoutRect>();
+    aRect.setAnchors({0, 0}, {0, 0});
+    aRect.setPivot({0, 0});
+    aRect.setSizeDelta({400, 400});
+    aRect.setAnchoredPosition({100, 100});
+    auto& b = run.scene().createRoot("B");
+    auto& bRect = b.addComponent<engine::LayoutRect>();
+    bRect.setAnchors({0, 0}, {0, 0});
+    bRect.setPivot({0, 0});
+    bRect.setAnchoredPosition({500, 0});
+    auto& middle = a.createChild("Middle");  // no rectangle of its own
+    auto& leaf = middle.createChild("Leaf");
+    auto& leafRect = leaf.addComponent<engine::LayoutRect>();
+    leafRect.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    leafRect.setSizeDelta({10, 10});
+
+    const auto at = [&leafRect] { return leafRect.worldPosition(); };
+    EXPECT_EQ(at(), (Vec2{300, 300}));
+    EXPECT_EQ(at(), (Vec2{300, 300}));
+    aRect.setAnchoredPosition({0, 0});  // a grandparent's move
+    EXPECT_EQ(at(), (Vec2{200, 200}));
+    aRect.setLocalScale({2, 2});  // its scale
+    EXPECT_EQ(at(), (Vec2{400, 400}));
+    EXPECT_EQ(leafRect.worldScale(), (Vec2{2, 2}));
+    middle.setParent(&b, false);  // moved under another parent
+    EXPECT_EQ(at(), (Vec2{550, 50}));
+    bRect.setSizeDelta({200, 200});  // the new parent's size
+    EXPECT_EQ(at(), (Vec2{600, 100}));
+    auto& middleRect = middle.addComponent<engine::LayoutRect>();  // a rectangle in between
+    middleRect.setAnchors({0, 0}, {0, 0});
+    middleRect.setPivot({0, 0});
+    middleRect.setSizeDelta({40, 40});
+    EXPECT_EQ(at(), (Vec2{520, 20}));
+    middleRect.destroy();  // and gone again at the end of the frame
+    run.step();
+    EXPECT_EQ(at(), (Vec2{600, 100}));
+    leaf.setParent(nullptr, false);  // to the top: laid out on the canvas
+    EXPECT_EQ(at(), (Vec2{540, 960}));
+    run.scene().setCanvasSize({1080, 1080});
+    EXPECT_EQ(at(), (Vec2{540, 540}));
+}
+
+}  // namespace

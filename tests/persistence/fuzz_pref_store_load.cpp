@@ -221,7 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = dir / SqlitePrefStore::kFileName;
     // No layout (the extras on prefs then fail too) is a file the store sets up as new.
     const bool emptyFile = kLayouts[d.layout][0] == '\0' && d.extra != 3 && d.version == 0;
-    const bool own = (d.layout < kOwnLayouts && d.extra == 0) || emptyFile;
+    // A negative version mark is no version the store ever wrote.
+    const bool own = (d.layout < kOwnLayouts && d.extra == 0 && d.version >= 0) || emptyFile;
     const int version = d.version;
     const Expected expected = writeDatabase(d, file);
 
