@@ -22,12 +22,7 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     scene.setMainCamera(&camera);
 
     // The root canvas: every panel, drawn in this order (later ones on top).
-    engine::GameObject& canvas = scene.createRoot("Canvas");
-    auto& rect = canvas.addComponent<engine::LayoutRect>();
-    rect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect.setSizeDelta({0.0f, 0.0f});
-    canvas.addComponent<engine::Canvas>();
-    canvas.addComponent<engine::PointerHitTester>();
+    engine::GameObject& canvas = addRootCanvas(scene, "Canvas");
     buildMenuBackdrop(ctx, canvas);
     engine::GameObject& menu = buildMenu(ctx, canvas);
     buildGamePanel(ctx, canvas);
@@ -38,10 +33,8 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     buildGameOverPanel(ctx, canvas);
     buildLeaderboardPanel(ctx, canvas);
     buildDialogHost(ctx, canvas);
-    // Under the advertisement card: the cursor stands still while the card holds the game, and
-    // the card covers it (Escape closes the card).
     buildKeyboardCursor(ctx, canvas);
-    buildHouseAdCard(ctx, canvas);
+    buildHouseAdCard(ctx, scene);
 
     wireGame(scene, art);
     // The first screen is the menu: its pictures are made now, everything else after, then

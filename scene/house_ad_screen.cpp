@@ -1,6 +1,7 @@
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/scene.hpp"
 #include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
@@ -10,9 +11,10 @@ namespace game_scene {
 namespace palette = assets::palette;
 using engine::Vec2;
 
-engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::GameObject& canvas) {
-    // Full screen and opaque: the game underneath stands still and is not drawn through it.
-    engine::GameObject& root = addNode(canvas, "HouseAd", stretched());
+engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::Scene& scene) {
+    // A canvas of its own, full screen and opaque: while it shows, the game's canvas is neither
+    // drawn nor tapped (the card hides it), so a frame costs only what the card draws.
+    engine::GameObject& root = addRootCanvas(scene, "HouseAd");
     addImage(root, ctx.art.background(), engine::Color::white()).setBlocksTaps(true);
 
     const float frameHeight = ctx.canvas.y / ctx.scale;

@@ -104,12 +104,12 @@ inline constexpr std::string_view kKeyboardCursor = "Canvas/KeyboardCursor";
 inline constexpr std::string_view kDialogDim = "Canvas/Dialogs/Dim";
 inline constexpr std::string_view kFirstDialog = "Canvas/Dialogs/DialogWindow1";
 
-// The house advertisement card, over everything while it shows.
-inline constexpr std::string_view kHouseAd = "Canvas/HouseAd";
-inline constexpr std::string_view kHouseAdClose = "Canvas/HouseAd/Frame/Close";
-inline constexpr std::string_view kHouseAdTitle = "Canvas/HouseAd/Frame/Title";
-inline constexpr std::string_view kHouseAdPicture = "Canvas/HouseAd/Frame/Picture";
-inline constexpr std::string_view kHouseAdText = "Canvas/HouseAd/Frame/Text";
-inline constexpr std::string_view kHouseAdCountdown = "Canvas/HouseAd/Frame/Countdown";
+// The house advertisement card: a root canvas of its own, over everything while it shows.
+inline constexpr std::string_view kHouseAd = "HouseAd";
+inline constexpr std::string_view kHouseAdClose = "HouseAd/Frame/Close";
+inline constexpr std::string_view kHouseAdTitle = "HouseAd/Frame/Title";
+inline constexpr std::string_view kHouseAdPicture = "HouseAd/Frame/Picture";
+inline constexpr std::string_view kHouseAdText = "HouseAd/Frame/Text";
+inline constexpr std::string_view kHouseAdCountdown = "HouseAd/Frame/Countdown";
 
 }  // namespace game_scene::paths

@@ -5,7 +5,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Scene;
+}  // namespace engine
 class RankingListController;
 
 // The screens of the game as object trees under the root canvas. They hold widgets only; the
@@ -38,10 +39,10 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
 // The leaderboard screen of the local game services ("Leaderboard"): the mode, a tab per mode,
 // the ranking list and a close button. Inactive at load.
 engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::GameObject& canvas);
-// The house advertisement ("HouseAd", off): over everything, a full-screen card with the
-// advertisement's "Tag", "Close" button, "Title", "Picture", "Text" and "Countdown" in its
-// "Frame".
-engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::GameObject& canvas);
+// The house advertisement ("HouseAd", off): a root canvas of its own, after the game's, with a
+// full-screen card holding the advertisement's "Tag", "Close" button, "Title", "Picture",
+// "Text" and "Countdown" in its "Frame".
+engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::Scene& scene);
 // The dialog host ("Dialogs") with its dimming image ("Dim", off).
 engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject& canvas);
 

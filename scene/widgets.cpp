@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "engine/button.hpp"
+#include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/scene.hpp"
 #include "engine/toggle.hpp"
 #include "scene/assets/palette.hpp"
 
@@ -29,6 +31,16 @@ Place bottomCentered(float fromBottom, Vec2 size) {
 
 Place stretched(float inset) {
     return Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {}, {-2.0f * inset, -2.0f * inset}};
+}
+
+engine::GameObject& addRootCanvas(engine::Scene& scene, std::string name) {
+    engine::GameObject& root = scene.createRoot(std::move(name));
+    auto& rect = root.addComponent<engine::LayoutRect>();
+    rect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect.setSizeDelta({0.0f, 0.0f});
+    root.addComponent<engine::Canvas>();
+    root.addComponent<engine::PointerHitTester>();
+    return root;
 }
 
 engine::GameObject& addNode(engine::GameObject& parent, std::string name, const Place& place) {

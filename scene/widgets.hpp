@@ -13,6 +13,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class Scene;
 class Toggle;
 }  // namespace engine
 
@@ -36,6 +37,9 @@ Place topCentered(float fromTop, engine::Vec2 size);
 Place bottomCentered(float fromBottom, engine::Vec2 size);
 // Filling the parent, `inset` units inside each edge.
 Place stretched(float inset = 0.0f);
+
+// A new root of the scene covering the whole canvas, drawing and hit-testing what is below it.
+engine::GameObject& addRootCanvas(engine::Scene& scene, std::string name);
 
 // A new child with a layout rectangle placed as asked.
 engine::GameObject& addNode(engine::GameObject& parent, std::string name, const Place& place);

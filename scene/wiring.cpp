@@ -14,6 +14,7 @@
 #include "board/middle_panel_manager.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
+#include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
@@ -273,6 +274,7 @@ void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
     card.countdown_ = &component<engine::TextLabel>(scene, paths::kHouseAdCountdown);
     card.picture_ = &component<engine::Image>(scene, paths::kHouseAdPicture);
     card.close_ = &component<engine::Button>(scene, paths::kHouseAdClose);
+    card.covers_ = &component<engine::Canvas>(scene, paths::kCanvas);
     const auto picture = [&art](int promo) { return art.promo(promo); };
     card.promos_ = {
         {"시간 모드에 도전하세요!",
@@ -290,6 +292,7 @@ void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
             c->Close();
         }
     });
+    at(scene, paths::kHouseAdClose).addComponent<ButtonSound>();
 }
 
 void connectButtons(engine::Scene& scene) {

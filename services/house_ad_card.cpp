@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/button.hpp"
+#include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/input.hpp"
@@ -66,6 +67,9 @@ bool HouseAdCard::Show(Kind kind, Closed closed) {
     }
     refresh();
     gameObject()->setActive(true);
+    if (engine::Canvas* covered = covers_.get()) {
+        covered->setEnabled(false);
+    }
     runtime->holdGameExcept(*gameObject());
     startTask(Run(this));
     return true;
@@ -118,6 +122,9 @@ void HouseAdCard::finish(bool completed) {
     Closed closed = std::exchange(closed_, nullptr);
     if (engine::Runtime* runtime = engine::Runtime::current()) {
         runtime->releaseGameHold();
+    }
+    if (engine::Canvas* covered = covers_.get()) {
+        covered->setEnabled(true);
     }
     gameObject()->setActive(false);
     if (closed) {

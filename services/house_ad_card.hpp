@@ -12,6 +12,7 @@
 
 namespace engine {
 class Button;
+class Canvas;
 class Image;
 class TextLabel;
 }  // namespace engine
@@ -53,6 +54,9 @@ class HouseAdCard : public engine::Component {
     engine::Handle<engine::TextLabel> countdown_;
     engine::Handle<engine::Image> picture_;
     engine::Handle<engine::Button> close_;
+    // The canvas the card covers whole: switched off while a card shows, so nothing under the
+    // card is drawn or tapped.
+    engine::Handle<engine::Canvas> covers_;
     std::vector<Promo> promos_;  // shown in turn
 
     bool IsShowing() const { return showing_; }

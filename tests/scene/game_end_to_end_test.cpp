@@ -168,13 +168,13 @@ TEST_F(GameEndToEnd, AdvertisementsRefillTheBombsOnceAndContinueALostGame) {
                               dialog + "/Yes\n";
     ASSERT_EQ(play("watch", 140, watch, "540x960").exitCode, 0);
     const auto during = nlohmann::json::parse(readFile(path("watch.json")));
-    EXPECT_EQ(object(during, "Canvas/HouseAd")["active"], true);
-    EXPECT_EQ(object(during, "Canvas/HouseAd/Frame/Close")["button"]["interactable"], true);
-    EXPECT_EQ(object(during, "Canvas/HouseAd/Frame/Countdown")["text"], "보상까지 5초");
+    EXPECT_EQ(object(during, "HouseAd")["active"], true);
+    EXPECT_EQ(object(during, "HouseAd/Frame/Close")["button"]["interactable"], true);
+    EXPECT_EQ(object(during, "HouseAd/Frame/Countdown")["text"], "보상까지 5초");
 
     ASSERT_EQ(play("watched", 300, watch, "540x960").exitCode, 0);
     const auto watched = nlohmann::json::parse(readFile(path("watched.json")));
-    EXPECT_EQ(object(watched, "Canvas/HouseAd")["active"], false);
+    EXPECT_EQ(object(watched, "HouseAd")["active"], false);
     EXPECT_EQ(object(watched, "Canvas/Game/Bottom/Frame/Bomb/Count")["text"], "10");
     EXPECT_EQ(object(watched, "Canvas/Game/Bottom/Frame/Bomb/Count")["active"], true);
 
@@ -216,7 +216,7 @@ TEST_F(GameEndToEnd, WithoutAdvertisementsTheContinueButtonAnswersThatNoneIsRead
                                    dir_);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto dump = nlohmann::json::parse(readFile(path("none.json")));
-    EXPECT_EQ(object(dump, "Canvas/HouseAd")["active"], false);
+    EXPECT_EQ(object(dump, "HouseAd")["active"], false);
     EXPECT_EQ(object(dump, "Canvas/Dialogs/DialogWindow1/Notice")["text"],
               "아직 광고가 준비되지 않아 시청할 수 없습니다.");
     EXPECT_EQ(object(dump, "Canvas/GameOver")["active"], true);
