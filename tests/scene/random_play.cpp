@@ -163,10 +163,9 @@ class RandomPlayer {
     void onMenu() {
         const int roll = between(0, 99);
         if (roll < 60) {
-            report_.starts +=
-                tapPath(paths::kModeButtons[static_cast<std::size_t>(between(0, 3))]) ? 1 : 0;
+            tapPath(paths::kModeButtons[static_cast<std::size_t>(between(0, 3))]);
         } else if (roll < 80) {
-            report_.starts += tapPath(paths::kContinueButton) ? 1 : 0;
+            tapPath(paths::kContinueButton);
         } else if (roll < 88) {
             tapPath(paths::kSettingsButton);
         } else if (roll < 93) {
@@ -225,7 +224,7 @@ class RandomPlayer {
         if (roll < (playing_ ? 70 : 20)) {
             tapPath(paths::kPauseResume);
         } else if (roll < 38) {
-            report_.starts += tapPath(paths::kPauseRestart) ? 1 : 0;
+            tapPath(paths::kPauseRestart);
         } else if (roll < 50) {
             tapPath(paths::kPauseGiveUp);
         } else if (roll < 68) {
@@ -242,7 +241,7 @@ class RandomPlayer {
     void onGameOver() {
         const int roll = between(0, 99);
         if (roll < 30) {
-            report_.starts += tapPath(paths::kGameOverRestart) ? 1 : 0;
+            tapPath(paths::kGameOverRestart);
         } else if (roll < 55) {
             tapPath(paths::kGameOverMenu);
         } else if (roll < 70) {
@@ -279,6 +278,13 @@ class RandomPlayer {
             ++report_.gameOvers;
         }
         lastHead_ = top;
+        // Every start (from the menu, a restart, a continue) puts one more GAME on the stack.
+        const auto& stack = ScreenStackController::getInstance().Screens();
+        const auto games = std::count(stack.begin(), stack.end(), S::GAME);
+        if (games > lastGames_) {
+            ++report_.starts;
+        }
+        lastGames_ = games;
     }
 
     void rest() {
@@ -356,6 +362,7 @@ class RandomPlayer {
     int eventsThisFrame_ = 0;
     int lastScore_ = 0;
     S lastHead_ = S::NONE;
+    std::ptrdiff_t lastGames_ = 0;
     bool pushSeen_ = false;
     bool playing_ = false;
 };

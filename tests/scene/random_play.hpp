@@ -36,7 +36,7 @@ struct RandomPlayReport {
     long events = 0;
     long frames = 0;
     long checks = 0;
-    long starts = 0;    // taps on a shown button that starts a game (modes, restarts, continue)
+    long starts = 0;    // games started (from the menu, restarts, continues)
     long removals = 0;  // taps that raised the score
     long gameOvers = 0;
     long pushes = 0;              // removals that emptied a column (seen while their push was due)
