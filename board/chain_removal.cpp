@@ -6,6 +6,7 @@
 #include "audio/audio_manager.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "board/score_popups.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
@@ -160,7 +161,9 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
         GameModeType::GameModeType_TimeAttack) {
         LimitManager::Instance().IncreaseValue(CalculationTime(n));
     }
-    ScoreManager::Instance().IncreaseValue(CalculationScore(n));
+    const std::int32_t points = CalculationScore(n);
+    ScoreManager::Instance().IncreaseValue(points);
+    showPoints(points, removed);
 
     BallGrid& grid = *currentBalls;
     std::array<std::int32_t, kBoardColumns> touchedColumns{};
@@ -224,6 +227,25 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     }
     addedBalls.emplace_back();
     endDeterminization();
+}
+
+void ColoredBallManager::showPoints(std::int32_t points, const BallList& balls) {
+    ScorePopups* popups = ScorePopups::Registered();
+    if (popups == nullptr) {
+        return;
+    }
+    // From the middle of the removed balls, where they are drawn now.
+    engine::Vec2 sum{};
+    int counted = 0;
+    for (const engine::Handle<ColoredBall>& h : balls) {
+        if (const ColoredBall* ball = h.get(); ball != nullptr && ball->rect() != nullptr) {
+            sum += ball->rect()->worldRect().center();
+            ++counted;
+        }
+    }
+    if (counted > 0) {
+        popups->Show(points, sum * (1.0f / static_cast<float>(counted)));
+    }
 }
 
 engine::Task ColoredBallManager::deactivateColoredBallRoutine(

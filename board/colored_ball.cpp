@@ -86,7 +86,11 @@ void ColoredBall::ballClicked() {
     GameModeManager& flow = GameModeManager::Instance();
     BoostItem* item = flow.GetActiveBoostItem();
     if (item == nullptr) {
+        const bool lone = board.findNeighbors(currentX, currentY, colorNumber).empty();
         board.findColoredChain(currentX, currentY, true);
+        if (lone) {
+            board.ShakeLoneBall(*this);
+        }
         return;
     }
     switch (item->GetBoostItemType()) {

@@ -65,6 +65,14 @@ class ColoredBallManager : public engine::Component {
     static std::int32_t CalculationScore(std::int32_t destroy_balls, std::int32_t colorCount);
     std::int32_t CalculationScore(std::int32_t destroy_balls) const;
     static std::int32_t CalculationTime(std::int32_t destroy_balls);
+    // The points of a removal shown rising from the middle of its balls.
+    void showPoints(std::int32_t points, const BallList& balls);
+    // A tap on a ball with no group: the ball shakes a little and a soft sound plays.
+    void ShakeLoneBall(ColoredBall& ball);
+    engine::Task LoneShakeTask(engine::Handle<ColoredBall> ball, std::uint32_t life);
+    // The shake's offsets, in cells, one per frame.
+    static constexpr std::array<float, 7> kLoneShake = {0.09f, -0.09f, 0.06f, -0.06f,
+                                                        0.03f, -0.03f, 0.0f};
     engine::Task deactivateColoredBallRoutine(engine::Handle<ColoredBall> coloredBall);
     bool endDeterminization();
 
@@ -163,6 +171,9 @@ class ColoredBallManager : public engine::Component {
     bool push_pending_ = false;
     std::int32_t pending_push_column_ = -1;
     engine::TaskHandle pending_push_;
+    engine::TaskHandle lone_shake_;
+    engine::Handle<ColoredBall> shaking_;
+    std::uint32_t shaking_life_ = 0;
     std::optional<std::map<std::int32_t, BallList>> raw_balls_;
     std::vector<std::unique_ptr<BallGrid>> spareGrids_;
     // Working lists of destroyBalls, kept so that a removal allocates as little as possible.

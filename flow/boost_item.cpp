@@ -1,9 +1,11 @@
 #include "flow/boost_item.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
 #include "flow/game_mode_manager.hpp"
 #include "flow/saturating.hpp"
@@ -48,12 +50,64 @@ std::string BoostItem::RewardKey(ItemType type) {
     return std::string("AdWatchReward_") + itemTypeName(type);
 }
 
+void BoostItem::awake() {
+    if (engine::Image* button = img_button_.get()) {
+        idle_tint_ = button->color();
+    }
+}
+
 void BoostItem::start() {
     UpdateItem();
 }
 
 void BoostItem::onEnable() {
     UpdateItem();
+    if (armed_) {
+        startPulse();
+    }
+}
+
+void BoostItem::ShowArmed(bool armed) {
+    armed_ = armed;
+    if (engine::Image* button = img_button_.get()) {
+        button->setColor(armed ? armed_tint_ : idle_tint_);
+    }
+    if (engine::Image* glow = img_glow_.get()) {
+        glow->gameObject()->setActive(armed);
+    }
+    pulse_.stop();
+    if (armed) {
+        startPulse();
+    }
+}
+
+void BoostItem::startPulse() {
+    engine::Image* glow = img_glow_.get();
+    if (glow != nullptr && gameObject()->activeInHierarchy()) {
+        pulse_.stop();
+        pulse_ = startTask(PulseTask(glow));
+    }
+}
+
+engine::Task BoostItem::PulseTask(engine::Handle<engine::Image> glow) {
+    constexpr float kTwoPi = 6.2831853f;
+    for (int frame = 0;; frame = (frame + 1) % kPulseFrames) {
+        engine::Image* g = glow.get();
+        if (g == nullptr) {
+            co_return;
+        }
+        // Brightest and largest at the start of each second.
+        const float wave =
+            0.5f + 0.5f * std::cos(kTwoPi * static_cast<float>(frame) / kPulseFrames);
+        engine::Color c = g->color();
+        c.a = 0.45f + 0.55f * wave;
+        g->setColor(c);
+        if (engine::LayoutRect* rect = g->gameObject()->rect()) {
+            const float s = 1.0f + 0.06f * wave;
+            rect->setLocalScale({s, s});
+        }
+        co_await engine::nextFrame();
+    }
 }
 
 void BoostItem::UpdateItem() {

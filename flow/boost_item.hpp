@@ -6,6 +6,8 @@
 #include "common/game_enums.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/math.hpp"
+#include "engine/task.hpp"
 
 enum class DialogValue : std::int32_t;
 
@@ -27,6 +29,11 @@ class BoostItem : public engine::Component {
     engine::Handle<engine::Image> img_lock_;        // lock mark, visible while locked
     engine::Handle<engine::TextLabel> text_count_;  // number of items held
     engine::Handle<engine::Image> image_buy_;       // shown instead of the number when none held
+    // Optional: the glow shown (and pulsing) while the item is armed, and the button's own
+    // picture with the tint it takes meanwhile.
+    engine::Handle<engine::Image> img_glow_;
+    engine::Handle<engine::Image> img_button_;
+    engine::Color armed_tint_{1.0f, 0.79f, 0.24f, 0.55f};
 
     // The button's click: while items are held, selects (or deselects) this item through
     // GameModeManager; with none held, offers a rewarded advertisement for ten more, or refuses
@@ -49,6 +56,12 @@ class BoostItem : public engine::Component {
     void ResetItemCount();
     // Called when the item becomes selected; does nothing.
     void ActiveItem() {}
+    // The armed look: the glow pulses once a second and the button takes the armed tint.
+    void ShowArmed(bool armed);
+    bool IsArmed() const { return armed_; }
+    static engine::Task PulseTask(engine::Handle<engine::Image> glow);
+    // Frames of one pulse.
+    static constexpr int kPulseFrames = 30;
     ItemType GetBoostItemType() const { return type_; }
     // The count last read from the store.
     std::int32_t HaveCount() const { return have_count_; }
@@ -65,10 +78,16 @@ class BoostItem : public engine::Component {
     static constexpr const char* kNotReadyText = "아직 광고가 준비되지 않아 시청할 수 없습니다.";
 
   protected:
+    void awake() override;
     void start() override;
     void onEnable() override;
 
   private:
+    void startPulse();
+
     bool lock_ = false;
+    bool armed_ = false;
+    engine::Color idle_tint_ = engine::Color::white();
+    engine::TaskHandle pulse_;
     std::int32_t have_count_ = 0;
 };

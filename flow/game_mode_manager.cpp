@@ -241,6 +241,7 @@ void GameModeManager::ActiveBoostItem(BoostItem* item) {
     }
     if (selected == nullptr) {
         item->ActiveItem();
+        item->ShowArmed(true);
         for (const engine::Handle<BoostItem>& button : items_) {
             BoostItem* b = button.get();
             if (b != nullptr && b != item) {
@@ -259,6 +260,7 @@ void GameModeManager::ActiveBoostItem(BoostItem* item) {
 void GameModeManager::deselectItem() {
     for (const engine::Handle<BoostItem>& button : items_) {
         if (BoostItem* b = button.get()) {
+            b->ShowArmed(false);
             b->UnlockItem();
         }
     }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
@@ -100,40 +103,74 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
 
 // One item button: the item's picture on a round button, the count in a badge ("Count"), the
 // advertisement mark in its place when none is held ("Buy") and the lock mark ("Lock").
+// One item button: the item's picture on a round button, the count in a badge ("Count"), the
+// advertisement mark in its place when none is held ("Buy"), the lock mark ("Lock"), the glow
+// while the item is armed ("Glow") and the item's name under it ("Name").
 void buildItemButton(const ScreenContext& ctx, engine::GameObject& frame, const char* name, float x,
-                     assets::Icon icon) {
-    const Vec2 size{136.0f, 136.0f};
-    engine::GameObject& item = addNode(frame, name, centered({x, 0.0f}, size));
+                     assets::Icon icon, const char* title) {
+    const Vec2 size{124.0f, 124.0f};
+    engine::GameObject& item = addNode(frame, name, centered({x, 22.0f}, size));
     engine::Image& disc = addImage(item, ctx.art.disc(), toEngine(palette::kIconButton));
     item.addComponent<engine::Button>().setTargetImage(&disc);
-    engine::GameObject& picture = addNode(item, "Icon", centered({}, {104.0f, 104.0f}));
+    engine::GameObject& glow = addNode(item, "Glow", stretched(-20.0f));
+    addImage(glow, ctx.art.highlightRing(), toEngine(palette::kGold));
+    glow.setActive(false);
+    engine::GameObject& picture = addNode(item, "Icon", centered({}, {96.0f, 96.0f}));
     addImage(picture, ctx.art.icon(icon), engine::Color::white());
 
-    const Place badge{{1.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-14.0f, -14.0f}, {58.0f, 58.0f}};
+    const Place badge{{1.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-12.0f, -12.0f}, {54.0f, 54.0f}};
     engine::GameObject& count = addNode(item, "Count", badge);
     addImage(count, ctx.art.disc(), toEngine(palette::kButtonPrimary));
-    addText(count, "3", {34.0f, palette::kTextOnButton});
+    addText(count, "3", {32.0f, palette::kTextOnButton});
     engine::GameObject& buy = addNode(item, "Buy", badge);
     addImage(buy, ctx.art.disc(), toEngine(palette::kButtonConfirm));
-    engine::GameObject& video = addNode(buy, "Icon", centered({}, {34.0f, 34.0f}));
+    engine::GameObject& video = addNode(buy, "Icon", centered({}, {32.0f, 32.0f}));
     addImage(video, ctx.art.icon(assets::Icon::Video), toEngine(palette::kIcon));
     buy.setActive(false);
     engine::GameObject& lock = addNode(item, "Lock", stretched());
     addImage(lock, ctx.art.lockMark(), engine::Color::white()).setEnabled(false);
+    addLabel(item, "Name",
+             Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -6.0f}, {240.0f, 40.0f}}, title,
+             {30.0f, palette::kTextMutedOnBackground});
 }
 
 void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
-    const float height = 150.0f;
+    const float height = 190.0f;
     engine::GameObject& bottom =
         addNode(game, "Bottom",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
-    buildItemButton(ctx, frame, "Bomb", -110.0f, assets::Icon::Bomb);
-    buildItemButton(ctx, frame, "Horizontal", 110.0f, assets::Icon::Horizontal);
+    buildItemButton(ctx, frame, "Bomb", -120.0f, assets::Icon::Bomb, "폭탄");
+    buildItemButton(ctx, frame, "Horizontal", 120.0f, assets::Icon::Horizontal, "가로 줄");
     scaleDesign(frame, ctx.scale);
 }
 
 }  // namespace
+
+// Over the board: the preview of what a tap would clear (rings, made as needed, and the points
+// it would score) and the "+N" of each removal, rising from its balls. Both place their children
+// by canvas position, so they fill the game screen with their origin at its lower-left corner.
+void buildBoardFeedback(const ScreenContext& ctx, engine::GameObject& game) {
+    const BoardLayout layout = boardLayout(ctx.canvas);
+    const float text = std::max(40.0f, layout.cell * 0.62f);
+    engine::GameObject& preview = addNode(game, "Preview", stretched());
+    engine::GameObject& points =
+        addNode(preview, "Points",
+                Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {}, {text * 4.2f, text * 1.5f}});
+    // A dark pill under the points, so they read over the balls.
+    addImage(points, ctx.art.roundedRect({text * 4.2f, text * 1.5f}, text * 0.75f),
+             toEngine(palette::kDim));
+    addText(points, "", {text, palette::kTextOnBackground});
+    points.setActive(false);
+    engine::GameObject& popups = addNode(game, "Popups", stretched());
+    for (int i = 1; i <= 6; ++i) {
+        engine::GameObject& label =
+            addLabel(popups, "Points" + std::to_string(i),
+                     Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {}, {320.0f, 100.0f}}, "",
+                     {text * 1.25f, palette::kGold});
+        label.setActive(false);
+    }
+}
 
 engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject& game = addNode(canvas, "Game", stretched());
@@ -143,6 +180,7 @@ engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject&
     game.addComponent<engine::PointerHitTester>().setEnabled(false);
     buildBackdrop(ctx, game);
     buildBoard(ctx, game);
+    buildBoardFeedback(ctx, game);
     buildTopBar(ctx, game);
     buildBottomStrip(ctx, game);
     game.setActive(false);

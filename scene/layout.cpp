@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kDesignHeight = 1920.0f;
 constexpr float kTopBar = 250.0f;
-constexpr float kBottomStrip = 150.0f;
+constexpr float kBottomStrip = 190.0f;
 constexpr float kGap = 24.0f;
 constexpr float kSideMargin = 30.0f;
 constexpr int kColumns = 11;

@@ -37,6 +37,11 @@ inline constexpr std::string_view kRateButton = "Canvas/Menu/Frame/Rate";
 // The game panel.
 inline constexpr std::string_view kGame = "Canvas/Game";
 inline constexpr std::string_view kBoard = "Canvas/Game/Board";
+// Over the board: the preview of a tap ("Ring1".. and "Points") and the removals' "+N"
+// ("Points1".."Points6").
+inline constexpr std::string_view kBoardPreview = "Canvas/Game/Preview";
+inline constexpr std::string_view kBoardPreviewPoints = "Canvas/Game/Preview/Points";
+inline constexpr std::string_view kScorePopups = "Canvas/Game/Popups";
 inline constexpr std::string_view kScoreLabel = "Canvas/Game/Top/Frame/Score";
 inline constexpr std::string_view kTimeLabel = "Canvas/Game/Top/Frame/Time";
 inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";

@@ -12,6 +12,7 @@
 #include "board/ball_template.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
+#include "board/score_popups.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
@@ -46,6 +47,7 @@
 #include "services/leaderboard_manager.hpp"
 #include "services/ranking_list_controller.hpp"
 #include "services/video_ads.hpp"
+#include "ui/board_preview.hpp"
 #include "ui/buttons_controller.hpp"
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
@@ -108,6 +110,18 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     cursor.panel = &component<MiddlePanelManager>(scene, paths::kBoard);
     cursor.outline = at(scene, paths::kKeyboardCursor).rect();
 
+    // Over the board: what a tap would clear, and the points of each removal.
+    auto& preview = at(scene, paths::kBoardPreview).addComponent<BoardPreview>();
+    preview.board = &board;
+    preview.panel = &component<MiddlePanelManager>(scene, paths::kBoard);
+    preview.cursor = &cursor;
+    preview.points_ = &component<engine::TextLabel>(scene, paths::kBoardPreviewPoints);
+    preview.ringPicture_ = art.highlightRing();
+    auto& popups = at(scene, paths::kScorePopups).addComponent<ScorePopups>();
+    for (const auto& label : at(scene, paths::kScorePopups).children()) {
+        popups.labels_.emplace_back(label->getComponent<engine::TextLabel>());
+    }
+
     // Settings: the switches sit on the settings panel; the manager stays on so the stored
     // switches apply from the first frame, before the panel was ever opened.
     auto& settings = *managers.getComponent<SettingsManager>();
@@ -145,6 +159,9 @@ void placeItems(engine::Scene& scene) {
         item.text_count_ = &component<engine::TextLabel>(scene, std::string(path) + "/Count");
         item.image_buy_ = &component<engine::Image>(scene, std::string(path) + "/Buy");
         item.img_lock_ = &component<engine::Image>(scene, std::string(path) + "/Lock");
+        item.img_glow_ = &component<engine::Image>(scene, std::string(path) + "/Glow");
+        item.img_button_ = &component<engine::Image>(scene, path);
+        item.armed_tint_ = toEngine(assets::palette::kGold.withAlpha(0.55f));
         onClick(scene, path, [handle = engine::Handle<BoostItem>(&item)] {
             if (BoostItem* button = handle.get()) {
                 button->OnClick();

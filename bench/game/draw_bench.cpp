@@ -5,14 +5,19 @@
 //     picture), the board's 165 balls, the top bar and the item buttons.
 //   - BM_DrawFallingBalls is what the window does while balls fall: one, three or all eleven
 //     columns move a unit each frame, and only what changed is redrawn.
+//   - BM_DrawRemoval is a player's removal frame by frame: the mouse over a group outlines it
+//     with its points, the tap removes it, its "+N" rises while the balls shrink, fall and the
+//     columns close up; each frame of the game is stepped outside the timing and drawn inside.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <string_view>
 
 #include "board/colored_ball.hpp"
+#include "board/score_popups.hpp"
 #include "common/game_enums.hpp"
 #include "engine/game_object.hpp"
+#include "engine/input.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/offscreen_run.hpp"
@@ -99,5 +104,38 @@ BENCHMARK(BM_DrawFallingBalls)
     ->Arg(3)
     ->Arg(11)
     ->Unit(benchmark::kMillisecond);
+
+void BM_DrawRemoval(benchmark::State& state) {
+    Screen screen;
+    game_test::GameFixture& game = screen.game;
+    std::int64_t pixels = 0;
+    int frameOfRemoval = 0;
+    int removals = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (frameOfRemoval == 0) {
+            game.waitUntilBoardIdle();
+            auto group = game.findGroup();
+            if (group.empty()) {
+                game.startMode(GameMode::GameMode_Easy);
+                group = game.findGroup();
+            }
+            const engine::Vec2 at =
+                game.ballAt(group[0].first, group[0].second)->rect()->worldRect().center();
+            game.runner().runtime().input().queuePointer(engine::PointerEvent::Phase::Move, at);
+            game.step();  // the preview
+            game.runner().tap(at);
+            ++removals;
+        }
+        game.step();
+        frameOfRemoval = (frameOfRemoval + 1) % (ScorePopups::kFrames + 2);
+        state.ResumeTiming();
+        pixels += screen.renderer->draw(game.scene(), screen.target->view()).pixels;
+    }
+    state.counters["redrawn"] = benchmark::Counter(static_cast<double>(pixels) / (540.0 * 960.0),
+                                                   benchmark::Counter::kAvgIterations);
+    state.counters["removals"] = removals;
+}
+BENCHMARK(BM_DrawRemoval)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -183,7 +183,8 @@ TEST(ChainTest, ALoneBallAndACornerPairAreNoGroup) {
     EXPECT_TRUE(game.board().DeactivatedBalls().empty());
     EXPECT_EQ(game.board().DestroyedBallsStreams(), -1);
     game.step();
-    EXPECT_TRUE(game.soundsOfLastFrame().empty());
+    // Only the soft sound of a lone ball answers the tap.
+    EXPECT_EQ(game.soundsOfLastFrame(), std::vector<std::string>{"bump"});
 
     game.tap(3, 1);
     EXPECT_EQ(game.score(), score);

@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <string>
 
+#include "board/colored_ball.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "board/score_popups.hpp"
 #include "common/game_enums.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
+#include "engine/sdl/scene_dump.hpp"
 #include "engine/text_label.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "tests/support/audio_events.hpp"
+#include "ui/board_preview.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
 
@@ -187,6 +192,128 @@ TEST(GameFeel, HowToPlayOpensByItselfOnlyOnTheVeryFirstStartAndClosesByTheBackKe
     again.step(30);
     EXPECT_FALSE(again.shown(paths::kHowToPlay));
     EXPECT_EQ(head(), EnumScreen::NONE);
+}
+
+// The entry of the object at `path` in the scene dump.
+engine::sdl::DumpEntry dumped(GameFixture& game, std::string_view path) {
+    for (engine::sdl::DumpEntry& entry : engine::sdl::collectSceneDump(game.scene())) {
+        if (entry.path == path) {
+            return entry;
+        }
+    }
+    ADD_FAILURE() << "no " << path << " in the dump";
+    return {};
+}
+
+engine::Vec2 ballCentre(const GameFixture& game, int column, int row) {
+    return game.ballAt(column, row)->rect()->worldRect().center();
+}
+
+TEST(GameFeel, ARemovalShowsItsPointsRisingFromItsBallsThenTheyGo) {
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    const auto group = game.findGroup();
+    ASSERT_GE(group.size(), 2U);
+    const int points = ColoredBallManager::CalculationScore(static_cast<int>(group.size()), 4);
+    const engine::Vec2 at = ballCentre(game, group[0].first, group[0].second);
+    ASSERT_TRUE(game.tapBall(group[0].first, group[0].second));
+
+    const std::string first = std::string(paths::kScorePopups) + "/Points1";
+    EXPECT_TRUE(game.shown(first));
+    EXPECT_EQ(game.label(first), ScorePopups::PointsText(points));
+    EXPECT_EQ(game.label(paths::kScoreLabel), "Score: " + std::to_string(points));
+    const float startY = game.get(first).rect()->worldPosition().y;
+    game.step(ScorePopups::kFrames / 2);
+    EXPECT_GT(game.get(first).rect()->worldPosition().y, startY);
+    // It rises from the group, not from anywhere on the board.
+    EXPECT_LT(std::abs(game.get(first).rect()->worldPosition().x - at.x),
+              0.6f * game.get(paths::kBoard).rect()->worldRect().w);
+    game.step(ScorePopups::kFrames);
+    EXPECT_FALSE(game.shown(first));
+}
+
+TEST(GameFeel, TheMouseOverAGroupPreviewsItAndItsPointsButNotOverALoneBall) {
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    engine::InputState& input = game.runner().runtime().input();
+    auto& preview = *game.get(paths::kBoardPreview).getComponent<BoardPreview>();
+    const auto group = game.findGroup();
+    ASSERT_GE(group.size(), 2U);
+
+    input.queuePointer(engine::PointerEvent::Phase::Move,
+                       ballCentre(game, group[0].first, group[0].second));
+    game.step();
+    EXPECT_EQ(preview.Cells().size(), group.size());
+    EXPECT_EQ(preview.Points(),
+              ColoredBallManager::CalculationScore(static_cast<int>(group.size()), 4));
+    EXPECT_TRUE(game.shown(paths::kBoardPreviewPoints));
+    EXPECT_EQ(game.label(paths::kBoardPreviewPoints), ScorePopups::PointsText(preview.Points()));
+    EXPECT_TRUE(game.shown(std::string(paths::kBoardPreview) + "/Ring1"));
+
+    // A lone ball: nothing; and while the board is held (paused), nothing either.
+    int loneColumn = -1;
+    int loneRow = 0;
+    for (int x = 0; x < 11 && loneColumn < 0; ++x) {
+        for (int y = 0; y < 15; ++y) {
+            const ColoredBall* ball = game.ballAt(x, y);
+            if (ball != nullptr &&
+                ColoredBallManager::Instance().findNeighbors(x, y, ball->colorNumber).empty()) {
+                loneColumn = x;
+                loneRow = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(loneColumn, 0);
+    input.queuePointer(engine::PointerEvent::Phase::Move, ballCentre(game, loneColumn, loneRow));
+    game.step();
+    EXPECT_TRUE(preview.Cells().empty());
+    EXPECT_FALSE(game.shown(paths::kBoardPreviewPoints));
+    EXPECT_FALSE(game.shown(std::string(paths::kBoardPreview) + "/Ring1"));
+
+    // A tap on it shakes it and it comes back to its place, with the soft sound.
+    const float restX = game.ballAt(loneColumn, loneRow)->rect()->anchoredPosition().x;
+    const std::int64_t tapped = game.frame();
+    ASSERT_TRUE(game.tapBall(loneColumn, loneRow));
+    EXPECT_NE(game.ballAt(loneColumn, loneRow)->rect()->anchoredPosition().x, restX);
+    game.step(ColoredBallManager::kLoneShake.size());
+    EXPECT_FLOAT_EQ(game.ballAt(loneColumn, loneRow)->rect()->anchoredPosition().x, restX);
+    EXPECT_EQ(countOf(test_support::clipsPlayed(game.audio(), Kind::OneShot, tapped), "bump"), 1);
+}
+
+TEST(GameFeel, TheArmedItemGlowsAndPreviewsItsAreaAndLooksIdleOnceUsed) {
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    const std::string bomb(paths::kBombItem);
+    const engine::sdl::DumpEntry idle = dumped(game, bomb);
+    EXPECT_FALSE(dumped(game, bomb + "/Glow").active);
+    EXPECT_EQ(game.label(bomb + "/Name"), "폭탄");
+    EXPECT_EQ(game.label(std::string(paths::kHorizontalItem) + "/Name"), "가로 줄");
+
+    game.tap(paths::kBombItem);
+    game.step(7);
+    const engine::sdl::DumpEntry armed = dumped(game, bomb);
+    ASSERT_TRUE(idle.image && armed.image);
+    EXPECT_NE(armed.image->tint, idle.image->tint);
+    EXPECT_TRUE(dumped(game, bomb + "/Glow").active);
+    // It pulses: the glow is not the same two frames in a row.
+    const auto glowBefore = dumped(game, bomb + "/Glow").image->tint;
+    game.step();
+    EXPECT_NE(dumped(game, bomb + "/Glow").image->tint, glowBefore);
+
+    // Over a ball in the middle of the board the bomb's diamond is previewed.
+    auto& preview = *game.get(paths::kBoardPreview).getComponent<BoardPreview>();
+    game.runner().runtime().input().queuePointer(engine::PointerEvent::Phase::Move,
+                                                 ballCentre(game, 5, 3));
+    game.step();
+    EXPECT_EQ(preview.Cells().size(), 25U);  // reach 3, every cell of it holding a ball
+
+    ASSERT_TRUE(game.tapBall(5, 3));
+    EXPECT_FALSE(dumped(game, bomb + "/Glow").active);
+    EXPECT_EQ(dumped(game, bomb).image->tint, idle.image->tint);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "ui/board_preview.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "board/colored_ball.hpp"
+#include "board/colored_ball_manager.hpp"
+#include "board/field_manager.hpp"
+#include "board/middle_panel_manager.hpp"
+#include "board/score_popups.hpp"
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/input.hpp"
+#include "engine/layout_rect.hpp"
+#include "engine/text_label.hpp"
+#include "flow/boost_item.hpp"
+#include "flow/game_mode_manager.hpp"
+#include "ui/dialog_window_manager.hpp"
+#include "ui/keyboard_cursor.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+namespace {
+
+// The ball in a cell, or nullptr.
+const ColoredBall* ballIn(const BallGrid& grid, BoardCell c) {
+    if (c.column < 0 || c.column >= kBoardColumns || c.row < 0 || c.row >= kBoardRows) {
+        return nullptr;
+    }
+    return grid[static_cast<std::size_t>(c.column)][static_cast<std::size_t>(c.row)].get();
+}
+
+// The cells of the group of same-coloured balls joined to `at` along their sides.
+std::vector<BoardCell> groupOf(const BallGrid& grid, BoardCell at) {
+    const ColoredBall* first = ballIn(grid, at);
+    if (first == nullptr) {
+        return {};
+    }
+    std::array<std::array<bool, kBoardRows>, kBoardColumns> seen{};
+    std::vector<BoardCell> group{at};
+    seen[static_cast<std::size_t>(at.column)][static_cast<std::size_t>(at.row)] = true;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const BoardCell c = group[i];
+        for (const BoardCell n : {BoardCell{c.column - 1, c.row}, BoardCell{c.column + 1, c.row},
+                                  BoardCell{c.column, c.row - 1}, BoardCell{c.column, c.row + 1}}) {
+            const ColoredBall* ball = ballIn(grid, n);
+            if (ball == nullptr || ball->colorNumber != first->colorNumber ||
+                seen[static_cast<std::size_t>(n.column)][static_cast<std::size_t>(n.row)]) {
+                continue;
+            }
+            seen[static_cast<std::size_t>(n.column)][static_cast<std::size_t>(n.row)] = true;
+            group.push_back(n);
+        }
+    }
+    return group;
+}
+
+}  // namespace
+
+std::vector<BoardCell> BoardPreview::cellsFor(const ColoredBallManager& board, BoardCell at) {
+    const BallGrid* grid = board.CurrentBalls();
+    if (grid == nullptr || ballIn(*grid, at) == nullptr) {
+        return {};
+    }
+    const GameModeManager* flow = GameModeManager::Registered();
+    const BoostItem* item = flow != nullptr ? flow->GetActiveBoostItem() : nullptr;
+    std::vector<BoardCell> cells;
+    if (item == nullptr) {
+        cells = groupOf(*grid, at);
+    } else if (item->GetBoostItemType() == ItemType::Bomb) {
+        for (const CellPosition& p : board.FindBombNeighbors(at.column, at.row, 3)) {
+            cells.push_back({p[0], p[1]});
+        }
+    } else if (item->GetBoostItemType() == ItemType::Horizontal) {
+        for (int x = 0; x < kBoardColumns; ++x) {
+            if (ballIn(*grid, {x, at.row}) != nullptr) {
+                cells.push_back({x, at.row});
+            }
+        }
+    }
+    // A tap removes two balls or more, or nothing.
+    if (cells.size() < 2) {
+        cells.clear();
+    }
+    return cells;
+}
+
+std::optional<BoardCell> BoardPreview::pointedCell() const {
+    const ColoredBallManager* b = board.get();
+    const MiddlePanelManager* p = panel.get();
+    if (b == nullptr || p == nullptr || p->PanelRect() == nullptr || b->CurrentBalls() == nullptr) {
+        return std::nullopt;
+    }
+    // Only while a tap there would be taken.
+    if (b->Touchable() != 0 || b->BallFalling() || b->GameOver() || b->PushPending()) {
+        return std::nullopt;
+    }
+    const DialogWindowManager* dialogs = DialogWindowManager::Instance.get();
+    if (dialogs != nullptr && dialogs->IsShowDialog()) {
+        return std::nullopt;
+    }
+    if (const KeyboardCursor* keys = cursor.get(); keys != nullptr && keys->shown()) {
+        return keys->boardCell();
+    }
+    const std::optional<engine::Vec2> hover = engine::Input::hoverPosition();
+    if (!hover) {
+        return std::nullopt;
+    }
+    for (int x = 0; x < kBoardColumns; ++x) {
+        const int height = columnHeight(*b->CurrentBalls(), x);
+        for (int y = 0; y < height; ++y) {
+            const std::optional<engine::Rect> r = boardCellRect(*p->PanelRect(), {x, y});
+            if (r && r->contains(*hover)) {
+                return BoardCell{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void BoardPreview::update() {
+    const ColoredBallManager* b = board.get();
+    const std::optional<BoardCell> at = pointedCell();
+    // Pointed at while the board's balls move: look again each frame until they rest.
+    const KeyboardCursor* keys = cursor.get();
+    const bool pointing = engine::Input::hoverPosition().has_value() ||
+                          (keys != nullptr && keys->shown());
+    const bool moving =
+        b != nullptr && !b->GameOver() &&
+        (b->BallFalling() || b->PushPending() ||
+         (b->Touchable() != 0 &&
+          ScreenStackController::getInstance().getScreenHead() == EnumScreen::GAME));
+    awaitingRest_ = pointing && moving;
+    std::vector<BoardCell> cells;
+    if (b != nullptr && at) {
+        cells = cellsFor(*b, *at);
+    }
+    const std::int32_t points =
+        cells.empty() ? 0 : b->CalculationScore(static_cast<std::int32_t>(cells.size()));
+    if (cells == shown_ && points == shownPoints_) {
+        return;  // unchanged: nothing to redraw
+    }
+    show(cells, points, at.value_or(BoardCell{}));
+}
+
+void BoardPreview::onDisable() {
+    show({}, 0, {});
+}
+
+void BoardPreview::show(const std::vector<BoardCell>& cells, std::int32_t points, BoardCell at) {
+    shown_ = cells;
+    shownPoints_ = points;
+    const MiddlePanelManager* p = panel.get();
+    const engine::LayoutRect* panelRect = p != nullptr ? p->PanelRect() : nullptr;
+    while (rings_.size() < cells.size() && gameObject()->activeInHierarchy()) {
+        engine::GameObject& ring =
+            gameObject()->createChild("Ring" + std::to_string(rings_.size() + 1));
+        auto& rect = ring.addComponent<engine::LayoutRect>();
+        rect.setAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        auto& image = ring.addComponent<engine::Image>();
+        image.setPicture(ringPicture_);
+        rings_.emplace_back(&ring);
+    }
+    for (std::size_t i = 0; i < rings_.size(); ++i) {
+        engine::GameObject* ring = rings_[i].get();
+        if (ring == nullptr) {
+            continue;
+        }
+        const std::optional<engine::Rect> r = i < cells.size() && panelRect != nullptr
+                                                  ? boardCellRect(*panelRect, cells[i])
+                                                  : std::nullopt;
+        ring->setActive(r.has_value());
+        if (r) {
+            // A little larger than the cell, so the ring lies around the ball.
+            constexpr float kGrow = 1.16f;
+            ring->rect()->setSizeDelta({r->w * kGrow, r->h * kGrow});
+            ring->rect()->setWorldPosition(r->center());
+        }
+    }
+    if (engine::TextLabel* label = points_.get()) {
+        const std::optional<engine::Rect> r =
+            points > 0 && panelRect != nullptr ? boardCellRect(*panelRect, at) : std::nullopt;
+        label->gameObject()->setActive(r.has_value());
+        if (r) {
+            label->setText(ScorePopups::PointsText(points));
+            label->gameObject()->rect()->setWorldPosition({r->center().x, r->y + r->h * 1.3f});
+        }
+    }
+}
