@@ -31,10 +31,4 @@ bool openPreferences(const std::filesystem::path& dataDir) {
     return persistent;
 }
 
-void savePreferences() {
-    if (!engine::prefs().save()) {
-        engine::logWarning("some preferences could not be saved");
-    }
-}
-
 }  // namespace app

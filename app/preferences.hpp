@@ -16,8 +16,4 @@ std::optional<std::filesystem::path> resolveDataDir(const std::optional<std::str
 // memory, so the game still runs.
 bool openPreferences(const std::filesystem::path& dataDir);
 
-// Writes the stored preferences out: the last step of the quit path, after every component was
-// told that the application quits (and may have stored something then).
-void savePreferences();
-
 }  // namespace app

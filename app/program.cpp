@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,26 +9,22 @@
 #include <optional>
 
 #include "app/data_lock.hpp"
+#include "app/game_session.hpp"
 #include "app/log_level.hpp"
 #include "app/preferences.hpp"
 #include "app/window_size_file.hpp"
 #include "common/app_id.hpp"
 #include "engine/log.hpp"
-#include "engine/random.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
-#include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/input_script.hpp"
-#include "engine/sdl/mixer_audio_device.hpp"
 #include "engine/sdl/offscreen_run.hpp"
 #include "engine/sdl/quit_signals.hpp"
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/sdl/scripted_input.hpp"
-#include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
 #include "scene/assets/app_icon.hpp"
-#include "scene/game_scene.hpp"
 #include "services/advertising_package.hpp"
 #include "services/house_ad_network.hpp"
 #include "services/video_ad_sdk.hpp"
@@ -39,42 +34,12 @@ namespace {
 
 namespace sdl = engine::sdl;
 
-std::unique_ptr<engine::AudioDevice> openAudio() {
-    if (auto mixer = sdl::MixerAudio::open()) {
-        return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
-    }
-    engine::logWarning("playing without sound: no audio device could be opened");
-    return std::make_unique<engine::HeadlessAudioDevice>();
-}
-
-std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
-    auto font = sdl::findKoreanFont();
-    if (!font) {
-        return nullptr;
-    }
-    return sdl::TextRenderer::create(renderer, *font);
-}
-
 WindowSize windowSizeFor(const Options& options) {
     return options.windowSize.value_or(
         WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
 }
 
-std::uint64_t seedFor(const Options& options) {
-    if (options.seed) {
-        return *options.seed;
-    }
-    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-// The game's world for one run: the engine runtime with the desktop's services, the stored
-// preferences, and the start scene, loaded.
 using DataDir = std::optional<std::filesystem::path>;
-
-struct Game {
-    sdl::SdlApplication* application = nullptr;
-    std::unique_ptr<engine::Runtime> runtime;
-};
 
 // House advertisements for the package and the direct video SDK, or none at all.
 void chooseAds(AdsSource source) {
@@ -83,40 +48,17 @@ void chooseAds(AdsSource source) {
     VideoAdSdk::SetSupported(house);
 }
 
-Game startGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
-               const sdl::CanvasView& view) {
-    engine::Random::seed(seedFor(options));
+// The desktop's game: its advertisements, the preference store in the data directory, and the
+// pictures and sounds made on a worker thread, so no frame waits for them.
+Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
+                      const sdl::CanvasView& view) {
     chooseAds(options.ads);
     if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
-    auto application = std::make_unique<sdl::SdlApplication>();
-    Game game;
-    game.application = application.get();
-    engine::Runtime::Options runtimeOptions;
-    runtimeOptions.aspect = view.canvasWidth() / view.canvasHeight();
-    // Pictures and sounds are made on a worker thread, so no frame waits for them.
-    runtimeOptions.assets = std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker);
-    runtimeOptions.audio = openAudio();
-    runtimeOptions.application = std::move(application);
-    game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
-    if (parts.buildScene) {
-        parts.buildScene(game.runtime->scene());
-    } else {
-        game_scene::GameSceneOptions scene;
-        scene.pixelsPerUnit = view.scale();
-        game_scene::buildGameScene(game.runtime->scene(), scene);
-    }
-    game.runtime->load();
-    return game;
-}
-
-// The quit path, the same for every way of quitting.
-void quitGame(Game& game) {
-    game.runtime->shutdown();
-    savePreferences();
+    return startGame(options.seed, parts, view, engine::AssetQueue::Mode::Worker);
 }
 
 // The launcher icon's picture, at a size window systems show without scaling much.
@@ -143,17 +85,10 @@ int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts
         return kExitFailure;
     }
     setWindowIcon(*window);
-    Game game = startGame(options, dataDir, parts, window->view());
+    Game game = startDesktopGame(options, dataDir, parts, window->view());
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
-    engine::Runtime& runtime = *game.runtime;
-    // A larger window gets sharper art (made on the worker, shown when ready).
-    const auto rescaleArt = [&runtime, custom = static_cast<bool>(parts.buildScene)](float scale) {
-        if (!custom) {
-            game_scene::sceneArt(game_scene::ArtDetail::Full)
-                .setPixelsPerUnit(scale, &runtime.assets());
-        }
-    };
-    sdl::runWindowLoop(runtime, *window, renderer, *game.application, rescaleArt);
+    sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application,
+                       artRescaler(*game.runtime, parts));
     quitGame(game);
     if (sizeFile) {
         const sdl::DesktopWindow::Size last = window->windowedSize();
@@ -190,7 +125,7 @@ int runFrames(const Options& options, const DataDir& dataDir,
     if (!target) {
         return kExitFailure;
     }
-    Game game = startGame(options, dataDir, parts, target->view());
+    Game game = startDesktopGame(options, dataDir, parts, target->view());
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/coroutine.hpp"
 #include "engine/time.hpp"
 
 namespace engine {

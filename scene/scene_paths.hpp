@@ -50,6 +50,8 @@ inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/War
 // The item buttons; each holds "Count", "Buy" and "Lock".
 inline constexpr std::string_view kBombItem = "Canvas/Game/Bottom/Frame/Bomb";
 inline constexpr std::string_view kHorizontalItem = "Canvas/Game/Bottom/Frame/Horizontal";
+// The hint shown the first time an item is armed.
+inline constexpr std::string_view kItemHint = "Canvas/Game/ItemHint";
 
 // The settings panel.
 inline constexpr std::string_view kSettings = "Canvas/Settings";

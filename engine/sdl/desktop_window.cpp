@@ -19,8 +19,8 @@ constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {{SDLK_PAGEUP, Key::PageUp
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width,
-                                                   int height) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width, int height,
+                                                   std::optional<float> canvasHeight) {
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width, height,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
@@ -37,7 +37,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
-    CanvasView view(CanvasView::kCanvasWidth, CanvasView::canvasHeightFor(w, h));
+    CanvasView view(CanvasView::kCanvasWidth,
+                    canvasHeight.value_or(CanvasView::canvasHeightFor(w, h)));
     auto desktop =
         std::make_unique<DesktopWindow>(Private{}, std::move(window), std::move(renderer), view);
     desktop->refreshOutputSize();

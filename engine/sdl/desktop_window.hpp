@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/sdl/canvas_view.hpp"
@@ -30,9 +31,12 @@ class DesktopWindow {
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 
-    // nullptr (logged) when no window can be opened.
+    // nullptr (logged) when no window can be opened. The canvas height follows the window's
+    // shape unless `canvasHeight` is given (a page whose window is the whole browser viewport
+    // still lays the game out in portrait).
     static std::unique_ptr<DesktopWindow> open(const std::string& title, int width = kDefaultWidth,
-                                               int height = kDefaultHeight);
+                                               int height = kDefaultHeight,
+                                               std::optional<float> canvasHeight = std::nullopt);
 
     struct Private {};
     DesktopWindow(Private, WindowPtr window, RendererPtr renderer, CanvasView view);

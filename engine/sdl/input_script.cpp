@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -75,12 +76,24 @@ bool isNumber(std::string_view s, double& value) {
     if (s.empty()) {
         return false;
     }
+#if __cpp_lib_to_chars >= 201611L
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec == std::errc::result_out_of_range) {
         value = HUGE_VAL;  // from_chars leaves it untouched; it is surely no usable coordinate
     }
     return (ec == std::errc{} || ec == std::errc::result_out_of_range) &&
            ptr == s.data() + s.size();
+#else
+    // A standard library without from_chars for floating point (the browser build's): strtod
+    // on the same words from_chars takes (no sign '+', spaces or hexadecimal).
+    if (s.front() == '+' || s.find_first_of(" \t\r\nxX") != std::string_view::npos) {
+        return false;
+    }
+    const std::string copy(s);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
+#endif
 }
 
 bool isUsableCoordinate(double value) {

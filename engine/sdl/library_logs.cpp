@@ -1,13 +1,16 @@
 #include "engine/sdl/library_logs.hpp"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "engine/log.hpp"
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 namespace engine::sdl {
 namespace {
@@ -23,6 +26,8 @@ void sdlLine(void*, int, SDL_LogPriority priority, const char* message) {
     }
 }
 
+// A browser has no ALSA to quieten.
+#ifndef __EMSCRIPTEN__
 // The shape of ALSA's error handler (snd_lib_error_handler_t in alsa/error.h).
 void alsaLine(const char* file, int line, const char* function, int, const char* format, ...) {
     char text[512];
@@ -51,12 +56,16 @@ void routeAlsa() {
     // The library stays loaded for the process: SDL keeps using it, with our handler in it.
 }
 
+#endif
+
 }  // namespace
 
 void routeLibraryLogs() {
     static const bool routed = [] {
         SDL_LogSetOutputFunction(&sdlLine, nullptr);
+#ifndef __EMSCRIPTEN__
         routeAlsa();
+#endif
         return true;
     }();
     (void)routed;

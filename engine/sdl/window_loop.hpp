@@ -1,28 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
-namespace engine {
-class Runtime;
-}
+#include "engine/sdl/window_frames.hpp"
 
 namespace engine::sdl {
-
-class DesktopWindow;
-class SceneRenderer;
-class SdlApplication;
-
-struct WindowLoopStats {
-    std::int64_t frames = 0;
-    std::int64_t draws = 0;
-};
 
 // Runs the frame loop in real time until the application quits: by the window's close button,
 // SIGINT/SIGTERM, or Application::quit. Each frame gathers the window's events, runs one engine
 // frame with the real elapsed time (at most 1/3 s, so a stall does not leap the game ahead), and
-// draws only when the engine's visual change counter moved or the window needs it (redrawing
-// what changed, or everything after a resize or exposure; see SceneRenderer). Between
+// draws only when something visible changed (see WindowFrames). Between
 // frames it sleeps until the next tick of the target frame rate. When nothing runs
 // (Runtime::nextDue is later than now) it sleeps until an event (input, exposure, a finished
 // asset) or that due time instead, and the frame after the sleep is as long as the sleep. The

@@ -1,0 +1,84 @@
+#include "app/game_session.hpp"
+
+#include <chrono>
+
+#include "engine/log.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sdl/canvas_view.hpp"
+#include "engine/sdl/font_lookup.hpp"
+#include "engine/sdl/mixer_audio_device.hpp"
+#include "engine/sdl/sdl_application.hpp"
+#include "engine/sdl/text_renderer.hpp"
+#include "scene/game_scene.hpp"
+
+namespace app {
+namespace {
+
+namespace sdl = engine::sdl;
+
+std::unique_ptr<engine::AudioDevice> openAudio() {
+    if (auto mixer = sdl::MixerAudio::open()) {
+        return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
+    }
+    engine::logWarning("playing without sound: no audio device could be opened");
+    return std::make_unique<engine::HeadlessAudioDevice>();
+}
+
+}  // namespace
+
+std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
+    auto font = sdl::findKoreanFont();
+    if (!font) {
+        return nullptr;
+    }
+    return sdl::TextRenderer::create(renderer, *font);
+}
+
+Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
+               const sdl::CanvasView& view, engine::AssetQueue::Mode assets) {
+    engine::Random::seed(seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    auto application = std::make_unique<sdl::SdlApplication>();
+    Game game;
+    game.application = application.get();
+    engine::Runtime::Options runtimeOptions;
+    runtimeOptions.aspect = view.canvasWidth() / view.canvasHeight();
+    runtimeOptions.assets = std::make_unique<engine::AssetQueue>(assets);
+    runtimeOptions.audio = openAudio();
+    runtimeOptions.application = std::move(application);
+    game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
+    if (parts.buildScene) {
+        parts.buildScene(game.runtime->scene());
+    } else {
+        game_scene::GameSceneOptions scene;
+        scene.pixelsPerUnit = view.scale();
+        game_scene::buildGameScene(game.runtime->scene(), scene);
+    }
+    game.runtime->load();
+    return game;
+}
+
+std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts) {
+    if (parts.buildScene) {
+        return {};
+    }
+    return [&runtime](float scale) {
+        game_scene::sceneArt(game_scene::ArtDetail::Full)
+            .setPixelsPerUnit(scale, &runtime.assets());
+    };
+}
+
+void quitGame(Game& game) {
+    game.runtime->shutdown();
+    savePreferences();
+}
+
+void savePreferences() {
+    if (!engine::prefs().save()) {
+        engine::logWarning("some preferences could not be saved");
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/program.hpp"
+#include "engine/asset_queue.hpp"
+
+struct SDL_Renderer;
+
+namespace engine {
+class Runtime;
+}
+namespace engine::sdl {
+class CanvasView;
+class SdlApplication;
+class TextRenderer;
+}  // namespace engine::sdl
+
+namespace app {
+
+// The game's world for one run: the engine runtime with the platform's services, and the start
+// scene, loaded. The desktop program and the browser's make it the same way.
+struct Game {
+    engine::sdl::SdlApplication* application = nullptr;
+    std::unique_ptr<engine::Runtime> runtime;
+};
+
+// Seeds the random numbers (`seed`, or the clock), opens the sound output (silent when there
+// is none) and builds and loads the scene for the canvas of `view`, its pictures made for the
+// view's pixels per canvas unit, as `assets` says (on a worker thread or in slices of frames).
+// The preference store is installed beforehand.
+Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
+               const engine::sdl::CanvasView& view, engine::AssetQueue::Mode assets);
+
+// The quit path, the same for every way of quitting: every component is told that the
+// application quits, the scene is torn down, then the preferences are saved.
+void quitGame(Game& game);
+
+// What a window does when its pixels per canvas unit change: a larger window gets sharper art
+// (made as the asset queue makes it, shown when ready). Nothing for a scene of a test's own.
+std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts);
+
+// The text renderer for the platform's Korean font; nullptr (logged) without one.
+std::unique_ptr<engine::sdl::TextRenderer> openText(SDL_Renderer* renderer);
+
+// Writes the stored preferences out (logged when some could not be).
+void savePreferences();
+
+}  // namespace app

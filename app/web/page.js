@@ -1,0 +1,162 @@
+"use strict";
+// Starts the game in the page: picks the shape it is laid out in, starts sound on the first
+// tap or key, turns the browser's back gesture into the back key, and runs the quit path when
+// the page is left. For tests the address may carry:
+//   seed=N       the random seed
+//   input=TEXT   an input script, one event per line, as the desktop's --input takes it
+//   report=N     after frame N, post the scene dump and a picture of the canvas to ./report
+//                (and, at once, when the first picture was shown)
+//   step=NAME    a name the reports carry
+//   next=URL     after reporting, go on to this address of the same site (a reload, say)
+(function () {
+  const params = new URLSearchParams(window.location.search);
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+
+  // The shape of the game's canvas: the screen's own when it is a portrait phone's, 9:16 on
+  // anything wider, 9:21 on anything narrower.
+  function layoutSize() {
+    const height = 1920;
+    let ratio = window.innerWidth / Math.max(1, window.innerHeight);
+    if (!(ratio >= 9 / 21)) {
+      ratio = 9 / 21;
+    } else if (ratio > 3 / 4) {
+      ratio = 9 / 16;
+    }
+    return Math.round(height * ratio) + "x" + height;
+  }
+
+  const args = ["--window-size", layoutSize()];
+  if (params.has("seed")) {
+    args.push("--seed", params.get("seed"));
+  }
+  const input = params.get("input");
+  const report = params.get("report");
+  if (input !== null) {
+    args.push("--input", "/input.txt");
+  }
+  if (report !== null) {
+    args.push("--frames", report, "--dump", "page");
+  } else if (input !== null) {
+    args.push("--frames", "100000000");
+  }
+
+  function post(kind, body) {
+    const step = encodeURIComponent(params.get("step") || "");
+    return fetch("report?step=" + step + "&kind=" + kind, { method: "POST", body: body })
+      .catch(function () {});
+  }
+
+  // Only an address of this page's own site: a link cannot send the player elsewhere.
+  function sameOriginAddress(text) {
+    if (!text) {
+      return null;
+    }
+    try {
+      const url = new URL(text, window.location.href);
+      return url.origin === window.location.origin ? url.href : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function show(id) {
+    loading.hidden = true;
+    document.getElementById(id).hidden = false;
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    preRun: [function () {
+      if (input !== null) {
+        window.Module.FS.writeFile("/input.txt", input);
+      }
+    }],
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    onAbort: function (what) {
+      document.getElementById("failed-reason").textContent = String(what || "");
+      show("failed");
+      if (report !== null) {
+        post("error", "aborted: " + what);
+      }
+    },
+    colorballsEvent: function (name) {
+      if (name === "first-frame") {
+        loading.hidden = true;
+        if (report !== null) {
+          // When the browser shows the first picture, in ms since the navigation began.
+          window.requestAnimationFrame(function () {
+            post("timing", JSON.stringify({ firstFrame: performance.now() }));
+          });
+        }
+      } else if (name === "quit") {
+        show("ended");
+        document.getElementById("ended").addEventListener("click", function () {
+          window.location.reload();
+        });
+      }
+    },
+    colorballsReport: function (kind, text) {
+      if (report === null) {
+        return;
+      }
+      if (kind !== "dump") {
+        post(kind, text);
+        return;
+      }
+      Promise.all([post("dump", text), post("screenshot", canvas.toDataURL("image/png"))])
+        .then(function () {
+          const next = sameOriginAddress(params.get("next"));
+          if (next) {
+            window.location.replace(next);
+          }
+        });
+    },
+  };
+
+  // Browsers start sound only after the player did something; any tap or key resumes it (and
+  // wakes the game's loop).
+  function resumeSound() {
+    if (window.Module._colorballs_wake) {
+      window.Module._colorballs_wake();  // an idle loop waits on a slow timer
+    }
+    const sdl = window.Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") {
+      sdl.audioContext.resume();
+    }
+  }
+  for (const type of ["pointerdown", "pointerup", "touchstart", "touchend", "keydown"]) {
+    window.addEventListener(type, resumeSound, { capture: true, passive: true });
+  }
+
+  // The back gesture (or button) is the game's back key: one history entry stands in front of
+  // the page, and going back from it presses Escape and puts it back.
+  window.history.pushState({ colorballs: true }, "");
+  window.addEventListener("popstate", function () {
+    if (window.Module._colorballs_back_key) {
+      window.Module._colorballs_back_key();
+    }
+    window.history.pushState({ colorballs: true }, "");
+  });
+
+  canvas.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+  // No double-tap zoom or page scrolling on touch screens.
+  document.addEventListener("touchmove", function (event) { event.preventDefault(); },
+                            { passive: false });
+  document.addEventListener("dblclick", function (event) { event.preventDefault(); });
+
+  // Leaving the page (reload, navigation, closing the tab) is the application quitting: the
+  // game in progress is saved. A page brought back from the back-forward cache starts afresh.
+  window.addEventListener("pagehide", function () {
+    if (window.Module._colorballs_page_leaving) {
+      window.Module._colorballs_page_leaving();
+    }
+  });
+  window.addEventListener("pageshow", function (event) {
+    if (event.persisted) {
+      window.location.reload();
+    }
+  });
+})();

@@ -1,0 +1,127 @@
+// The game in a web page. The page starts it with arguments from its address:
+//   --seed N                the random seed (repeatable runs)
+//   --window-size WxH       the shape the canvas is laid out in (portrait; the page letterboxes)
+//   --input FILE --frames N an input script replayed from the first frame, as on the desktop
+//   --frames N --dump PAGE  after frame N the scene dump is handed to the page
+// There is no offscreen run: the game keeps playing in the page after a report.
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/game_session.hpp"
+#include "app/options.hpp"
+#include "engine/log.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sdl/canvas_view.hpp"
+#include "engine/sdl/desktop_window.hpp"
+#include "engine/sdl/input_script.hpp"
+#include "engine/sdl/scene_dump.hpp"
+#include "engine/sdl/scene_renderer.hpp"
+#include "engine/sdl/scripted_input.hpp"
+#include "engine/sdl/sdl_context.hpp"
+#include "engine/sdl/window_frames.hpp"
+#include "engine/web/browser_loop.hpp"
+#include "engine/web/browser_storage.hpp"
+#include "engine/web/page.hpp"
+
+namespace {
+
+namespace sdl = engine::sdl;
+namespace web = engine::web;
+
+// Everything a page run keeps until the page goes. The loop calls back into it.
+struct PageGame {
+    std::unique_ptr<sdl::SdlContext> context;
+    std::unique_ptr<sdl::DesktopWindow> window;
+    app::Game game;
+    std::unique_ptr<sdl::SceneRenderer> renderer;
+    std::unique_ptr<sdl::WindowFrames> frames;
+    std::optional<sdl::ScriptedInput> script;
+    bool quit = false;
+};
+
+std::unique_ptr<PageGame> page;
+
+void reportScene(std::int64_t frame) {
+    web::reportToPage("dump", sdl::sceneDumpJson(page->game.runtime->scene(), frame));
+    if (page->script) {
+        for (const std::string& error : page->script->errors()) {
+            web::reportToPage("error", error);
+        }
+    }
+}
+
+void quitPage() {
+    if (page->quit) {
+        return;
+    }
+    page->quit = true;
+    app::quitGame(page->game);
+    web::tellPage("quit");
+}
+
+int start(const app::Options& options) {
+    auto run = std::make_unique<PageGame>();
+    if (options.input) {
+        sdl::InputScript parsed = sdl::loadInputScript(*options.input);
+        if (!parsed.ok()) {
+            for (const std::string& error : parsed.errors) {
+                web::reportToPage("error", error);
+            }
+            return app::kExitUsage;
+        }
+        run->script.emplace(std::move(parsed.events));
+    }
+    engine::installPrefs(web::openBrowserPrefs());
+    // The sound output opens at start-up; the page resumes it on the first tap or key, as
+    // browsers let sound start only after the player did something.
+    run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!run->context->ok()) {
+        return app::kExitFailure;
+    }
+    const app::WindowSize shape = options.windowSize.value_or(
+        app::WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
+    run->window =
+        sdl::DesktopWindow::open("컬러볼", shape.width, shape.height,
+                                 sdl::CanvasView::canvasHeightFor(shape.width, shape.height));
+    if (!run->window) {
+        return app::kExitFailure;
+    }
+    // Without threads in the page, pictures and sounds are made in slices between frames.
+    run->game =
+        app::startGame(options.seed, {}, run->window->view(), engine::AssetQueue::Mode::Slices);
+    run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
+                                                         app::openText(run->window->renderer()));
+    run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,
+                                                      *run->renderer, *run->game.application,
+                                                      app::artRescaler(*run->game.runtime, {}));
+    page = std::move(run);
+
+    web::BrowserLoopOptions loop;
+    loop.script = page->script ? &*page->script : nullptr;
+    if (options.dump && options.frames) {
+        loop.reportFrame = *options.frames;
+        loop.report = reportScene;
+    }
+    // Hidden is not quitting: what is stored is written out, nothing else changes.
+    loop.hidden = [] { app::savePreferences(); };
+    loop.quit = quitPage;
+    web::runBrowserLoop(*page->frames, std::move(loop));
+    web::tellPage("started");
+    return app::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const app::ParsedOptions parsed = app::parseCommandLine(argc, argv);
+    if (!parsed.ok()) {
+        engine::logError("colorballs: " + parsed.error);
+        web::reportToPage("error", parsed.error);
+        return app::kExitUsage;
+    }
+    return start(parsed.options);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace engine::sdl {
+class ScriptedInput;
+class WindowFrames;
+}  // namespace engine::sdl
+
+namespace engine::web {
+
+// What a page run does besides playing.
+struct BrowserLoopOptions {
+    // Replays an input script: its events are queued as the input of their frames.
+    sdl::ScriptedInput* script = nullptr;
+    // After this frame has run (and been drawn), `report` is called once.
+    std::optional<std::int64_t> reportFrame;
+    std::function<void(std::int64_t frame)> report;
+    // The page is hidden (another tab, the phone's home screen): the game hears of it as of a
+    // lost focus, frames stop until the page shows again, and the game time does not jump
+    // ahead meanwhile.
+    std::function<void()> hidden;
+    // The application quits: the game asked for it, or the page is being left (a reload, a
+    // navigation, the tab closing). Called once; no frame runs afterwards.
+    std::function<void()> quit;
+};
+
+// Runs the frames from the browser's animation frames, at the same fixed steps of 1/30 s as
+// the headless runs: each animation frame runs as many game frames as the time that passed
+// owes (at most ten, so a stall does not leap the game ahead), then draws once. While the
+// picture stands still the calls come from a timer at the frame rate instead, which keeps an idle
+// page cheap. Nothing waits or blocks. Returns at once; the browser calls back from then on.
+void runBrowserLoop(sdl::WindowFrames& frames, BrowserLoopOptions options);
+
+}  // namespace engine::web

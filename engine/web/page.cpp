@@ -1,0 +1,31 @@
+#include "engine/web/page.hpp"
+
+#include <emscripten.h>
+
+#include <string>
+
+// (clang-format would break the JavaScript bodies.)
+// clang-format off
+EM_JS(void, colorballs_report, (const char* kind, const char* text), {
+    if (typeof Module.colorballsReport === "function") {
+        Module.colorballsReport(UTF8ToString(kind), UTF8ToString(text));
+    }
+});
+EM_JS(void, colorballs_event, (const char* name), {
+    if (typeof Module.colorballsEvent === "function") {
+        Module.colorballsEvent(UTF8ToString(name));
+    }
+});
+// clang-format on
+
+namespace engine::web {
+
+void reportToPage(std::string_view kind, std::string_view text) {
+    colorballs_report(std::string(kind).c_str(), std::string(text).c_str());
+}
+
+void tellPage(std::string_view name) {
+    colorballs_event(std::string(name).c_str());
+}
+
+}  // namespace engine::web

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Serves the browser build's page folder on 127.0.0.1 and collects what a test page posts.
+
+    page_server.py [--port N] FOLDER
+
+GET serves the files of FOLDER (never anything outside it). POST /report?step=S&kind=K keeps
+the body; GET /reports lists what was kept, as JSON ({"S/K": [texts...]}). Port 0 picks a free
+port; the chosen one is printed as the first line of output.
+"""
+import argparse
+import http.server
+import json
+import os
+import sys
+import threading
+import urllib.parse
+
+MAX_REPORT = 32 * 1024 * 1024
+
+
+class Reports:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.items = {}
+
+    def add(self, key, text):
+        with self.lock:
+            self.items.setdefault(key, []).append(text)
+
+    def snapshot(self):
+        with self.lock:
+            return {key: list(texts) for key, texts in self.items.items()}
+
+
+def make_handler(folder, reports):
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                          ".wasm": "application/wasm", ".js": "text/javascript",
+                          ".data": "application/octet-stream", ".svg": "image/svg+xml"}
+
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=folder, **kwargs)
+
+        def log_message(self, *args):
+            pass
+
+        def end_headers(self):
+            # A test reloads the page and must get the files of this build, not cached ones.
+            self.send_header("Cache-Control", "no-store")
+            super().end_headers()
+
+        def do_GET(self):
+            if urllib.parse.urlsplit(self.path).path == "/reports":
+                body = json.dumps(reports.snapshot()).encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                return
+            super().do_GET()
+
+        def do_POST(self):
+            parts = urllib.parse.urlsplit(self.path)
+            length = int(self.headers.get("Content-Length") or 0)
+            if parts.path != "/report" or length < 0 or length > MAX_REPORT:
+                self.send_error(404 if parts.path != "/report" else 413)
+                return
+            query = urllib.parse.parse_qs(parts.query)
+            key = query.get("step", [""])[0] + "/" + query.get("kind", [""])[0]
+            reports.add(key, self.rfile.read(length).decode("utf-8", "replace"))
+            self.send_response(204)
+            self.end_headers()
+
+    return Handler
+
+
+def start(folder, port=0):
+    """Starts a server in a thread; returns (server, reports)."""
+    reports = Reports()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port),
+                                             make_handler(os.path.abspath(folder), reports))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, reports
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=8030)
+    parser.add_argument("folder")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.folder, "index.html")):
+        sys.exit(f"page_server.py: no index.html in {args.folder}")
+    server, _ = start(args.folder, args.port)
+    print(server.server_address[1], flush=True)
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
