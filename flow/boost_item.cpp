@@ -1,9 +1,11 @@
 #include "flow/boost_item.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
@@ -78,6 +80,62 @@ void BoostItem::ShowArmed(bool armed) {
     pulse_.stop();
     if (armed) {
         startPulse();
+        showHintOnce();
+    } else {
+        hideHint();
+    }
+}
+
+std::string BoostItem::HintKey(ItemType type) {
+    return std::string("ItemHintShown_") + itemTypeName(type);
+}
+
+void BoostItem::showHintOnce() {
+    engine::GameObject* hint = hint_.get();
+    if (hint == nullptr || hint_notice_.empty() || !gameObject()->activeInHierarchy() ||
+        GuardedPrefs::GetInt(HintKey(type_), 0) != 0) {
+        return;
+    }
+    GuardedPrefs::SetInt(HintKey(type_), 1);
+    GuardedPrefs::Save();
+    if (engine::TextLabel* text = hint_text_.get()) {
+        text->setText(hint_notice_);
+    }
+    hint->setActive(true);
+    hintTask_.stop();
+    hintTask_ = startTask(HintTask(hint));
+}
+
+void BoostItem::hideHint() {
+    if (!hintTask_.running()) {
+        return;
+    }
+    hintTask_.stop();
+    if (engine::GameObject* hint = hint_.get()) {
+        hint->setActive(false);
+    }
+}
+
+engine::Task BoostItem::HintTask(engine::Handle<engine::GameObject> hint) {
+    const auto alpha = [&hint](float a) {
+        engine::GameObject* h = hint.get();
+        auto* group = h != nullptr ? h->getComponent<engine::GroupOpacity>() : nullptr;
+        if (group != nullptr) {
+            group->setAlpha(a);
+        }
+        return h != nullptr;
+    };
+    const int total = 2 * kHintFadeFrames + kHintHoldFrames;
+    for (int frame = 0; frame <= total; ++frame) {
+        const float in = static_cast<float>(frame) / kHintFadeFrames;
+        const float out = static_cast<float>(total - frame) / kHintFadeFrames;
+        if (!alpha(std::min({1.0f, in, out}))) {
+            co_return;
+        }
+        co_await engine::nextFrame();
+    }
+    if (engine::GameObject* h = hint.get()) {
+        h->setActive(false);
     }
 }
 

@@ -12,6 +12,7 @@
 enum class DialogValue : std::int32_t;
 
 namespace engine {
+class GameObject;
 class Image;
 class TextLabel;
 }  // namespace engine
@@ -34,6 +35,11 @@ class BoostItem : public engine::Component {
     engine::Handle<engine::Image> img_glow_;
     engine::Handle<engine::Image> img_button_;
     engine::Color armed_tint_{1.0f, 0.79f, 0.24f, 0.55f};
+    // Optional: the hint that explains the item the first time it is armed (an object with a
+    // group opacity and a text label, shared by the buttons) and this item's text.
+    engine::Handle<engine::GameObject> hint_;
+    engine::Handle<engine::TextLabel> hint_text_;
+    std::string hint_notice_;
 
     // The button's click: while items are held, selects (or deselects) this item through
     // GameModeManager; with none held, offers a rewarded advertisement for ten more, or refuses
@@ -60,6 +66,12 @@ class BoostItem : public engine::Component {
     void ShowArmed(bool armed);
     bool IsArmed() const { return armed_; }
     static engine::Task PulseTask(engine::Handle<engine::Image> glow);
+    // The first-use hint: fades in, stays a few seconds, fades out; frames of each part.
+    static engine::Task HintTask(engine::Handle<engine::GameObject> hint);
+    static constexpr int kHintFadeFrames = 6;
+    static constexpr int kHintHoldFrames = 120;
+    // The stored key that says the hint of a kind was shown: "ItemHintShown_Bomb", ...
+    static std::string HintKey(ItemType type);
     // Frames of one pulse.
     static constexpr int kPulseFrames = 30;
     ItemType GetBoostItemType() const { return type_; }
@@ -84,10 +96,13 @@ class BoostItem : public engine::Component {
 
   private:
     void startPulse();
+    void showHintOnce();
+    void hideHint();
 
     bool lock_ = false;
     bool armed_ = false;
     engine::Color idle_tint_ = engine::Color::white();
     engine::TaskHandle pulse_;
+    engine::TaskHandle hintTask_;
     std::int32_t have_count_ = 0;
 };

@@ -134,6 +134,19 @@ void buildItemButton(const ScreenContext& ctx, engine::GameObject& frame, const 
              {30.0f, palette::kTextMutedOnBackground});
 }
 
+// The hint that explains an item the first time it is armed: a dark pill just above the item
+// buttons, faded in and out by the item button.
+void buildItemHint(const ScreenContext& ctx, engine::GameObject& game) {
+    const BoardLayout layout = boardLayout(ctx.canvas);
+    const Vec2 size{960.0f * ctx.scale, 130.0f * ctx.scale};
+    engine::GameObject& hint =
+        addNode(game, "ItemHint", bottomCentered(layout.bottomStrip + 12.0f * ctx.scale, size));
+    hint.addComponent<engine::GroupOpacity>();
+    addImage(hint, ctx.art.roundedRect(size, size.y / 2.0f), toEngine(palette::kDim));
+    addLabel(hint, "Label", stretched(), "", {34.0f * ctx.scale, palette::kTextOnBackground});
+    hint.setActive(false);
+}
+
 void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
     const float height = 190.0f;
     engine::GameObject& bottom =
@@ -183,6 +196,7 @@ engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject&
     buildBoardFeedback(ctx, game);
     buildTopBar(ctx, game);
     buildBottomStrip(ctx, game);
+    buildItemHint(ctx, game);
     game.setActive(false);
     return game;
 }

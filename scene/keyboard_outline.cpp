@@ -34,7 +34,7 @@ void addFrame(engine::GameObject& parent, const char* name, float inset, float t
 engine::GameObject& buildKeyboardCursor(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject& cursor =
         addNode(canvas, "KeyboardCursor", {{0, 0}, {0, 0}, {0, 0}, {}, {100, 100}});
-    const float outer = 7.0f * ctx.scale;
+    const float outer = 9.0f * ctx.scale;
     const float inner = 3.0f * ctx.scale;
     addFrame(cursor, "Glow", 0.0f, outer, assets::palette::kBestScore);
     addFrame(cursor, "Edge", outer, inner, assets::palette::kBackgroundBottom);

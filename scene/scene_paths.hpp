@@ -50,6 +50,8 @@ inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/War
 // The item buttons; each holds "Count", "Buy" and "Lock".
 inline constexpr std::string_view kBombItem = "Canvas/Game/Bottom/Frame/Bomb";
 inline constexpr std::string_view kHorizontalItem = "Canvas/Game/Bottom/Frame/Horizontal";
+// The hint shown the first time an item is armed.
+inline constexpr std::string_view kItemHint = "Canvas/Game/ItemHint";
 
 // The settings panel.
 inline constexpr std::string_view kSettings = "Canvas/Settings";
@@ -103,7 +105,8 @@ inline constexpr std::string_view kLeaderboardClose = "Canvas/Leaderboard/Card/C
 // "DialogWindow" and the number of its making (1, 2, ...); with one dialog at a time it is
 // always "DialogWindow1". Each holds "Notice" and the buttons "Yes", "No" and "Ok".
 inline constexpr std::string_view kDialogs = "Canvas/Dialogs";
-// The keyboard cursor's outline, drawn over everything; switched off while it is not shown.
+// The keyboard cursor's outline, drawn over every screen but the advertisement card; switched
+// off while it is not shown.
 inline constexpr std::string_view kKeyboardCursor = "Canvas/KeyboardCursor";
 inline constexpr std::string_view kDialogDim = "Canvas/Dialogs/Dim";
 inline constexpr std::string_view kFirstDialog = "Canvas/Dialogs/DialogWindow1";

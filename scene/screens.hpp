@@ -52,8 +52,9 @@ engine::GameObject& buildDialogHost(const ScreenContext& ctx, engine::GameObject
 // shown while it has no rows ("Empty").
 RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObject& parent,
                                       const char* name, float fromTop, engine::Vec2 size);
-// The keyboard cursor's outline ("KeyboardCursor"), last so it is drawn over every screen: a
-// gold frame with a dark inner edge, seen on any ball and any button. Starts switched off.
+// The keyboard cursor's outline ("KeyboardCursor"), drawn over every screen but the
+// advertisement card: a gold frame with a dark inner edge, seen on any ball and any button.
+// Starts switched off.
 engine::GameObject& buildKeyboardCursor(const ScreenContext& ctx, engine::GameObject& canvas);
 
 // A dimming panel root over the whole canvas, inactive, holding the card that slides in.

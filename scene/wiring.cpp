@@ -162,6 +162,14 @@ void placeItems(engine::Scene& scene) {
         item.img_glow_ = &component<engine::Image>(scene, std::string(path) + "/Glow");
         item.img_button_ = &component<engine::Image>(scene, path);
         item.armed_tint_ = toEngine(assets::palette::kGold.withAlpha(0.55f));
+        item.hint_ = &at(scene, paths::kItemHint);
+        item.hint_text_ =
+            &component<engine::TextLabel>(scene, std::string(paths::kItemHint) + "/Label");
+        item.hint_notice_ = type == ItemType::Bomb
+                                ? "폭탄: 공을 누르면 그 둘레 마름모 안의 공이 모두 터져요.\n"
+                                  "버튼을 한 번 더 누르면 취소돼요."
+                                : "가로 줄: 공을 누르면 그 공이 있는 가로 한 줄이 터져요.\n"
+                                  "버튼을 한 번 더 누르면 취소돼요.";
         onClick(scene, path, [handle = engine::Handle<BoostItem>(&item)] {
             if (BoostItem* button = handle.get()) {
                 button->OnClick();

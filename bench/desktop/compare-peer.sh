@@ -10,6 +10,8 @@
 # Prints each round, the medians and the ratios game / peer.
 # Usage: bench/desktop/compare-peer.sh [ROUNDS] [IDLE_SECONDS]   (default 5 rounds, 20 s)
 # Installs xvfb, x11-utils and sgt-puzzles when missing, like scripts/deps.
+# GAME (a command; default the release build) and PEERS (programs in /usr/games; default
+# sgt-samegame) choose what is measured; bench/desktop/compare-peers.sh sets both.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${1:-5}
@@ -19,7 +21,11 @@ scripts/deps
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xdpyinfo >/dev/null || need+=(x11-utils)
-[[ -x /usr/games/sgt-samegame ]] || need+=(sgt-puzzles)
+peers=(${PEERS:-sgt-samegame})
+for peer in "${peers[@]}"; do
+  [[ -x /usr/games/$peer ]] && continue
+  case $peer in sgt-*) need+=(sgt-puzzles) ;; *) need+=("$peer") ;; esac
+done
 if [[ ${#need[@]} -gt 0 ]]; then
   sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
@@ -27,7 +33,7 @@ if [[ ${#need[@]} -gt 0 ]]; then
 fi
 cmake --preset release >/dev/null
 cmake --build --preset release --target colorballs window-watch >/dev/null
-game=build/release/app/colorballs
+read -r -a game <<<"${GAME:-build/release/app/colorballs}"
 watch=build/release/bench/desktop/window-watch
 
 work=$(mktemp -d)
@@ -48,15 +54,17 @@ for round in $(seq "$rounds"); do
   # Alternate who goes first, so neither always meets a warm or a cold machine.
   rm -rf "$work/data"
   if ((round % 2)); then
-    run colorballs "$game" --data-dir "$work/data"
-    run sgt-samegame /usr/games/sgt-samegame
-  else
-    run sgt-samegame /usr/games/sgt-samegame
-    run colorballs "$game" --data-dir "$work/data"
+    run colorballs "${game[@]}" --data-dir "$work/data"
+  fi
+  for peer in "${peers[@]}"; do
+    run "$peer" "/usr/games/$peer"
+  done
+  if ((round % 2 == 0)); then
+    run colorballs "${game[@]}" --data-dir "$work/data"
   fi
 done
 
-awk '
+awk -v peers="${peers[*]}" '
   { for (i = 2; i <= 7; ++i) v[$1, i, ++n[$1, i]] = $i }
   function median(p, i,   k, m, a, t, j) {
     m = n[p, i]
@@ -66,9 +74,12 @@ awk '
   }
   END {
     split("mapped_ms first_picture_ms longest_frame_ms rss_kb idle_cpu_% idle_main_cpu_%", label, " ")
-    printf "\nmedians over %d rounds   colorballs   sgt-samegame   ratio\n", n["colorballs", 2]
-    for (i = 2; i <= 7; ++i) {
-      g = median("colorballs", i); s = median("sgt-samegame", i)
-      printf "%-22s %12.3f %14.3f   %s\n", label[i - 1], g, s, (s > 0 ? sprintf("%.2fx", g / s) : "-")
+    np = split(peers, peer, " ")
+    for (q = 1; q <= np; ++q) {
+      printf "\nmedians over %d rounds   colorballs %14s   ratio\n", n["colorballs", 2], peer[q]
+      for (i = 2; i <= 7; ++i) {
+        g = median("colorballs", i); s = median(peer[q], i)
+        printf "%-22s %12.3f %14.3f   %s\n", label[i - 1], g, s, (s > 0 ? sprintf("%.2fx", g / s) : "-")
+      }
     }
   }' "$work/results"

@@ -35,7 +35,7 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d",
 
 # Each log line gets a timestamp as it arrives, so the first frame is timed from outside.
 start=$(date +%s%N)
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$binary" --data-dir "$work/data" \
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$binary" --verbose --data-dir "$work/data" \
   2> >(while IFS= read -r line; do echo "$(date +%s%N) $line"; done >"$work/log") &
 game=$!
 for _ in $(seq 100); do

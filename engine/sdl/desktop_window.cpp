@@ -70,6 +70,11 @@ void DesktopWindow::toggleFullscreen() {
         return;
     }
     fullscreen_ = want;
+    if (!want) {
+        // A window manager puts the window back as it was; without one (a bare X server, a
+        // kiosk) nothing would, so ask for the plain window's size again.
+        SDL_SetWindowSize(window_.get(), windowedSize_.width, windowedSize_.height);
+    }
     refreshOutputSize();
 }
 

@@ -120,16 +120,26 @@ RgbaImage makeSparkle(int size) {
     return canvas.toImage();
 }
 
+namespace {
+
+// A white ring of radius 0.4 of the picture around its middle, in `alpha`, with a half thickness
+// and a soft edge as fractions of the picture's size.
+void fillRing(Canvas& canvas, int size, float halfThickness, float softness, float alpha) {
+    const Vec2 c = middle(size, size);
+    const float s = static_cast<float>(size);
+    canvas.fill(
+        whole(size, size), [&](Vec2 p) { return sdf::ring(p, c, s * 0.40f, s * halfThickness); },
+        Paint::solid(kWhite.withAlpha(alpha)), s * softness);
+}
+
+}  // namespace
+
 RgbaImage makeRingParticle(int size) {
     if (size <= 0) {
         return {};
     }
     Canvas canvas(size, size);
-    const Vec2 c = middle(size, size);
-    const float s = static_cast<float>(size);
-    canvas.fill(
-        whole(size, size), [&](Vec2 p) { return sdf::ring(p, c, s * 0.40f, s * 0.025f); },
-        Paint::solid(kWhite), s * 0.04f);
+    fillRing(canvas, size, 0.025f, 0.04f, 1.0f);
     return canvas.toImage();
 }
 
@@ -138,14 +148,8 @@ RgbaImage makeHighlightRing(int size) {
         return {};
     }
     Canvas canvas(size, size);
-    const Vec2 c = middle(size, size);
-    const float s = static_cast<float>(size);
-    canvas.fill(
-        whole(size, size), [&](Vec2 p) { return sdf::ring(p, c, s * 0.40f, s * 0.06f); },
-        Paint::solid(kWhite.withAlpha(0.35f)), s * 0.05f);
-    canvas.fill(
-        whole(size, size), [&](Vec2 p) { return sdf::ring(p, c, s * 0.40f, s * 0.028f); },
-        Paint::solid(kWhite), s * 0.01f);
+    fillRing(canvas, size, 0.06f, 0.05f, 0.35f);  // the glow
+    fillRing(canvas, size, 0.028f, 0.01f, 1.0f);  // the ring
     return canvas.toImage();
 }
 

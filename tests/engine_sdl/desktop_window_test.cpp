@@ -47,11 +47,18 @@ class DesktopWindowTest : public ::testing::Test {
         return e;
     }
 
-    SDL_Event keyDown(SDL_Keycode key, int repeat = 0) {
+    SDL_Event keyDown(SDL_Keycode key, int repeat = 0, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
         e.key.repeat = static_cast<Uint8>(repeat);
+        return e;
+    }
+    SDL_Event windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
         return e;
     }
 
@@ -113,6 +120,68 @@ TEST_F(DesktopWindowTest, ClicksTouchesAndMotionBecomePointerEventsInCanvasUnits
     ASSERT_TRUE(input.hoverPosition().has_value());
     EXPECT_FLOAT_EQ(input.hoverPosition()->x, 270.0F);
     EXPECT_FLOAT_EQ(input.hoverPosition()->y, 960.0F);
+}
+
+TEST_F(DesktopWindowTest, KeyboardKeysDriveTheCursorAndOnlyMovingKeysRepeat) {
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        Key key;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, KMOD_NONE, Key::Left, true},     {SDLK_RIGHT, KMOD_NONE, Key::Right, true},
+        {SDLK_UP, KMOD_NONE, Key::Up, true},         {SDLK_DOWN, KMOD_NONE, Key::Down, true},
+        {SDLK_TAB, KMOD_NONE, Key::Tab, true},       {SDLK_TAB, KMOD_LSHIFT, Key::BackTab, true},
+        {SDLK_RETURN, KMOD_NONE, Key::Enter, false}, {SDLK_KP_ENTER, KMOD_NONE, Key::Enter, false},
+        {SDLK_SPACE, KMOD_NONE, Key::Space, false},
+    };
+    for (const Case& c : cases) {
+        window_->handleEvent(keyDown(c.sym, 0, c.mod), input);
+        input.beginFrame();
+        EXPECT_TRUE(input.keyDown(c.key)) << SDL_GetKeyName(c.sym);
+        window_->handleEvent(keyDown(c.sym, 1, c.mod), input);
+        input.beginFrame();
+        EXPECT_EQ(input.keyDown(c.key), c.repeats) << SDL_GetKeyName(c.sym) << " held";
+    }
+    // Shift+Tab is not also a Tab; Alt+Enter switches the screen and presses nothing.
+    window_->handleEvent(keyDown(SDLK_TAB, 0, KMOD_RSHIFT), input);
+    input.beginFrame();
+    EXPECT_FALSE(input.keyDown(Key::Tab));
+    window_->handleEvent(keyDown(SDLK_RETURN, 0, KMOD_LALT), input);
+    input.beginFrame();
+    EXPECT_FALSE(input.keyDown(Key::Enter));
+}
+
+TEST_F(DesktopWindowTest, HidingMinimisingOrUnfocusingIsALostFocusForOneFrame) {
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    for (const Uint8 what :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        window_->handleEvent(windowEvent(what), input);
+        input.beginFrame();
+        EXPECT_TRUE(input.focusLost()) << int{what};
+        input.beginFrame();
+        EXPECT_FALSE(input.focusLost()) << int{what};
+    }
+    for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_SHOWN,
+                             SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_EXPOSED}) {
+        window_->handleEvent(windowEvent(what), input);
+        input.beginFrame();
+        EXPECT_FALSE(input.focusLost()) << int{what};
+    }
+}
+
+TEST_F(DesktopWindowTest, RemembersTheSizeOfThePlainWindow) {
+    HeadlessRunner run;
+    EXPECT_EQ(window_->windowedSize().width, DesktopWindow::kDefaultWidth);
+    EXPECT_EQ(window_->windowedSize().height, DesktopWindow::kDefaultHeight);
+    SDL_SetWindowSize(window_->window(), 600, 900);
+    window_->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), run.runtime().input());
+    EXPECT_EQ(window_->windowedSize().width, 600);
+    EXPECT_EQ(window_->windowedSize().height, 900);
 }
 
 TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysArePassedOn) {

@@ -16,8 +16,10 @@
 #include "engine/prefs/memory_pref_store.hpp"
 #include "engine/sdl/scene_dump.hpp"
 #include "engine/text_label.hpp"
+#include "flow/boost_item.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "tests/support/audio_events.hpp"
@@ -294,6 +296,10 @@ TEST(GameFeel, TheArmedItemGlowsAndPreviewsItsAreaAndLooksIdleOnceUsed) {
     EXPECT_EQ(game.label(std::string(paths::kHorizontalItem) + "/Name"), "가로 줄");
 
     game.tap(paths::kBombItem);
+    // The first time, a hint explains the item; it is stored and never shown again.
+    EXPECT_TRUE(game.shown(paths::kItemHint));
+    EXPECT_EQ(game.label(paths::kItemHint).rfind("폭탄", 0), 0U);
+    EXPECT_EQ(GuardedPrefs::GetInt(BoostItem::HintKey(ItemType::Bomb), 0), 1);
     game.step(7);
     const engine::sdl::DumpEntry armed = dumped(game, bomb);
     ASSERT_TRUE(idle.image && armed.image);
@@ -314,6 +320,10 @@ TEST(GameFeel, TheArmedItemGlowsAndPreviewsItsAreaAndLooksIdleOnceUsed) {
     ASSERT_TRUE(game.tapBall(5, 3));
     EXPECT_FALSE(dumped(game, bomb + "/Glow").active);
     EXPECT_EQ(dumped(game, bomb).image->tint, idle.image->tint);
+    EXPECT_FALSE(game.shown(paths::kItemHint));
+    ASSERT_TRUE(game.waitUntilBoardIdle());
+    game.tap(paths::kBombItem);
+    EXPECT_FALSE(game.shown(paths::kItemHint));
 }
 
 }  // namespace
