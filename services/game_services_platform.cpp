@@ -8,6 +8,7 @@
 
 #include "common/instance_registry.hpp"
 #include "services/nickname.hpp"
+#include "services/selected_service.hpp"
 
 namespace {
 
@@ -29,25 +30,18 @@ std::string accountName() {
     return {};
 }
 
-std::unique_ptr<GameServicesPlatform>& selected() {
-    static std::unique_ptr<GameServicesPlatform> platform;
-    return platform;
-}
+using Selected = SelectedService<GameServicesPlatform, LocalGameServices>;
 
-const single_instance::ResetHook freshPlatform{[] { GameServicesPlatform::Select(nullptr); }};
+const single_instance::ResetHook freshPlatform{[] { Selected::select(nullptr); }};
 
 }  // namespace
 
 GameServicesPlatform& GameServicesPlatform::Current() {
-    auto& platform = selected();
-    if (!platform) {
-        platform = std::make_unique<LocalGameServices>();
-    }
-    return *platform;
+    return Selected::current();
 }
 
 void GameServicesPlatform::Select(std::unique_ptr<GameServicesPlatform> platform) {
-    selected() = std::move(platform);
+    Selected::select(std::move(platform));
 }
 
 LocalGameServices::LocalGameServices(Mode mode) : mode_(mode) {}

@@ -2,26 +2,20 @@
 
 #include "common/instance_registry.hpp"
 #include "services/local_score_store.hpp"
+#include "services/selected_service.hpp"
 
 namespace {
 
-std::unique_ptr<ScoreStore>& selected() {
-    static std::unique_ptr<ScoreStore> store;
-    return store;
-}
+using Selected = SelectedService<ScoreStore, LocalScoreStore>;
 
-const single_instance::ResetHook freshStore{[] { ScoreStore::Select(nullptr); }};
+const single_instance::ResetHook freshStore{[] { Selected::select(nullptr); }};
 
 }  // namespace
 
 ScoreStore& ScoreStore::Current() {
-    auto& store = selected();
-    if (!store) {
-        store = std::make_unique<LocalScoreStore>();
-    }
-    return *store;
+    return Selected::current();
 }
 
 void ScoreStore::Select(std::unique_ptr<ScoreStore> store) {
-    selected() = std::move(store);
+    Selected::select(std::move(store));
 }
