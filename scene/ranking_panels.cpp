@@ -25,12 +25,6 @@ constexpr float kScoreWidth = 210.0f;
 // Nicknames longer than this are shown cut, so they never run into the score column.
 constexpr std::size_t kShownNickname = 12;
 
-engine::Color rowTint(assets::Color color, float alpha) {
-    engine::Color c = toEngine(color);
-    c.a = alpha;
-    return c;
-}
-
 // The columns of a row (and of the heading over a list): rank, nickname, score.
 struct Columns {
     Place rank;
@@ -56,7 +50,7 @@ std::unique_ptr<engine::GameObject> makeRow(float scale) {
     auto row = std::make_unique<engine::GameObject>("Cell");
     auto& rect = row->addComponent<engine::LayoutRect>();
     rect.setSizeDelta({0.0f, kRowHeight});
-    auto& background = addImage(*row, nullptr, rowTint(palette::kPanel, 0.0f));
+    auto& background = addImage(*row, nullptr, toEngine(palette::kPanel.withAlpha(0.0f)));
     const Columns place = columns(kRowHeight - 8.0f);
     auto& rank = addLabel(*row, "Rank", place.rank, "",
                           {40.0f, palette::kTextMutedOnPanel, engine::HAlign::Center});
@@ -74,8 +68,8 @@ std::unique_ptr<engine::GameObject> makeRow(float scale) {
     view.text_nickname_ = nickname.getComponent<engine::TextLabel>();
     view.text_value_ = score.getComponent<engine::TextLabel>();
     view.background_ = &background;
-    view.plainTint = rowTint(palette::kPanel, 0.0f);
-    view.ownTint = rowTint(palette::kButtonPrimary, 0.14f);
+    view.plainTint = toEngine(palette::kPanel.withAlpha(0.0f));
+    view.ownTint = toEngine(palette::kButtonPrimary.withAlpha(0.14f));
     view.plainText = toEngine(palette::kTextOnPanel);
     view.ownText = toEngine(palette::kButtonPrimary);
     view.nicknameCharacters = kShownNickname;

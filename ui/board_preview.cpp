@@ -123,8 +123,8 @@ void BoardPreview::update() {
     const std::optional<BoardCell> at = pointedCell();
     // Pointed at while the board's balls move: look again each frame until they rest.
     const KeyboardCursor* keys = cursor.get();
-    const bool pointing = engine::Input::hoverPosition().has_value() ||
-                          (keys != nullptr && keys->shown());
+    const bool pointing =
+        engine::Input::hoverPosition().has_value() || (keys != nullptr && keys->shown());
     const bool moving =
         b != nullptr && !b->GameOver() &&
         (b->BallFalling() || b->PushPending() ||

@@ -147,7 +147,8 @@ void ConfirmWindow::Show() {
         setButtonShown(button_ok_, true);
     }
     setText(text_notice_, data_->notice_);
-    if (engine::GameObject* object = gameObject(); object != nullptr && object->activeInHierarchy()) {
+    if (engine::GameObject* object = gameObject();
+        object != nullptr && object->activeInHierarchy()) {
         startTask(pop_motion::PopUp(object->rect(), object->getComponent<engine::GroupOpacity>(),
                                     restScale_));
     }

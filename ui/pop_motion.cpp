@@ -27,8 +27,8 @@ void apply(engine::LayoutRect* rect, engine::GroupOpacity* group, engine::Vec2 r
     }
 }
 
-engine::Task PopUp(engine::Handle<engine::LayoutRect> rect, engine::Handle<engine::GroupOpacity> group,
-                   engine::Vec2 restScale, int frames) {
+engine::Task PopUp(engine::Handle<engine::LayoutRect> rect,
+                   engine::Handle<engine::GroupOpacity> group, engine::Vec2 restScale, int frames) {
     for (int step = 1; step <= frames; ++step) {
         apply(rect.get(), group.get(), restScale, step, frames);
         if (step < frames) {

@@ -26,7 +26,8 @@ float alphaAt(int step, int frames);
 void apply(engine::LayoutRect* rect, engine::GroupOpacity* group, engine::Vec2 restScale, int step,
            int frames);
 
-engine::Task PopUp(engine::Handle<engine::LayoutRect> rect, engine::Handle<engine::GroupOpacity> group,
-                   engine::Vec2 restScale, int frames = kFrames);
+engine::Task PopUp(engine::Handle<engine::LayoutRect> rect,
+                   engine::Handle<engine::GroupOpacity> group, engine::Vec2 restScale,
+                   int frames = kFrames);
 
 }  // namespace pop_motion

@@ -41,10 +41,10 @@ struct AssetSet {
     RgbaImage ring;                     // particle
     RgbaImage background;               // screen background, stretched to the screen
 
-    std::vector<PcmClip> colorSounds;  // by colour number 0..5
-    std::vector<PcmClip> uiSounds;     // by UISoundType: click, hide, show, bomb, Horizontal
+    std::vector<PcmClip> colorSounds;     // by colour number 0..5
+    std::vector<PcmClip> uiSounds;        // by UISoundType: click, hide, show, bomb, Horizontal
     std::vector<PcmClip> feedbackSounds;  // by FeedbackSound: tick, new_best, bump
-    std::vector<PcmClip> music;        // track 0 the game, track 1 the menu
+    std::vector<PcmClip> music;           // track 0 the game, track 1 the menu
 
     // Every picture with a file-friendly name, for tools and tests.
     std::vector<NamedImage> namedPictures() const;

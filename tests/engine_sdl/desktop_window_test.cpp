@@ -215,9 +215,9 @@ TEST_F(DesktopWindowTest, HeldPointersBecomeDragStepsAndTheWheelAndScrollKeysAre
     ASSERT_EQ(steps.size(), 7U);
     const std::vector<std::pair<Phase, Vec2>> expected = {
         {Phase::Move, {100.0F, 1820.0F}}, {Phase::Down, {540.0F, 1440.0F}},
-        {Phase::Move, {100.0F, 1640.0F}},
-        {Phase::Up, {100.0F, 1640.0F}},   {Phase::Down, {540.0F, 960.0F}},
-        {Phase::Move, {540.0F, 1440.0F}}, {Phase::Up, {540.0F, 1440.0F}}};
+        {Phase::Move, {100.0F, 1640.0F}}, {Phase::Up, {100.0F, 1640.0F}},
+        {Phase::Down, {540.0F, 960.0F}},  {Phase::Move, {540.0F, 1440.0F}},
+        {Phase::Up, {540.0F, 1440.0F}}};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].touch, i >= 4) << i;
         EXPECT_EQ(steps[i].phase, expected[i].first) << i;
