@@ -189,6 +189,29 @@ Vec2 LayoutRect::worldScale() const {
     return resolve().worldScale;
 }
 
+Vec2 LayoutRect::worldScaleUnresolved() const {
+    // The rectangles up to the nearest one with a cached placement, this one first; the scale
+    // is then multiplied from the top down, in the order resolve() multiplies it.
+    constexpr std::size_t kMaxDepth = 32;
+    const LayoutRect* chain[kMaxDepth];
+    std::size_t depth = 0;
+    Vec2 scale = kOne;
+    for (const LayoutRect* r = this; r != nullptr; r = r->parentRect()) {
+        if (r->cacheGeneration_ == generation_) {
+            scale = r->cache_.worldScale;
+            break;
+        }
+        if (depth == kMaxDepth) {
+            return worldScale();
+        }
+        chain[depth++] = r;
+    }
+    while (depth > 0) {
+        scale = scale * chain[--depth]->localScale_;
+    }
+    return scale;
+}
+
 Rect LayoutRect::worldRect() const {
     const Resolved r = resolve();
     const Vec2 scaled{std::fabs(r.size.x * r.worldScale.x), std::fabs(r.size.y * r.worldScale.y)};

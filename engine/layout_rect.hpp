@@ -61,6 +61,9 @@ class LayoutRect : public Component {
     void setWorldPosition(Vec2 position);
     // Product of the scales of this rectangle and all its parents.
     Vec2 worldScale() const;
+    // The same product, worked out from the scales alone where no placement is cached (the
+    // sizes and positions above are left unresolved).
+    Vec2 worldScaleUnresolved() const;
     // The rectangle on the canvas, scales applied.
     Rect worldRect() const;
 
