@@ -36,6 +36,7 @@
 #include "persistence/settings_manager.hpp"
 #include "pools/effect_template.hpp"
 #include "pools/pool_manager.hpp"
+#include "scene/layer_links.hpp"
 #include "scene/layout.hpp"
 #include "scene/music_loader.hpp"
 #include "scene/scene_paths.hpp"
@@ -405,6 +406,7 @@ void loadSounds(engine::Scene& scene, const SceneArt& art) {
 }
 
 void wireGame(engine::Scene& scene, SceneArt& art) {
+    linkLayers();
     placeScreenManagers(scene, art);
     placeItems(scene);
     placeManagers(scene, art);
