@@ -2,6 +2,10 @@
 
 namespace engine {
 
+void detail::AnchorRef::free(LiveAnchor* anchor) {
+    delete anchor;
+}
+
 Trackable::~Trackable() {
     if (anchor_) {
         anchor_->live = false;

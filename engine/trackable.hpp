@@ -61,6 +61,9 @@ class AnchorRef {
   private:
     void hold() const;
     void release() const;
+    // Out of line, so that a compiler following a copy and a drop through inlined code does
+    // not take a count that stays above zero for a freed anchor.
+    static void free(LiveAnchor* anchor);
     // Checks, in debug builds, that the anchor is used on the thread that made it.
     void checkThread() const;
 
@@ -83,7 +86,7 @@ inline void AnchorRef::release() const {
     if (anchor_ != nullptr) {
         checkThread();
         if (--anchor_->holders == 0) {
-            delete anchor_;
+            free(anchor_);
         }
     }
 }
