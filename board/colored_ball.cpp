@@ -1,6 +1,8 @@
 #include "board/colored_ball.hpp"
 
+#include "board/ball_grid_colours.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "core/neighbours.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
@@ -86,7 +88,7 @@ void ColoredBall::ballClicked() {
     GameModeManager& flow = GameModeManager::Instance();
     BoostItem* item = flow.GetActiveBoostItem();
     if (item == nullptr) {
-        const bool lone = board.findNeighbors(currentX, currentY, colorNumber).empty();
+        const bool lone = !core::touchesColour(board.colours(), {currentX, currentY}, colorNumber);
         board.findColoredChain(currentX, currentY, true);
         if (lone) {
             board.ShakeLoneBall(*this);

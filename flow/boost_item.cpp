@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
 #include "flow/game_mode_manager.hpp"
-#include "flow/saturating.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/ad_rewarded_video.hpp"
 #include "ui/dialog_data.hpp"
