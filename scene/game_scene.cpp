@@ -5,6 +5,7 @@
 #include "engine/layout_rect.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "scene/assets/pcm.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
@@ -16,6 +17,9 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     SceneArt& art = options.artInstance != nullptr ? *options.artInstance
                                                    : sceneArt(options.art, options.pixelsPerUnit);
     art.setPixelsPerUnit(options.pixelsPerUnit);
+    if (options.soundCache) {
+        art.setSoundCache(engine::ClipCache(*options.soundCache, assets::soundVersion()));
+    }
     const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
 
     engine::GameObject& camera = scene.createRoot("Main Camera");
