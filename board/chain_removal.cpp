@@ -4,17 +4,13 @@
 #include <limits>
 
 #include "audio/audio_manager.hpp"
+#include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/score_popups.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
-#include "flow/game_mode_manager.hpp"
-#include "flow/game_over_script.hpp"
-#include "flow/limit_manager.hpp"
-#include "flow/score_manager.hpp"
-#include "pools/pool_manager.hpp"
 
 namespace {
 constexpr int kShrinkFrames = 10;
@@ -157,12 +153,12 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     if (const ColoredBall* first = removed.front().get()) {
         AudioManager::Instance().PlayColorSound(first->colorNumber);
     }
-    if (GameModeManager::Instance().GetCurrentGameModeType() ==
-        GameModeType::GameModeType_TimeAttack) {
-        LimitManager::Instance().IncreaseValue(CalculationTime(n));
+    BoardLinks& links = boardLinks();
+    if (links.timeAttack()) {
+        links.addTime(CalculationTime(n));
     }
     const std::int32_t points = CalculationScore(n);
-    ScoreManager::Instance().IncreaseValue(points);
+    links.addScore(points);
     showPoints(points, removed);
 
     BallGrid& grid = *currentBalls;
@@ -259,10 +255,8 @@ engine::Task ColoredBallManager::deactivateColoredBallRoutine(
     }
     engine::LayoutRect* rect = ball->rect();
     engine::Vec2 scale = rect != nullptr ? rect->localScale() : engine::Vec2{1.0f, 1.0f};
-    if (PoolManager* pool = PoolManager::Instance.get()) {
-        pool->GetEffect(EffectType::destory, ball->gameObject(),
-                        rect != nullptr ? rect->worldPosition() : engine::Vec2{});
-    }
+    boardLinks().playEffect(EffectType::destory, ball->gameObject(),
+                            rect != nullptr ? rect->worldPosition() : engine::Vec2{});
     engine::Handle<engine::LayoutRect> rectHandle(rect);
     for (int i = 0; i < kShrinkFrames; ++i) {
         scale.x -= kShrinkStep;
@@ -304,7 +298,7 @@ bool ColoredBallManager::endDeterminization() {
     // A game ended another way (the L key, the countdown) is not ended a second time by the
     // push of its last removal.
     if (!game_over_) {
-        GameOverScript::Instance().gameOver();
+        boardLinks().gameOver();
     }
     return true;
 }

@@ -1,12 +1,13 @@
 #include "board/colored_ball.hpp"
 
+#include <optional>
+
+#include "board/board_links.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/tween.hpp"
-#include "flow/boost_item.hpp"
-#include "flow/game_mode_manager.hpp"
 
 void ColoredBall::init(std::int32_t color, std::int32_t x, std::int32_t y) {
     if (engine::Image* image = image_color_.get()) {
@@ -83,9 +84,9 @@ void ColoredBall::ballClicked() {
     board.resetStreams();
     board.lastTouchedBall = engine::Handle<ColoredBall>(this);
 
-    GameModeManager& flow = GameModeManager::Instance();
-    BoostItem* item = flow.GetActiveBoostItem();
-    if (item == nullptr) {
+    BoardLinks& links = boardLinks();
+    const std::optional<ItemType> item = links.armedItem();
+    if (!item) {
         const bool lone = board.findNeighbors(currentX, currentY, colorNumber).empty();
         board.findColoredChain(currentX, currentY, true);
         if (lone) {
@@ -93,7 +94,7 @@ void ColoredBall::ballClicked() {
         }
         return;
     }
-    switch (item->GetBoostItemType()) {
+    switch (*item) {
         case ItemType::Horizontal:
             board.UseItemHorizontal(currentX, currentY);
             break;
@@ -104,5 +105,5 @@ void ColoredBall::ballClicked() {
             // An item of no known kind: the tap removes nothing and the item stays armed.
             return;
     }
-    flow.ActiveBoostItem(nullptr);
+    links.disarmItem();
 }

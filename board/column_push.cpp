@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
@@ -11,7 +12,6 @@
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/tween.hpp"
-#include "pools/pool_manager.hpp"
 
 namespace {
 constexpr float kSlideSeconds = 0.2f;
@@ -97,8 +97,7 @@ void ColoredBallManager::backToRawBalls(ColoredBall& ball) {
 }
 
 void ColoredBallManager::generateAdditionalBalls(std::int32_t color) {
-    PoolManager* pool = PoolManager::Instance.get();
-    ColoredBall* ball = pool != nullptr ? pool->GetBall() : nullptr;
+    ColoredBall* ball = boardLinks().takeBall();
     if (ball == nullptr) {
         return;
     }

@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "assets/badges.hpp"
+#include "assets/balls.hpp"
+#include "assets/canvas.hpp"
+#include "assets/catalog.hpp"
+#include "assets/music.hpp"
+#include "assets/palette.hpp"
+#include "assets/promos.hpp"
+#include "assets/sounds.hpp"
+#include "assets/surfaces.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/runtime.hpp"
-#include "scene/assets/badges.hpp"
-#include "scene/assets/balls.hpp"
-#include "scene/assets/canvas.hpp"
-#include "scene/assets/catalog.hpp"
-#include "scene/assets/music.hpp"
-#include "scene/assets/palette.hpp"
-#include "scene/assets/promos.hpp"
-#include "scene/assets/sounds.hpp"
-#include "scene/assets/surfaces.hpp"
 
 namespace game_scene {
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "assets/color.hpp"
+#include "assets/icons.hpp"
+#include "assets/image.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/audio.hpp"
 #include "engine/clip_cache.hpp"
 #include "engine/lazy_picture.hpp"
 #include "engine/math.hpp"
 #include "engine/picture.hpp"
-#include "scene/assets/color.hpp"
-#include "scene/assets/icons.hpp"
-#include "scene/assets/image.hpp"
 
 namespace engine {
 class GameObject;

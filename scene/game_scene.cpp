@@ -1,11 +1,11 @@
 #include "scene/game_scene.hpp"
 
+#include "assets/pcm.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
-#include "scene/assets/pcm.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "assets/pcm.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/clip_cache.hpp"
 #include "scene/art.hpp"
-#include "scene/assets/pcm.hpp"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/pcm.hpp"
 #include "engine/game_object.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/image.hpp"
 #include "scene/art.hpp"
-#include "scene/assets/pcm.hpp"
 #include "scene/game_scene.hpp"
 #include "scene/scene_paths.hpp"
 

@@ -1,9 +1,0 @@
-#include "scene/assets/pcm.hpp"
-
-namespace assets {
-
-std::uint32_t soundVersion() {
-    return COLORBALLS_SOUND_VERSION;
-}
-
-}  // namespace assets
