@@ -10,10 +10,9 @@
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/text_label.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/game_over_script.hpp"
 #include "flow/saturating.hpp"
-#include "ui/dialog_window_manager.hpp"
-#include "ui/screen_stack_controller.hpp"
 
 engine::Handle<LimitManager> LimitManager::instance;
 
@@ -153,12 +152,12 @@ engine::Task LimitManager::PlayDecreseTime() {
     for (;;) {
         // The pause screen and open dialogs hold the count; they are looked at only when a wait
         // is chosen, so a pause that begins during a one-second wait still ends with its tick.
-        if (ScreenStackController::getInstance().getScreenHead() == EnumScreen::GAME_PAUSE) {
+        const FlowLinks& links = flowLinks();
+        if (links.screenHead() == EnumScreen::GAME_PAUSE) {
             co_await engine::nextFrame();
             continue;
         }
-        const DialogWindowManager* dialogs = DialogWindowManager::Instance.get();
-        if (dialogs != nullptr && dialogs->IsShowDialog()) {
+        if (links.dialogOpen()) {
             co_await engine::nextFrame();
             continue;
         }

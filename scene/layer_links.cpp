@@ -5,6 +5,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "flow/boost_item.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
 #include "flow/game_over_script.hpp"
 #include "flow/limit_manager.hpp"
@@ -12,6 +13,15 @@
 #include "persistence/persistence_links.hpp"
 #include "persistence/save_controller.hpp"
 #include "pools/pool_manager.hpp"
+#include "services/ad_interstitial.hpp"
+#include "services/ad_rewarded_video.hpp"
+#include "services/advertising_package.hpp"
+#include "services/google_play_game_services.hpp"
+#include "services/leaderboard_manager.hpp"
+#include "services/services_links.hpp"
+#include "ui/canvas_controller.hpp"
+#include "ui/dialog_window_manager.hpp"
+#include "ui/screen_stack_controller.hpp"
 
 namespace game_scene {
 namespace {
@@ -73,11 +83,66 @@ void linkPersistence() {
     };
 }
 
+void linkFlow() {
+    FlowLinks& flow = flowLinks();
+    flow.takeScreenStack = [] { ScreenStackController::getInstance(); };
+    flow.screenHead = [] { return ScreenStackController::getInstance().getScreenHead(); };
+    flow.backKey = [] { ScreenStackController::getInstance().doBackStackScreen(); };
+
+    flow.toGamePanel = [] { CanvasController::Instance().toGamePanel(); };
+    flow.fromGamePanel = [] { CanvasController::Instance().fromGamePanel(); };
+    flow.toGamePause = [] { CanvasController::Instance().toGamePause(); };
+    flow.toGameOver = [] { CanvasController::Instance().toGameOver(); };
+    flow.fromGameOver = [] { CanvasController::Instance().fromGameOver(); };
+    flow.headCanvasClose = [] { CanvasController::Instance().HeadCanvasClose(); };
+    flow.closeAllScreens = [] { CanvasController::Instance().closeAllScreens(); };
+
+    flow.showDialog = [](const DialogData& data, std::function<void(DialogValue)> answer) {
+        if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {
+            dialogs->ShowDialog(data, std::move(answer));
+        } else {
+            answer(DialogValue::none);
+        }
+    };
+    flow.dialogOpen = [] {
+        const DialogWindowManager* dialogs = DialogWindowManager::Instance.get();
+        return dialogs != nullptr && dialogs->IsShowDialog();
+    };
+
+    flow.settleAdConsent = [] {
+        AdvertisingPackage::GrantConsent();
+        AdvertisingPackage::RevokeConsent();
+    };
+    flow.showInterstitial = [] { ADInterstitial::Instance().Show(); };
+    flow.showRewardedVideo = [](std::function<void(bool)> reward) {
+        ADRewardedVideo::Instance().Callback = std::move(reward);
+        ADRewardedVideo::Instance().Show();
+    };
+    flow.dropReward = [] { ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward(); };
+    flow.scoreSubmitter = []() -> FlowLinks::SubmitScore {
+        GooglePlayGameServices& services = GooglePlayGameServices::Instance();
+        return [&services](std::int32_t score, std::function<void(int)> ranked) {
+            LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(),
+                                                       score, std::move(ranked));
+        };
+    };
+}
+
+void linkServices() {
+    ServicesLinks& services = servicesLinks();
+    services.screenHead = [] { return ScreenStackController::getInstance().getScreenHead(); };
+    services.screensChanged = []() -> engine::TaskSignal& {
+        return ScreenStackController::getInstance().changed();
+    };
+}
+
 }  // namespace
 
 void linkLayers() {
     linkBoard();
     linkPersistence();
+    linkFlow();
+    linkServices();
 }
 
 }  // namespace game_scene

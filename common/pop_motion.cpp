@@ -1,4 +1,4 @@
-#include "ui/pop_motion.hpp"
+#include "common/pop_motion.hpp"
 
 #include <algorithm>
 

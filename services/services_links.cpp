@@ -1,0 +1,6 @@
+#include "services/services_links.hpp"
+
+ServicesLinks& servicesLinks() {
+    static ServicesLinks links;
+    return links;
+}
