@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "board/ball_grid_colours.hpp"
 #include "board/board_links.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "core/neighbours.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
@@ -87,7 +89,7 @@ void ColoredBall::ballClicked() {
     BoardLinks& links = boardLinks();
     const std::optional<ItemType> item = links.armedItem();
     if (!item) {
-        const bool lone = board.findNeighbors(currentX, currentY, colorNumber).empty();
+        const bool lone = !core::touchesColour(board.colours(), {currentX, currentY}, colorNumber);
         board.findColoredChain(currentX, currentY, true);
         if (lone) {
             board.ShakeLoneBall(*this);

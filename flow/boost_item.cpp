@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/dialog_data.hpp"
+#include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
@@ -12,7 +13,6 @@
 #include "engine/text_label.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
-#include "flow/saturating.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 namespace {
