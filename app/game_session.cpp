@@ -37,7 +37,8 @@ std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
 }
 
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
-               const sdl::CanvasView& view, engine::AssetQueue::Mode assets) {
+               const sdl::CanvasView& view, engine::AssetQueue::Mode assets,
+               std::optional<std::filesystem::path> soundCache) {
     engine::Random::seed(seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     auto application = std::make_unique<sdl::SdlApplication>();
@@ -54,6 +55,7 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
     } else {
         game_scene::GameSceneOptions scene;
         scene.pixelsPerUnit = view.scale();
+        scene.soundCache = std::move(soundCache);
         game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();

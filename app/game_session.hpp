@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,9 +32,11 @@ struct Game {
 // Seeds the random numbers (`seed`, or the clock), opens the sound output (silent when there
 // is none) and builds and loads the scene for the canvas of `view`, its pictures made for the
 // view's pixels per canvas unit, as `assets` says (on a worker thread or in slices of frames).
-// The preference store is installed beforehand.
+// The preference store is installed beforehand. Finished sounds are kept in `soundCache` (the
+// desktop's cache directory) for later starts; without one they are made every time.
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
-               const engine::sdl::CanvasView& view, engine::AssetQueue::Mode assets);
+               const engine::sdl::CanvasView& view, engine::AssetQueue::Mode assets,
+               std::optional<std::filesystem::path> soundCache = std::nullopt);
 
 // The quit path, the same for every way of quitting: every component is told that the
 // application quits, the scene is torn down, then the preferences are saved.

@@ -16,6 +16,7 @@
 #include "assets/app_icon.hpp"
 #include "common/app_id.hpp"
 #include "engine/log.hpp"
+#include "engine/prefs/data_dir.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
 #include "engine/sdl/input_script.hpp"
@@ -49,7 +50,8 @@ void chooseAds(AdsSource source) {
 }
 
 // The desktop's game: its advertisements, the preference store in the data directory, and the
-// pictures and sounds made on a worker thread, so no frame waits for them.
+// pictures and sounds made on a worker thread, so no frame waits for them, the sounds kept in
+// the cache directory for the next start.
 Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
                       const sdl::CanvasView& view) {
     chooseAds(options.ads);
@@ -58,7 +60,8 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
-    return startGame(options.seed, parts, view, engine::AssetQueue::Mode::Worker);
+    return startGame(options.seed, parts, view, engine::AssetQueue::Mode::Worker,
+                     engine::defaultCacheDir("colorballs"));
 }
 
 // The launcher icon's picture, at a size window systems show without scaling much.

@@ -25,6 +25,10 @@ struct PcmClip {
 // A mono signal while it is being made, nominally within -1..1.
 using Signal = std::vector<float>;
 
+// The version of the sound generators: a hash of their sources, taken when the build is
+// configured, so that any change to them makes sounds kept from an earlier build out of date.
+std::uint32_t soundVersion();
+
 // Converts a finished signal to a mono clip. Samples are scaled by `gain` and rounded; values
 // beyond full scale (and anything not finite) are limited rather than wrapped.
 PcmClip toPcm(std::string name, const Signal& signal, float gain = 1.f);

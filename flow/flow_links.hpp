@@ -5,16 +5,16 @@
 
 #include "common/dialog_data.hpp"
 #include "common/game_enums.hpp"
+#include "flow/screen_stack.hpp"
 
 // What the game flow asks of the screens and the services above it, which it does not include:
-// the screen stack and the panels (CanvasController), the dialogs, the advertisements and the
-// leaderboard. The scene fills these in before anything plays (scene/layer_links.cpp); an empty
-// one throws std::bad_function_call, so a missing link shows at once.
+// the screen stack (which the services follow too) and the panels (CanvasController), the
+// dialogs, the advertisements and the leaderboard. The scene fills these in before anything plays
+// (scene/layer_links.cpp); an empty one throws std::bad_function_call, so a missing link shows at
+// once.
 struct FlowLinks {
-    // The screen stack: made if it is not yet, its head, one press of the back key.
-    std::function<void()> takeScreenStack;
-    std::function<EnumScreen()> screenHead;
-    std::function<void()> backKey;
+    // The screen stack (made on first use).
+    std::function<ScreenStack&()> screenStack;
 
     // The panels' transitions.
     std::function<void()> toGamePanel;
@@ -39,7 +39,8 @@ struct FlowLinks {
     std::function<void()> dropReward;
 
     // Sends a finished game's score to the leaderboard: the player is taken when this is
-    // called, the score sent when the returned call is made; `ranked` gets the place.
+    // called, the score sent when the returned call is made (at once, while the game services
+    // are still live); `ranked` gets the place.
     using SubmitScore = std::function<void(std::int32_t score, std::function<void(int)> ranked)>;
     std::function<SubmitScore()> scoreSubmitter;
 };

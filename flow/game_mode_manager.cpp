@@ -38,8 +38,9 @@ void stopCountdown() {
 
 GameModeManager::GameModeManager()
     : game_mode_names_{"쉬운 난이도", "보통 난이도", "어려운 난이도", "시간 모드"} {
-    if (const FlowLinks& links = mScreenStack(); links.takeScreenStack) {
-        links.takeScreenStack();
+    // Before the scene has linked the layers there is no stack to take yet.
+    if (flowLinks().screenStack) {
+        mScreenStack();
     }
 }
 
@@ -47,8 +48,8 @@ GameModeManager& GameModeManager::Instance() {
     return single_instance::requireLive(instance, instance_messages::GameModeManager);
 }
 
-FlowLinks& GameModeManager::mScreenStack() {
-    return flowLinks();
+ScreenStack& GameModeManager::mScreenStack() {
+    return flowLinks().screenStack();
 }
 
 void GameModeManager::awake() {
@@ -72,13 +73,13 @@ void GameModeManager::start() {
 
 void GameModeManager::update() {
     if (engine::Input::keyDown(engine::Key::Escape)) {
-        mScreenStack().backKey();
+        mScreenStack().doBackStackScreen();
         return;
     }
     // A window that is hidden or loses the focus pauses a running game as the back key would;
     // on any other screen (the menu, a panel, the pause screen itself) nothing changes.
-    if (engine::Input::focusLost() && mScreenStack().screenHead() == EnumScreen::GAME) {
-        mScreenStack().backKey();
+    if (engine::Input::focusLost() && mScreenStack().getScreenHead() == EnumScreen::GAME) {
+        mScreenStack().doBackStackScreen();
         return;
     }
     if (engine::Input::keyDown(engine::Key::L)) {

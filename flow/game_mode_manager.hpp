@@ -16,7 +16,7 @@ class TextLabel;
 }  // namespace engine
 
 class BoostItem;
-struct FlowLinks;
+class ScreenStack;
 
 // The game-flow controller: starts a game of a mode from scratch, continues a saved game or a
 // lost one after a rewarded advertisement, restarts, pauses, leaves a game for the menu (saving
@@ -82,7 +82,7 @@ class GameModeManager : public engine::Component {
     // The screen stack, reached through the flow's links. It is taken (and so created) when the
     // controller is constructed; it is asked for again at each use, so a test that starts the
     // stack afresh leaves nothing stale.
-    static FlowLinks& mScreenStack();
+    static ScreenStack& mScreenStack();
     // Unlocks every item button and leaves no item selected.
     void deselectItem();
 

@@ -152,7 +152,7 @@ engine::Task LimitManager::PlayDecreseTime() {
         // The pause screen and open dialogs hold the count; they are looked at only when a wait
         // is chosen, so a pause that begins during a one-second wait still ends with its tick.
         const FlowLinks& links = flowLinks();
-        if (links.screenHead() == EnumScreen::GAME_PAUSE) {
+        if (links.screenStack().getScreenHead() == EnumScreen::GAME_PAUSE) {
             co_await engine::nextFrame();
             continue;
         }

@@ -18,7 +18,6 @@
 #include "services/advertising_package.hpp"
 #include "services/google_play_game_services.hpp"
 #include "services/leaderboard_manager.hpp"
-#include "services/services_links.hpp"
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -26,12 +25,14 @@
 namespace game_scene {
 namespace {
 
+bool timeAttackInPlay() {
+    return GameModeManager::Instance().GetCurrentGameModeType() ==
+           GameModeType::GameModeType_TimeAttack;
+}
+
 void linkBoard() {
     BoardLinks& board = boardLinks();
-    board.timeAttack = [] {
-        return GameModeManager::Instance().GetCurrentGameModeType() ==
-               GameModeType::GameModeType_TimeAttack;
-    };
+    board.timeAttack = timeAttackInPlay;
     board.addTime = [](std::int32_t seconds) { LimitManager::Instance().IncreaseValue(seconds); };
     board.addScore = [](std::int32_t points) { ScoreManager::Instance().IncreaseValue(points); };
     board.gameOver = [] { GameOverScript::Instance().gameOver(); };
@@ -56,10 +57,7 @@ void linkBoard() {
 
 void linkPersistence() {
     PersistenceLinks& persistence = persistenceLinks();
-    persistence.timeAttack = [] {
-        return GameModeManager::Instance().GetCurrentGameModeType() ==
-               GameModeType::GameModeType_TimeAttack;
-    };
+    persistence.timeAttack = timeAttackInPlay;
     persistence.boardToSave = []() -> std::optional<BallInfoGrid> {
         ColoredBallManager& board = ColoredBallManager::Instance();
         // A removal's push may still be due: the saved board is the one the game shows once it
@@ -85,9 +83,7 @@ void linkPersistence() {
 
 void linkFlow() {
     FlowLinks& flow = flowLinks();
-    flow.takeScreenStack = [] { ScreenStackController::getInstance(); };
-    flow.screenHead = [] { return ScreenStackController::getInstance().getScreenHead(); };
-    flow.backKey = [] { ScreenStackController::getInstance().doBackStackScreen(); };
+    flow.screenStack = []() -> ScreenStack& { return ScreenStackController::getInstance(); };
 
     flow.toGamePanel = [] { CanvasController::Instance().toGamePanel(); };
     flow.fromGamePanel = [] { CanvasController::Instance().fromGamePanel(); };
@@ -128,21 +124,12 @@ void linkFlow() {
     };
 }
 
-void linkServices() {
-    ServicesLinks& services = servicesLinks();
-    services.screenHead = [] { return ScreenStackController::getInstance().getScreenHead(); };
-    services.screensChanged = []() -> engine::TaskSignal& {
-        return ScreenStackController::getInstance().changed();
-    };
-}
-
 }  // namespace
 
 void linkLayers() {
     linkBoard();
     linkPersistence();
     linkFlow();
-    linkServices();
 }
 
 }  // namespace game_scene
