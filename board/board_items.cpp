@@ -4,6 +4,7 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "core/areas.hpp"
+#include "core/play.hpp"
 
 namespace {
 constexpr float kBombShakeSeconds = 0.7f;
@@ -35,7 +36,7 @@ CellList ColoredBallManager::FindBombNeighbors(std::int32_t x, std::int32_t y,
 }
 
 void ColoredBallManager::removeCollected() {
-    if (deactivatedBalls.size() >= 2) {
+    if (deactivatedBalls.size() >= core::kLeastRemoval) {
         addTouch();
         destroyBalls(deactivatedBalls);
     }
