@@ -18,26 +18,28 @@ std::uint64_t LayoutRect::generation_ = 1;
 void LayoutRect::changed() {
     markVisualChange();
     if (GameObject* object = gameObject()) {
-        dropCaches(*object, true);
+        dropCaches(*object);
     } else {
         cacheGeneration_ = 0;
     }
 }
 
-void LayoutRect::dropCaches(GameObject& object, bool root) {
+void LayoutRect::dropCaches(GameObject& object) {
     if (LayoutRect* rect = object.rect()) {
-        if (!root && rect->cacheGeneration_ != generation_) {
+        // A placement is only cached together with its parent's (a child is resolved through
+        // its parent), so below a rectangle whose cache is already gone there is none either.
+        if (rect->cacheGeneration_ != generation_) {
             return;
         }
         rect->cacheGeneration_ = 0;
     }
     for (const auto& child : object.children()) {
-        dropCaches(*child, false);
+        dropCaches(*child);
     }
 }
 
 void LayoutRect::treeMoved(GameObject& root) {
-    dropCaches(root, true);
+    dropCaches(root);
 }
 
 void LayoutRect::layoutChanged() {

@@ -167,6 +167,16 @@ void Scene::refreshSubtree(GameObject& root) {
     if (!updateActiveFlags(root)) {
         return;
     }
+    if (root.children_.empty()) {
+        // One object (a pooled effect, a label): no list needed.
+        if (!root.activeInHierarchy_) {
+            stopTasks(root);
+        }
+        for (std::size_t i = 0; i < root.components_.size(); ++i) {
+            refresh(*root.components_[i]);
+        }
+        return;
+    }
     std::vector<GameObject*> objects = takeObjectList();
     collectObjects(root, objects);
     // Tasks end when their object is switched off, before anyone hears of it.
