@@ -47,7 +47,8 @@ void prepareArt(engine::AssetQueue& assets, const ProgramParts& parts, int width
 }
 
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
-               const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets) {
+               const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
+               std::optional<std::filesystem::path> soundCache) {
     engine::Random::seed(seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     auto application = std::make_unique<sdl::SdlApplication>();
@@ -66,6 +67,7 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
         game.runtime->assets().finish();
         game_scene::GameSceneOptions scene;
         scene.pixelsPerUnit = view.scale();
+        scene.soundCache = std::move(soundCache);
         game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();

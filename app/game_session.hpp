@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,9 +33,11 @@ struct Game {
 // is none) and builds and loads the scene for the canvas of `view`, its pictures made for the
 // view's pixels per canvas unit on `assets` (a worker thread or slices of frames; it may hold
 // the art's first pictures in the making, see prepareArt). The preference store is installed
-// beforehand.
+// beforehand. Finished sounds are kept in `soundCache` (the desktop's cache directory) for later
+// starts; without one they are made every time.
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
-               const engine::sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets);
+               const engine::sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
+               std::optional<std::filesystem::path> soundCache = std::nullopt);
 
 // Starts making the game scene's first pictures on `assets` for an output of width x height
 // pixels, before the window is open (nothing for a scene of a test's own).

@@ -13,8 +13,10 @@
 #include "app/log_level.hpp"
 #include "app/preferences.hpp"
 #include "app/window_size_file.hpp"
+#include "assets/app_icon.hpp"
 #include "common/app_id.hpp"
 #include "engine/log.hpp"
+#include "engine/prefs/data_dir.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
 #include "engine/sdl/input_script.hpp"
@@ -24,7 +26,6 @@
 #include "engine/sdl/scripted_input.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
-#include "scene/assets/app_icon.hpp"
 #include "services/advertising_package.hpp"
 #include "services/house_ad_network.hpp"
 #include "services/video_ad_sdk.hpp"
@@ -49,7 +50,8 @@ void chooseAds(AdsSource source) {
 }
 
 // The desktop's game: its advertisements, the preference store in the data directory, and the
-// pictures and sounds made on the worker thread of `assets`, so no frame waits for them.
+// pictures and sounds made on the worker thread of `assets`, so no frame waits for them, the
+// sounds kept in the cache directory for the next start.
 Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
                       const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets) {
     chooseAds(options.ads);
@@ -58,7 +60,8 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
-    return startGame(options.seed, parts, view, std::move(assets));
+    return startGame(options.seed, parts, view, std::move(assets),
+                     engine::defaultCacheDir("colorballs"));
 }
 
 // The launcher icon's picture, at a size window systems show without scaling much.

@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "assets/balls.hpp"
 #include "board/colored_ball.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
-#include "scene/assets/balls.hpp"
 
 engine::Template makeBallTemplate(std::vector<engine::PicturePtr> colorSprites) {
     return engine::Template([sprites = std::move(colorSprites)] {

@@ -1,9 +1,10 @@
-#include <algorithm>
-
 #include "audio/audio_manager.hpp"
+#include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
+#include "core/areas.hpp"
+#include "core/play.hpp"
 
 namespace {
 constexpr float kBombShakeSeconds = 0.7f;
@@ -12,37 +13,30 @@ constexpr float kRowShakeSeconds = 0.2f;
 constexpr float kRowShakeStrength = 50.0f;
 }  // namespace
 
+namespace {
+void appendCells(CellList& list, const core::Cells& cells) {
+    for (const core::Cell c : cells) {
+        list.push_back({c.column, c.row});
+    }
+}
+}  // namespace
+
 void ColoredBallManager::GetBallsBomb(CellList& list, std::int32_t x, std::int32_t y,
                                       std::int32_t n) const {
-    if (n < 0) {
-        return;
-    }
-    const std::int32_t from = std::max(0, x - n);
-    const std::int32_t to = std::min(kBoardColumns - 1, x + n);
-    for (std::int32_t i = from; i <= to; ++i) {
-        if (ballAt(i, y) != nullptr) {
-            list.push_back({i, y});
-        }
-    }
+    core::Cells cells;
+    core::appendRowSpan(colours(), cells, x, y, n);
+    appendCells(list, cells);
 }
 
 CellList ColoredBallManager::FindBombNeighbors(std::int32_t x, std::int32_t y,
                                                std::int32_t size) const {
-    CellList cells;
-    GetBallsBomb(cells, x, y, size);
-    for (std::int32_t i = 1; i <= size; ++i) {
-        if (y + i < kBoardRows) {
-            GetBallsBomb(cells, x, y + i, size - i);
-        }
-        if (y - i >= 0) {
-            GetBallsBomb(cells, x, y - i, size - i);
-        }
-    }
-    return cells;
+    CellList list;
+    appendCells(list, core::bombArea(colours(), {x, y}, size));
+    return list;
 }
 
 void ColoredBallManager::removeCollected() {
-    if (deactivatedBalls.size() >= 2) {
+    if (deactivatedBalls.size() >= core::kLeastRemoval) {
         addTouch();
         destroyBalls(deactivatedBalls);
     }
@@ -51,8 +45,8 @@ void ColoredBallManager::removeCollected() {
 }
 
 void ColoredBallManager::UseItemBomb(std::int32_t x, std::int32_t y, std::int32_t size) {
-    for (const CellPosition& cell : FindBombNeighbors(x, y, size)) {
-        deactivatedBalls.emplace_back(ballAt(cell[0], cell[1]));
+    for (const core::Cell c : core::bombArea(colours(), {x, y}, size)) {
+        deactivatedBalls.emplace_back(ballAt(c.column, c.row));
     }
     removeCollected();
     MiddlePanelManager::Instance().DoShake(kBombShakeSeconds, kBombShakeStrength);
@@ -60,10 +54,8 @@ void ColoredBallManager::UseItemBomb(std::int32_t x, std::int32_t y, std::int32_
 }
 
 void ColoredBallManager::UseItemHorizontal(std::int32_t /*x*/, std::int32_t y) {
-    for (std::int32_t i = 0; i < kBoardColumns; ++i) {
-        if (ColoredBall* ball = ballAt(i, y)) {
-            deactivatedBalls.emplace_back(ball);
-        }
+    for (const core::Cell c : core::rowArea(colours(), y)) {
+        deactivatedBalls.emplace_back(ballAt(c.column, c.row));
     }
     removeCollected();
     MiddlePanelManager::Instance().DoShake(kRowShakeSeconds, kRowShakeStrength);
@@ -71,13 +63,8 @@ void ColoredBallManager::UseItemHorizontal(std::int32_t /*x*/, std::int32_t y) {
 }
 
 void ColoredBallManager::ScoreEventHorizontal() {
-    for (std::int32_t i = 0; i < kBoardColumns; ++i) {
-        if (ColoredBall* bottom = ballAt(i, 0)) {
-            deactivatedBalls.emplace_back(bottom);
-        }
-        if (ColoredBall* second = ballAt(i, 1)) {
-            deactivatedBalls.emplace_back(second);
-        }
+    for (const core::Cell c : core::bottomRowsArea(colours())) {
+        deactivatedBalls.emplace_back(ballAt(c.column, c.row));
     }
     removeCollected();
 }

@@ -5,14 +5,15 @@
 #include <optional>
 #include <vector>
 
+#include "core/grid.hpp"
 #include "engine/handle.hpp"
 #include "persistence/save_info.hpp"
 
 class ColoredBall;
 
 // Dimensions of the board: 11 columns by 15 rows.
-inline constexpr int kBoardColumns = 11;
-inline constexpr int kBoardRows = 15;
+inline constexpr int kBoardColumns = core::kColumns;
+inline constexpr int kBoardRows = core::kRows;
 
 // The grid of balls, indexed [column][row]: column 0 at the left, row 0 at the bottom. An empty
 // cell holds an unset handle. The handles only refer to pooled balls; a stored copy of a grid

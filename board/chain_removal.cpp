@@ -1,20 +1,19 @@
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 
 #include "audio/audio_manager.hpp"
+#include "board/ball_grid_colours.hpp"
+#include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/score_popups.hpp"
+#include "core/falls.hpp"
+#include "core/group.hpp"
+#include "core/neighbours.hpp"
+#include "core/rules.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
-#include "flow/game_mode_manager.hpp"
-#include "flow/game_over_script.hpp"
-#include "flow/limit_manager.hpp"
-#include "flow/score_manager.hpp"
-#include "pools/pool_manager.hpp"
 
 namespace {
 constexpr int kShrinkFrames = 10;
@@ -25,55 +24,24 @@ constexpr double kVanishedSeconds = 2.0;
 CellList ColoredBallManager::findNeighbors(std::int32_t x, std::int32_t y,
                                            std::int32_t color) const {
     CellList found;
-    auto take = [&](std::int32_t nx, std::int32_t ny) {
-        const ColoredBall* ball = ballAt(nx, ny);
-        if (ball != nullptr && ball->colorNumber == color) {
-            found.push_back({nx, ny});
-        }
-    };
-    // Cells off the board hold no ball.
-    take(x - 1, y);
-    take(x + 1, y);
-    take(x, y - 1);
-    take(x, y + 1);
+    for (const core::Cell c : core::neighboursOfColour(colours(), {x, y}, color)) {
+        found.push_back({c.column, c.row});
+    }
     return found;
 }
 
-bool ColoredBallManager::inRemovalList(std::int32_t x, std::int32_t y) const {
-    if (ballAt(x, y) == nullptr) {
-        return removalListHasEmpty_;
-    }
-    return removalMarks_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] == removalStamp_;
-}
-
-void ColoredBallManager::putOnRemovalList(std::int32_t x, std::int32_t y) {
-    ColoredBall* ball = ballAt(x, y);
-    deactivatedBalls.emplace_back(ball);
-    if (ball == nullptr) {
-        removalListHasEmpty_ = true;
-    } else {
-        removalMarks_[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = removalStamp_;
-    }
-}
-
-void ColoredBallManager::beginChainSearch() {
-    if (++removalStamp_ == 0) {
-        // The stamp wrapped round: no old mark may match the new one.
-        for (auto& column : removalMarks_) {
-            column.fill(0);
-        }
-        removalStamp_ = 1;
-    }
-    removalListHasEmpty_ = false;
+core::CellSet ColoredBallManager::cellsOnRemovalList(bool& hasEmpty) const {
+    core::CellSet cells;
+    hasEmpty = false;
     for (const engine::Handle<ColoredBall>& h : deactivatedBalls) {
         if (!h.assigned()) {
-            removalListHasEmpty_ = true;
+            hasEmpty = true;
         } else if (const ColoredBall* ball = h.get();
                    ball != nullptr && ballAt(ball->currentX, ball->currentY) == ball) {
-            removalMarks_[static_cast<std::size_t>(ball->currentX)]
-                         [static_cast<std::size_t>(ball->currentY)] = removalStamp_;
+            cells.insert({ball->currentX, ball->currentY});
         }
     }
+    return cells;
 }
 
 void ColoredBallManager::resetStreams() {
@@ -82,48 +50,30 @@ void ColoredBallManager::resetStreams() {
 }
 
 void ColoredBallManager::findColoredChain(std::int32_t x, std::int32_t y, bool isMainThread) {
-    if (isMainThread) {
-        beginChainSearch();
-    }
-    ColoredBall* ball = ballAt(x, y);
-    if (!inRemovalList(x, y)) {
-        ++destroyedBallsStreams;
-        putOnRemovalList(x, y);
-        if (ball == nullptr) {
+    bool listHasEmpty = false;
+    const core::CellSet taken = cellsOnRemovalList(listHasEmpty);
+    if (ballAt(x, y) == nullptr) {
+        if (!listHasEmpty) {
             // A search started on an empty cell: nothing to remove, and no clean-up either.
+            ++destroyedBallsStreams;
+            deactivatedBalls.emplace_back(nullptr);
             return;
         }
-        CellList neighbors = findNeighbors(x, y, ball->colorNumber);
-        std::erase_if(neighbors,
-                      [this](const CellPosition& p) { return inRemovalList(p[0], p[1]); });
-        for (const CellPosition& p : neighbors) {
-            ++destroyedBallsStreams;
-            findColoredChain(p[0], p[1], false);
-            --destroyedBallsStreams;
+    } else {
+        // The group, the first ball first; balls already on the list are not taken again.
+        for (const core::Cell c : core::groupOf(colours(), {x, y}, taken)) {
+            deactivatedBalls.emplace_back(ballAt(c.column, c.row));
         }
     }
     if (isMainThread) {
         destroyedBallsStreams = 0;
         removeCollected();
-    } else {
-        --destroyedBallsStreams;
     }
 }
 
 std::int32_t ColoredBallManager::CalculationScore(std::int32_t destroy_balls,
                                                   std::int32_t colorCount) {
-    std::int64_t multiplier = 1;
-    if (colorCount >= 6) {
-        multiplier = 4;
-    } else if (colorCount == 5) {
-        multiplier = 3;
-    } else if (colorCount == 4) {
-        multiplier = 2;
-    }
-    const std::int64_t n = destroy_balls;
-    const std::int64_t score = n * n * multiplier;
-    return static_cast<std::int32_t>(
-        std::min<std::int64_t>(score, std::numeric_limits<std::int32_t>::max()));
+    return core::removalScore(destroy_balls, colorCount);
 }
 
 std::int32_t ColoredBallManager::CalculationScore(std::int32_t destroy_balls) const {
@@ -131,16 +81,7 @@ std::int32_t ColoredBallManager::CalculationScore(std::int32_t destroy_balls) co
 }
 
 std::int32_t ColoredBallManager::CalculationTime(std::int32_t destroy_balls) {
-    if (destroy_balls < 5) {
-        return 0;
-    }
-    const float bonus = std::sqrt(std::pow(1.5f, static_cast<float>(destroy_balls - 4)));
-    // 2^31 is the first float past the largest 32-bit value; from 110 balls on the bonus
-    // reaches it and is clamped instead of overflowing the conversion.
-    if (!(bonus < 2147483648.0f)) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(bonus);
+    return core::timeBonus(destroy_balls);
 }
 
 void ColoredBallManager::destroyBalls(const BallList& balls) {
@@ -157,12 +98,12 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     if (const ColoredBall* first = removed.front().get()) {
         AudioManager::Instance().PlayColorSound(first->colorNumber);
     }
-    if (GameModeManager::Instance().GetCurrentGameModeType() ==
-        GameModeType::GameModeType_TimeAttack) {
-        LimitManager::Instance().IncreaseValue(CalculationTime(n));
+    BoardLinks& links = boardLinks();
+    if (links.timeAttack()) {
+        links.addTime(CalculationTime(n));
     }
     const std::int32_t points = CalculationScore(n);
-    ScoreManager::Instance().IncreaseValue(points);
+    links.addScore(points);
     showPoints(points, removed);
 
     BallGrid& grid = *currentBalls;
@@ -191,29 +132,21 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     BallList& moving = movedScratch_;
     moving.clear();
     std::int32_t rightMostEmptied = -1;
+    const BallGridColours colours(grid);
     for (std::size_t t = 0; t < touchedCount; ++t) {
         const std::int32_t x = touchedColumns[t];
         auto& column = grid[static_cast<std::size_t>(x)];
-        int writeRow = -1;
-        for (int y = 0; y < kBoardRows; ++y) {
-            ColoredBall* ball = column[static_cast<std::size_t>(y)].get();
-            if (writeRow < 0) {
-                if (ball == nullptr) {
-                    writeRow = y;
-                }
-                continue;
-            }
-            if (ball == nullptr) {
-                continue;
-            }
-            column[static_cast<std::size_t>(writeRow)] =
-                std::move(column[static_cast<std::size_t>(y)]);
-            column[static_cast<std::size_t>(y)].reset();
-            ball->setArrayPosition(x, writeRow);
-            moving.push_back(column[static_cast<std::size_t>(writeRow)]);
-            ++writeRow;
+        const core::ColumnFall fall = core::fallOf(colours, x);
+        for (const core::Fall f : fall.falls) {
+            auto& from = column[static_cast<std::size_t>(f.from)];
+            auto& to = column[static_cast<std::size_t>(f.to)];
+            ColoredBall* ball = from.get();
+            to = std::move(from);
+            from.reset();
+            ball->setArrayPosition(x, f.to);
+            moving.push_back(to);
         }
-        if (writeRow == 0) {
+        if (fall.emptied) {
             rightMostEmptied = std::max(rightMostEmptied, x);
         }
     }
@@ -259,10 +192,8 @@ engine::Task ColoredBallManager::deactivateColoredBallRoutine(
     }
     engine::LayoutRect* rect = ball->rect();
     engine::Vec2 scale = rect != nullptr ? rect->localScale() : engine::Vec2{1.0f, 1.0f};
-    if (PoolManager* pool = PoolManager::Instance.get()) {
-        pool->GetEffect(EffectType::destory, ball->gameObject(),
-                        rect != nullptr ? rect->worldPosition() : engine::Vec2{});
-    }
+    boardLinks().playEffect(EffectType::destory, ball->gameObject(),
+                            rect != nullptr ? rect->worldPosition() : engine::Vec2{});
     engine::Handle<engine::LayoutRect> rectHandle(rect);
     for (int i = 0; i < kShrinkFrames; ++i) {
         scale.x -= kShrinkStep;
@@ -284,27 +215,13 @@ engine::Task ColoredBallManager::deactivateColoredBallRoutine(
 }
 
 bool ColoredBallManager::endDeterminization() {
-    for (std::int32_t x = 0; x < kBoardColumns; ++x) {
-        for (std::int32_t y = 0; y < kBoardRows; ++y) {
-            const ColoredBall* ball = ballAt(x, y);
-            if (ball == nullptr) {
-                continue;
-            }
-            const std::int32_t c = ball->colorNumber;
-            auto same = [&](std::int32_t nx, std::int32_t ny) {
-                const ColoredBall* other = ballAt(nx, ny);
-                return other != nullptr && other->colorNumber == c;
-            };
-            // The cells findNeighbors looks at, without building its list.
-            if (same(x - 1, y) || same(x + 1, y) || same(x, y - 1) || same(x, y + 1)) {
-                return false;
-            }
-        }
+    if (core::movesLeft(colours())) {
+        return false;
     }
     // A game ended another way (the L key, the countdown) is not ended a second time by the
     // push of its last removal.
     if (!game_over_) {
-        GameOverScript::Instance().gameOver();
+        boardLinks().gameOver();
     }
     return true;
 }

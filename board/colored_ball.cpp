@@ -1,12 +1,15 @@
 #include "board/colored_ball.hpp"
 
+#include <optional>
+
+#include "board/ball_grid_colours.hpp"
+#include "board/board_links.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "core/neighbours.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/tween.hpp"
-#include "flow/boost_item.hpp"
-#include "flow/game_mode_manager.hpp"
 
 void ColoredBall::init(std::int32_t color, std::int32_t x, std::int32_t y) {
     if (engine::Image* image = image_color_.get()) {
@@ -83,17 +86,17 @@ void ColoredBall::ballClicked() {
     board.resetStreams();
     board.lastTouchedBall = engine::Handle<ColoredBall>(this);
 
-    GameModeManager& flow = GameModeManager::Instance();
-    BoostItem* item = flow.GetActiveBoostItem();
-    if (item == nullptr) {
-        const bool lone = board.findNeighbors(currentX, currentY, colorNumber).empty();
+    BoardLinks& links = boardLinks();
+    const std::optional<ItemType> item = links.armedItem();
+    if (!item) {
+        const bool lone = !core::touchesColour(board.colours(), {currentX, currentY}, colorNumber);
         board.findColoredChain(currentX, currentY, true);
         if (lone) {
             board.ShakeLoneBall(*this);
         }
         return;
     }
-    switch (item->GetBoostItemType()) {
+    switch (*item) {
         case ItemType::Horizontal:
             board.UseItemHorizontal(currentX, currentY);
             break;
@@ -104,5 +107,5 @@ void ColoredBall::ballClicked() {
             // An item of no known kind: the tap removes nothing and the item stays armed.
             return;
     }
-    flow.ActiveBoostItem(nullptr);
+    links.disarmItem();
 }

@@ -1,9 +1,11 @@
 #include "board/colored_ball_manager.hpp"
 
+#include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
+#include "core/rules.hpp"
 #include "engine/log.hpp"
 #include "persistence/guarded_prefs.hpp"
 
@@ -18,17 +20,12 @@ void ColoredBallManager::start() {
 }
 
 void ColoredBallManager::InitBallColorCount() {
-    switch (GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0)) {
-        case 1:
-            ball_color_count_ = 5;
-            break;
-        case 2:
-            ball_color_count_ = 6;
-            break;
-        default:
-            ball_color_count_ = 4;
-            break;
-    }
+    ball_color_count_ = core::colourCount(GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0));
+}
+
+BallGridColours ColoredBallManager::colours() const {
+    static const BallGrid noBalls{};
+    return BallGridColours(currentBalls ? *currentBalls : noBalls);
 }
 
 ColoredBall* ColoredBallManager::ballAt(std::int32_t x, std::int32_t y) const {

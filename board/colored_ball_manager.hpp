@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "board/board_types.hpp"
+#include "core/grid.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/task.hpp"
+
+class BallGridColours;
 
 namespace engine {
 class LayoutRect;
@@ -46,6 +49,10 @@ class ColoredBallManager : public engine::Component {
     // of the push is left out: the game is being saved, not played on.
     void finishPendingPush();
     std::int32_t BallColorCount() const { return ball_color_count_; }
+
+    // The colours of the grid, as the board's rules read them (all empty before the first
+    // InitBalls); see board/ball_grid_colours.hpp.
+    BallGridColours colours() const;
 
     // The grid; nullptr before the first InitBalls.
     BallGrid* CurrentBalls() { return currentBalls.get(); }
@@ -127,12 +134,9 @@ class ColoredBallManager : public engine::Component {
 
     // The ball at (x, y), or nullptr for an empty cell.
     ColoredBall* ballAt(std::int32_t x, std::int32_t y) const;
-    // Whether the ball in cell (x, y) (nullptr for an empty cell) is on the removal list, in one
-    // compare: the chain search stamps the cells it puts on the list (see beginChainSearch).
-    bool inRemovalList(std::int32_t x, std::int32_t y) const;
-    void putOnRemovalList(std::int32_t x, std::int32_t y);
-    // A new stamp for a chain search, with the cells of the balls already on the list marked.
-    void beginChainSearch();
+    // The cells of the balls on the removal list, which a chain search does not enter again;
+    // `hasEmpty` tells whether the list holds an empty entry (a search begun on an empty cell).
+    core::CellSet cellsOnRemovalList(bool& hasEmpty) const;
     // Uses the removal list filled by a chain search or an item: removes it when it holds two
     // or more balls, then empties it.
     void removeCollected();
@@ -160,9 +164,6 @@ class ColoredBallManager : public engine::Component {
     std::vector<std::int32_t> deactivatedBallsCount;
     std::vector<BallList> addedBalls;
     std::int32_t destroyedBallsStreams = -1;
-    std::array<std::array<std::uint32_t, kBoardRows>, kBoardColumns> removalMarks_{};
-    std::uint32_t removalStamp_ = 0;
-    bool removalListHasEmpty_ = false;
     engine::Handle<ColoredBall> lastTouchedBall;
     // Only ever touched on the main thread, so a plain integer serves.
     std::int32_t touchable = 0;

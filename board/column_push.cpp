@@ -1,17 +1,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/ball_grid_colours.hpp"
+#include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
+#include "core/push.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/tween.hpp"
-#include "pools/pool_manager.hpp"
 
 namespace {
 constexpr float kSlideSeconds = 0.2f;
@@ -97,8 +99,7 @@ void ColoredBallManager::backToRawBalls(ColoredBall& ball) {
 }
 
 void ColoredBallManager::generateAdditionalBalls(std::int32_t color) {
-    PoolManager* pool = PoolManager::Instance.get();
-    ColoredBall* ball = pool != nullptr ? pool->GetBall() : nullptr;
+    ColoredBall* ball = boardLinks().takeBall();
     if (ball == nullptr) {
         return;
     }
@@ -247,34 +248,25 @@ void ColoredBallManager::moveColumns(std::int32_t rightMostColumn) {
         return;
     }
     BallGrid& grid = *currentBalls;
-    if (rightMostColumn <= 0) {
-        compensateColumns(1);
-    } else {
-        std::int32_t shift = 1;
-        for (std::int32_t j = rightMostColumn - 1; j >= 0; --j) {
-            auto& column = grid[static_cast<std::size_t>(j)];
-            if (!column[0].get()) {
-                ++shift;
+    const core::PushPlan plan = core::pushPlan(colours(), rightMostColumn);
+    for (const core::ColumnShift shift : plan.shifts) {
+        auto& column = grid[static_cast<std::size_t>(shift.from)];
+        auto& target = grid[static_cast<std::size_t>(shift.to)];
+        BallList moved;
+        for (std::int32_t k = 0; k < kBoardRows; ++k) {
+            ColoredBall* ball = column[static_cast<std::size_t>(k)].get();
+            if (ball == nullptr) {
                 continue;
             }
-            BallList moved;
-            auto& target = grid[static_cast<std::size_t>(j + shift)];
-            for (std::int32_t k = 0; k < kBoardRows; ++k) {
-                ColoredBall* ball = column[static_cast<std::size_t>(k)].get();
-                if (ball == nullptr) {
-                    continue;
-                }
-                moved.emplace_back(ball);
-                target[static_cast<std::size_t>(k)] =
-                    std::move(column[static_cast<std::size_t>(k)]);
-                column[static_cast<std::size_t>(k)].reset();
-                ball->currentX = j + shift;
-                ball->currentY = k;
-            }
-            startTask(pushColumn(std::move(moved)));
+            moved.emplace_back(ball);
+            target[static_cast<std::size_t>(k)] = std::move(column[static_cast<std::size_t>(k)]);
+            column[static_cast<std::size_t>(k)].reset();
+            ball->currentX = shift.to;
+            ball->currentY = k;
         }
-        compensateColumns(shift);
+        startTask(pushColumn(std::move(moved)));
     }
+    compensateColumns(plan.incoming);
 }
 
 void ColoredBallManager::compensateColumns(std::int32_t count) {

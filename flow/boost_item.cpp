@@ -4,17 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include "common/dialog_data.hpp"
+#include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
-#include "flow/saturating.hpp"
 #include "persistence/guarded_prefs.hpp"
-#include "services/ad_rewarded_video.hpp"
-#include "ui/dialog_data.hpp"
-#include "ui/dialog_window_manager.hpp"
 
 namespace {
 
@@ -25,11 +24,7 @@ void setObjectActive(engine::Component* component, bool active) {
 }
 
 void showDialog(const DialogData& data, std::function<void(DialogValue)> callback) {
-    if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {
-        dialogs->ShowDialog(data, std::move(callback));
-    } else {
-        callback(DialogValue::none);
-    }
+    flowLinks().showDialog(data, std::move(callback));
 }
 
 DialogData dialogData(DialogType type, std::string notice) {
@@ -241,12 +236,11 @@ void BoostItem::Advertise(DialogValue value) {
         return;
     }
     const engine::Handle<BoostItem> self(this);
-    ADRewardedVideo::Instance().Callback = [self](bool success) {
+    flowLinks().showRewardedVideo([self](bool success) {
         if (BoostItem* item = self.get()) {
             item->GoogleAdWatchReward(success);
         }
-    };
-    ADRewardedVideo::Instance().Show();
+    });
 }
 
 void BoostItem::GoogleAdWatchReward(bool success) {
@@ -255,7 +249,7 @@ void BoostItem::GoogleAdWatchReward(bool success) {
 
 void BoostItem::AdWatchReward(bool success) {
     // A later report of the same advertisement must grant nothing.
-    ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward();
+    flowLinks().dropReward();
     if (success) {
         IncItemCount(kItemsPerReward);
         GuardedPrefs::SetInt(RewardKey(type_), 1);

@@ -14,16 +14,13 @@
 #include "engine/log.hpp"
 #include "engine/text_label.hpp"
 #include "flow/boost_item.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/game_over_script.hpp"
 #include "flow/high_score_holder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "persistence/save_controller.hpp"
-#include "services/ad_interstitial.hpp"
-#include "services/advertising_package.hpp"
-#include "ui/canvas_controller.hpp"
-#include "ui/screen_stack_controller.hpp"
 
 engine::Handle<GameModeManager> GameModeManager::instance;
 
@@ -41,15 +38,18 @@ void stopCountdown() {
 
 GameModeManager::GameModeManager()
     : game_mode_names_{"쉬운 난이도", "보통 난이도", "어려운 난이도", "시간 모드"} {
-    mScreenStack();
+    // Before the scene has linked the layers there is no stack to take yet.
+    if (flowLinks().screenStack) {
+        mScreenStack();
+    }
 }
 
 GameModeManager& GameModeManager::Instance() {
     return single_instance::requireLive(instance, instance_messages::GameModeManager);
 }
 
-ScreenStackController& GameModeManager::mScreenStack() {
-    return ScreenStackController::getInstance();
+ScreenStack& GameModeManager::mScreenStack() {
+    return flowLinks().screenStack();
 }
 
 void GameModeManager::awake() {
@@ -68,8 +68,7 @@ void GameModeManager::start() {
         GuardedPrefs::SetInt(kPreviousMode, mode);
     }
     // The consent stands revoked after every start.
-    AdvertisingPackage::GrantConsent();
-    AdvertisingPackage::RevokeConsent();
+    flowLinks().settleAdConsent();
 }
 
 void GameModeManager::update() {
@@ -105,7 +104,7 @@ void GameModeManager::StartPushColumnTime() {
 }
 
 void GameModeManager::InitGameLevel(std::int32_t mode) {
-    CanvasController::Instance().toGamePanel();
+    flowLinks().toGamePanel();
     GuardedPrefs::SetInt(kCurrentMode, mode);
     if (mode < 0 || mode > 3) {
         throw std::out_of_range("InitGameLevel: no mode " + std::to_string(mode));
@@ -121,7 +120,7 @@ void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
     // A countdown left from the game before (paused, or ended by another way) must not run on.
     stopCountdown();
 
-    CanvasController::Instance().fromGameOver();
+    flowLinks().fromGameOver();
     for (const engine::Handle<BoostItem>& item : items_) {
         if (BoostItem* button = item.get()) {
             button->ResetItemCount();
@@ -168,12 +167,12 @@ void GameModeManager::continueGame() {
     ColoredBallManager::Instance().InitBalls();
     MiddlePanelManager::Instance().RudeSpawn(info.current_balls_);
     saved.reset();
-    ADInterstitial::Instance().Show();
+    flowLinks().showInterstitial();
 }
 
 void GameModeManager::AdContinueGame() {
     engine::logInfo("AdContinueGame");
-    CanvasController::Instance().fromGameOver();
+    flowLinks().fromGameOver();
     InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, 0));
     ScoreManager& score = ScoreManager::Instance();
     score.SetValue(score.Score());
@@ -188,12 +187,12 @@ void GameModeManager::AdContinueGame() {
 }
 
 void GameModeManager::restartGame() {
-    CanvasController::Instance().HeadCanvasClose();
+    flowLinks().headCanvasClose();
     InitGameModeFromScratch(GuardedPrefs::GetInt(kCurrentMode, 0));
 }
 
 void GameModeManager::PauseGame() {
-    CanvasController::Instance().toGamePause();
+    flowLinks().toGamePause();
 }
 
 void GameModeManager::SaveToExitGame() {
@@ -204,7 +203,7 @@ void GameModeManager::SaveToExitGame() {
 }
 
 void GameModeManager::doBackMenuButton() {
-    CanvasController::Instance().HeadCanvasClose();
+    flowLinks().headCanvasClose();
     backToMenu();
 }
 
@@ -218,12 +217,12 @@ void GameModeManager::backToMenu() {
     stopCountdown();
 
     // Closes whatever is still open over the game (each screen's own way back is not taken).
-    CanvasController::Instance().closeAllScreens();
+    flowLinks().closeAllScreens();
     if (engine::LayoutRect* content = scrollRectContent.get()) {
         content->setAnchoredPosition({0.0f, content->anchoredPosition().y});
     }
     GuardedPrefs::SetInt(kPreviousMode, GuardedPrefs::GetInt(kCurrentMode, 0));
-    CanvasController::Instance().fromGamePanel();
+    flowLinks().fromGamePanel();
     if (engine::GameObject* panel = continueGamePanel.get()) {
         panel->setActive(SaveController::getInstance().HaveContinueGame());
     }

@@ -16,7 +16,7 @@ class TextLabel;
 }  // namespace engine
 
 class BoostItem;
-class ScreenStackController;
+class ScreenStack;
 
 // The game-flow controller: starts a game of a mode from scratch, continues a saved game or a
 // lost one after a rewarded advertisement, restarts, pauses, leaves a game for the menu (saving
@@ -79,9 +79,10 @@ class GameModeManager : public engine::Component {
     bool updatesWithoutInput() const override { return false; }
 
   private:
-    // The screen stack. It is taken (and so created) when the controller is constructed; it is
-    // asked for again at each use, so a test that starts the stack afresh leaves nothing stale.
-    static ScreenStackController& mScreenStack();
+    // The screen stack, reached through the flow's links. It is taken (and so created) when the
+    // controller is constructed; it is asked for again at each use, so a test that starts the
+    // stack afresh leaves nothing stale.
+    static ScreenStack& mScreenStack();
     // Unlocks every item button and leaves no item selected.
     void deselectItem();
 

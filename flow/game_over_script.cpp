@@ -7,20 +7,18 @@
 #include "board/colored_ball_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
+#include "common/pop_motion.hpp"
 #include "common/single_instance.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
 #include "flow/high_score_holder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
 #include "persistence/guarded_prefs.hpp"
-#include "services/google_play_game_services.hpp"
-#include "services/leaderboard_manager.hpp"
-#include "ui/canvas_controller.hpp"
-#include "ui/pop_motion.hpp"
 
 engine::Handle<GameOverScript> GameOverScript::instance;
 std::uint64_t GameOverScript::rankRequests = 0;
@@ -51,19 +49,18 @@ void GameOverScript::gameOver() {
     }
 
     const std::int32_t score = ScoreManager::Instance().Score();
-    GooglePlayGameServices& services = GooglePlayGameServices::Instance();
+    const FlowLinks::SubmitScore submit = flowLinks().scoreSubmitter();
     // The rank arrives whenever the score store answers (the local one answers at once); an
     // answer about an earlier game, arriving late, is dropped.
     if (engine::TextLabel* label = rankText.get()) {
         label->setText("");
     }
     const std::uint64_t request = ++rankRequests;
-    LeaderboardManager::Instance().UpdateSocre(
-        services.GetUID(), services.GetNickName(), score, [label = rankText, request](int rank) {
-            if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
-                text->setText(RankLabelText(rank));
-            }
-        });
+    submit(score, [label = rankText, request](int rank) {
+        if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
+            text->setText(RankLabelText(rank));
+        }
+    });
 
     const std::int32_t mode = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 2);
     HighScoreHolder& best = HighScoreHolder::Instance();
@@ -84,7 +81,7 @@ void GameOverScript::gameOver() {
         banner->setActive(newBest);
     }
 
-    CanvasController::Instance().toGameOver();
+    flowLinks().toGameOver();
     if (banner != nullptr && newBest && banner->activeInHierarchy()) {
         startTask(BannerTask(banner));
     }
@@ -124,6 +121,6 @@ std::string GameOverScript::RankLabelText(int rank) {
 }
 
 void GameOverScript::GiveUpGame() {
-    CanvasController::Instance().HeadCanvasClose();
+    flowLinks().headCanvasClose();
     gameOver();
 }

@@ -1,19 +1,17 @@
 #include "flow/limit_manager.hpp"
 
-#include <algorithm>
-
 #include "audio/audio_manager.hpp"
 #include "common/game_enums.hpp"
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
+#include "core/rules.hpp"
+#include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/text_label.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/game_over_script.hpp"
-#include "flow/saturating.hpp"
-#include "ui/dialog_window_manager.hpp"
-#include "ui/screen_stack_controller.hpp"
 
 engine::Handle<LimitManager> LimitManager::instance;
 
@@ -56,7 +54,7 @@ void LimitManager::SetValue(std::int32_t value) {
 }
 
 void LimitManager::IncreaseValue(std::int32_t value) {
-    remaining_time_ = std::min(saturatingAdd(remaining_time_, value), kMaxTime);
+    remaining_time_ = core::refilledTime(remaining_time_, value);
     UpdateScoreText();
 }
 
@@ -153,12 +151,12 @@ engine::Task LimitManager::PlayDecreseTime() {
     for (;;) {
         // The pause screen and open dialogs hold the count; they are looked at only when a wait
         // is chosen, so a pause that begins during a one-second wait still ends with its tick.
-        if (ScreenStackController::getInstance().getScreenHead() == EnumScreen::GAME_PAUSE) {
+        const FlowLinks& links = flowLinks();
+        if (links.screenStack().getScreenHead() == EnumScreen::GAME_PAUSE) {
             co_await engine::nextFrame();
             continue;
         }
-        const DialogWindowManager* dialogs = DialogWindowManager::Instance.get();
-        if (dialogs != nullptr && dialogs->IsShowDialog()) {
+        if (links.dialogOpen()) {
             co_await engine::nextFrame();
             continue;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/rules.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/math.hpp"
@@ -23,8 +24,8 @@ class TextLabel;
 // the game screen is left.
 class LimitManager : public engine::Component {
   public:
-    static constexpr std::int32_t kStartTime = 30;
-    static constexpr std::int32_t kMaxTime = 60;
+    static constexpr std::int32_t kStartTime = core::kStartSeconds;
+    static constexpr std::int32_t kMaxTime = core::kMostSeconds;
     static constexpr std::int32_t kWarningTime = 15;
     // The last seconds that tick audibly.
     static constexpr std::int32_t kTickingTime = 5;

@@ -2,9 +2,9 @@
 
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
+#include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/text_label.hpp"
-#include "flow/saturating.hpp"
 
 engine::Handle<ScoreManager> ScoreManager::instance;
 

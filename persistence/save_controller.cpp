@@ -1,16 +1,13 @@
 #include "persistence/save_controller.hpp"
 
 #include <cstdint>
+#include <optional>
 
-#include "board/colored_ball.hpp"
-#include "board/colored_ball_manager.hpp"
-#include "common/game_enums.hpp"
 #include "common/mode_keys.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "flow/game_mode_manager.hpp"
-#include "flow/score_manager.hpp"
 #include "persistence/guarded_prefs.hpp"
+#include "persistence/persistence_links.hpp"
 #include "persistence/save_data.hpp"
 
 single_instance::Plain<SaveController> SaveController::instance;
@@ -49,24 +46,20 @@ void SaveController::SaveGame() {
         reset();
     }
     engine::logWarning("SaveGame");
-    if (GameModeManager::Instance().GetCurrentGameModeType() ==
-        GameModeType::GameModeType_TimeAttack) {
+    PersistenceLinks& links = persistenceLinks();
+    if (links.timeAttack()) {
         return;
     }
-    ColoredBallManager& board = ColoredBallManager::Instance();
-    // A removal's push may still be due: the saved board is the one the game shows once it has
-    // run, not one with an emptied column that nothing would close.
-    board.finishPendingPush();
-    const BallGrid* grid = board.CurrentBalls();
-    if (grid == nullptr) {
+    std::optional<BallInfoGrid> grid = links.boardToSave();
+    if (!grid) {
         // No board was ever made: there is no game to save.
         engine::logWarning("SaveGame: no board");
         return;
     }
     auto info = std::make_unique<SaveInfo>();
     info->current_level_ = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0);
-    info->scores_ = ScoreManager::Instance().Score();
-    info->current_balls_ = generateBallInfo(*grid);
+    info->scores_ = links.score();
+    info->current_balls_ = *grid;
     save_data_ = std::move(info);
 
     GuardedPrefs::SetString(kSaveKey, persistence::encodeSaveData(*save_data_));
@@ -79,16 +72,4 @@ void SaveController::reset() {
     save_data_.reset();
     GuardedPrefs::DeleteKey(kSaveKey);
     GuardedPrefs::Save();
-}
-
-BallInfoGrid SaveController::generateBallInfo(const BallGrid& coloredBalls) {
-    BallInfoGrid infos{};
-    for (std::size_t x = 0; x < coloredBalls.size(); ++x) {
-        for (std::size_t y = 0; y < coloredBalls[x].size(); ++y) {
-            if (const ColoredBall* ball = coloredBalls[x][y].get()) {
-                infos[x][y] = ball->BallInfo();
-            }
-        }
-    }
-    return infos;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
-#include "board/board_types.hpp"
 #include "common/single_instance.hpp"
 #include "persistence/save_info.hpp"
 
@@ -33,8 +33,20 @@ class SaveController {
     void SaveGame();
     // Deletes the saved game from memory and from the store, and saves the store.
     void reset();
-    // The colours of a grid of balls; cells without a live ball stay empty.
-    static BallInfoGrid generateBallInfo(const BallGrid& coloredBalls);
+    // The colours of a grid of balls (the board's handles, indexed [column][row]); cells
+    // without a live ball stay empty.
+    template <class Grid>
+    static BallInfoGrid generateBallInfo(const Grid& coloredBalls) {
+        BallInfoGrid infos{};
+        for (std::size_t x = 0; x < coloredBalls.size(); ++x) {
+            for (std::size_t y = 0; y < coloredBalls[x].size(); ++y) {
+                if (const auto* ball = coloredBalls[x][y].get()) {
+                    infos[x][y] = ball->BallInfo();
+                }
+            }
+        }
+        return infos;
+    }
 
   private:
     std::unique_ptr<SaveInfo> save_data_;

@@ -1,10 +1,10 @@
 #include "persistence/settings_manager.hpp"
 
-#include "audio/music_base.hpp"
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
 #include "engine/toggle.hpp"
 #include "persistence/guarded_prefs.hpp"
+#include "persistence/persistence_links.hpp"
 
 engine::Handle<SettingsManager> SettingsManager::instance;
 
@@ -54,13 +54,7 @@ void SettingsManager::SwitchBgm(bool state) {
     bgm_enabled_ = switchState(toggle_bgm_, state);
     GuardedPrefs::SetInt(kBgmKey, bgm_enabled_ ? 1 : 0);
     if (bgm_enabled_ != was) {
-        if (MusicBase* music = MusicBase::Instance.get()) {
-            if (bgm_enabled_) {
-                music->RestartBgm();
-            } else {
-                music->BgmStop();
-            }
-        }
+        persistenceLinks().musicSwitched(bgm_enabled_);
     }
     SaveSettings();
 }

@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "assets/badges.hpp"
+#include "assets/balls.hpp"
+#include "assets/canvas.hpp"
+#include "assets/catalog.hpp"
+#include "assets/music.hpp"
+#include "assets/palette.hpp"
+#include "assets/promos.hpp"
+#include "assets/sounds.hpp"
+#include "assets/surfaces.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/runtime.hpp"
-#include "scene/assets/badges.hpp"
-#include "scene/assets/balls.hpp"
-#include "scene/assets/canvas.hpp"
-#include "scene/assets/catalog.hpp"
-#include "scene/assets/music.hpp"
-#include "scene/assets/palette.hpp"
-#include "scene/assets/promos.hpp"
-#include "scene/assets/sounds.hpp"
-#include "scene/assets/surfaces.hpp"
 
 namespace game_scene {
 namespace {
@@ -53,6 +53,23 @@ engine::AudioClipPtr toClip(assets::PcmClip clip) {
     const int channels = clip.channels > 0 ? clip.channels : 1;
     return std::make_shared<const engine::AudioClip>(std::move(clip.name), channels,
                                                      std::move(clip.samples));
+}
+
+// The clip `name` from the cache when it holds a sound this build made, else made (and kept
+// for the next start). Runs on the asset worker.
+template <typename Make>
+engine::AudioClipPtr cachedOrMade(const std::optional<engine::ClipCache>& cache,
+                                  const std::string& name, Make make) {
+    if (cache) {
+        if (engine::AudioClipPtr kept = cache->load(name)) {
+            return kept;
+        }
+    }
+    engine::AudioClipPtr made = toClip(make());
+    if (cache && !made->samples().empty()) {
+        cache->store(*made);
+    }
+    return made;
 }
 
 // A switch: a pill track in `track` with the knob at one end.
@@ -354,16 +371,20 @@ void SceneArt::requestEffects(engine::AssetQueue& queue,
         return;
     }
     queue.submit(engine::assetJob(
-        [] {
+        [cache = soundCache_] {
             auto made = std::make_shared<Effects>();
             for (int c = 0; c < assets::kBallColorCount; ++c) {
-                made->colors.push_back(toClip(assets::makeColorSound(c)));
+                made->colors.push_back(cachedOrMade(cache, "color_" + std::to_string(c),
+                                                    [c] { return assets::makeColorSound(c); }));
             }
             for (int t = 0; t < assets::kUiSoundCount; ++t) {
-                made->ui.push_back(toClip(assets::makeUiSound(t)));
+                made->ui.push_back(cachedOrMade(cache, std::string(assets::uiSoundName(t)),
+                                                [t] { return assets::makeUiSound(t); }));
             }
             for (int t = 0; t < assets::kFeedbackSoundCount; ++t) {
-                made->feedback.push_back(toClip(assets::makeFeedbackSound(t)));
+                made->feedback.push_back(
+                    cachedOrMade(cache, std::string(assets::feedbackSoundName(t)),
+                                 [t] { return assets::makeFeedbackSound(t); }));
             }
             return made;
         },
@@ -390,9 +411,10 @@ void SceneArt::requestMusic(
             continue;
         }
         queue.submit(engine::assetJob(
-            [full, track]() -> engine::AudioClipPtr {
+            [full, track, cache = soundCache_]() -> engine::AudioClipPtr {
                 if (full) {
-                    return toClip(assets::makeMusic(track));
+                    return cachedOrMade(cache, assets::musicName(track),
+                                        [track] { return assets::makeMusic(track); });
                 }
                 // A tenth of a second of silence under the track's name.
                 return std::make_shared<const engine::AudioClip>(

@@ -3,17 +3,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "assets/color.hpp"
+#include "assets/icons.hpp"
+#include "assets/image.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/audio.hpp"
+#include "engine/clip_cache.hpp"
 #include "engine/lazy_picture.hpp"
 #include "engine/math.hpp"
 #include "engine/picture.hpp"
-#include "scene/assets/color.hpp"
-#include "scene/assets/icons.hpp"
-#include "scene/assets/image.hpp"
 
 namespace engine {
 class GameObject;
@@ -130,6 +132,10 @@ class SceneArt {
     void requestEffects(engine::AssetQueue& queue, std::function<void(const Effects&)> done) const;
     void requestMusic(engine::AssetQueue& queue,
                       std::function<void(int track, const engine::AudioClipPtr& clip)> done) const;
+    // Where finished sounds are kept between starts (the program's cache directory), so that a
+    // later start reads them instead of making them; none (the default, tests) makes them every
+    // time. Set before the sounds are first asked for.
+    void setSoundCache(std::optional<engine::ClipCache> cache) { soundCache_ = std::move(cache); }
 
   private:
     struct Entry;
@@ -147,6 +153,7 @@ class SceneArt {
     mutable std::map<const engine::LazyPicture*, Entry*> byPicture_;
     mutable std::shared_ptr<Effects> effects_;
     mutable std::vector<engine::AudioClipPtr> music_;
+    std::optional<engine::ClipCache> soundCache_;
 };
 
 // The art of that detail, made on the first call (for `pixelsPerUnit`; see setPixelsPerUnit

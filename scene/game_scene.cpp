@@ -1,5 +1,6 @@
 #include "scene/game_scene.hpp"
 
+#include "assets/pcm.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
@@ -16,6 +17,9 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     SceneArt& art = options.artInstance != nullptr ? *options.artInstance
                                                    : sceneArt(options.art, options.pixelsPerUnit);
     art.setPixelsPerUnit(options.pixelsPerUnit);
+    if (options.soundCache) {
+        art.setSoundCache(engine::ClipCache(*options.soundCache, assets::soundVersion()));
+    }
     const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
 
     engine::GameObject& camera = scene.createRoot("Main Camera");

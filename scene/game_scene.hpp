@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "scene/art.hpp"
 
 namespace engine {
@@ -16,6 +19,9 @@ struct GameSceneOptions {
     // The art to use instead of the process' own (sceneArt); it must outlive the scene and
     // every job it queues (benchmarks make it afresh).
     SceneArt* artInstance = nullptr;
+    // The directory where finished sounds are kept between starts (see SceneArt::setSoundCache);
+    // none makes them every time.
+    std::optional<std::filesystem::path> soundCache = std::nullopt;
 };
 
 // Builds the whole game into an empty scene: the main camera with the music player, the root

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "assets/palette.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
@@ -9,7 +10,6 @@
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/rect_mask.hpp"
-#include "scene/assets/palette.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"

@@ -1,8 +1,8 @@
+#include "assets/palette.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/scene.hpp"
-#include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
 

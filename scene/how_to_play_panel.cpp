@@ -1,10 +1,10 @@
 #include <array>
 #include <string>
 
+#include "assets/palette.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
-#include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
 

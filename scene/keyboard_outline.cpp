@@ -1,7 +1,7 @@
 #include <array>
 
+#include "assets/palette.hpp"
 #include "engine/game_object.hpp"
-#include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
 

@@ -1,11 +1,11 @@
 #include <array>
 #include <string>
 
+#include "assets/palette.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
-#include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
 

@@ -1,13 +1,13 @@
 #include <array>
 #include <memory>
 
+#include "assets/palette.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/rect_mask.hpp"
 #include "engine/scroll_list.hpp"
-#include "scene/assets/palette.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
 #include "services/ranking_cell_view.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/palette.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
@@ -10,7 +11,6 @@
 #include "engine/layout_rect.hpp"
 #include "engine/scene.hpp"
 #include "engine/toggle.hpp"
-#include "scene/assets/palette.hpp"
 
 namespace game_scene {
 

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string>
 
+#include "assets/color.hpp"
+#include "assets/icons.hpp"
 #include "engine/math.hpp"
 #include "engine/text_label.hpp"
 #include "scene/art.hpp"
-#include "scene/assets/color.hpp"
-#include "scene/assets/icons.hpp"
 
 namespace engine {
 class Button;

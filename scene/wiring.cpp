@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/palette.hpp"
 #include "audio/audio_manager.hpp"
 #include "audio/button_sound.hpp"
 #include "audio/music_base.hpp"
@@ -35,7 +36,7 @@
 #include "persistence/settings_manager.hpp"
 #include "pools/effect_template.hpp"
 #include "pools/pool_manager.hpp"
-#include "scene/assets/palette.hpp"
+#include "scene/layer_links.hpp"
 #include "scene/layout.hpp"
 #include "scene/music_loader.hpp"
 #include "scene/scene_paths.hpp"
@@ -405,6 +406,7 @@ void loadSounds(engine::Scene& scene, const SceneArt& art) {
 }
 
 void wireGame(engine::Scene& scene, SceneArt& art) {
+    linkLayers();
     placeScreenManagers(scene, art);
     placeItems(scene);
     placeManagers(scene, art);

@@ -7,12 +7,13 @@
 #include "common/game_enums.hpp"
 #include "common/mode_keys.hpp"
 #include "engine/game_object.hpp"
+#include "engine/task.hpp"
 #include "engine/time.hpp"
+#include "flow/flow_links.hpp"
 #include "flow/score_manager.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/google_play_game_services.hpp"
 #include "services/ranking_list_controller.hpp"
-#include "ui/screen_stack_controller.hpp"
 
 single_instance::BareOrPlaced<LeaderboardManager> LeaderboardManager::instance_;
 
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kPathPrefix = "scores/";
 
 bool gameOnScreen() {
-    const EnumScreen head = ScreenStackController::getInstance().getScreenHead();
+    const EnumScreen head = flowLinks().screenStack().getScreenHead();
     return head == EnumScreen::GAME || head == EnumScreen::GAME_PAUSE;
 }
 
@@ -168,7 +169,7 @@ engine::Task LeaderboardManager::CheckScoreTask(engine::Handle<LeaderboardManage
     std::int32_t lastScore = 0;
     bool inGame = false;
     while (manager) {
-        engine::TaskSignal& screens = ScreenStackController::getInstance().changed();
+        engine::TaskSignal& screens = flowLinks().screenStack().changed();
         if (!gameOnScreen()) {
             if (inGame) {
                 manager->ResetChildChanged();

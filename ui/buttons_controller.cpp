@@ -1,5 +1,6 @@
 #include "ui/buttons_controller.hpp"
 
+#include "common/dialog_data.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
 #include "common/single_instance.hpp"
@@ -10,7 +11,6 @@
 #include "services/ad_rewarded_video.hpp"
 #include "services/google_play_game_services.hpp"
 #include "ui/confirm_window.hpp"
-#include "ui/dialog_data.hpp"
 #include "ui/dialog_window_manager.hpp"
 
 engine::Handle<ButtonsController> ButtonsController::instance;

@@ -1,11 +1,11 @@
 #include "ui/confirm_window.hpp"
 
+#include "common/pop_motion.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
-#include "ui/pop_motion.hpp"
 
 namespace {
 

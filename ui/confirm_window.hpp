@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "common/dialog_data.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/math.hpp"
 #include "engine/task.hpp"
-#include "ui/dialog_data.hpp"
 #include "ui/dialog_interface.hpp"
 
 namespace engine {

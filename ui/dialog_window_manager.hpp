@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/dialog_data.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/template.hpp"
-#include "ui/dialog_data.hpp"
 
 namespace engine {
 class GameObject;

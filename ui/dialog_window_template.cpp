@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "assets/palette.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
-#include "scene/assets/palette.hpp"
 #include "ui/confirm_window.hpp"
 
 namespace {

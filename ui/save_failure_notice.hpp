@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/dialog_data.hpp"
 #include "engine/component.hpp"
-#include "ui/dialog_data.hpp"
 
 // Tells the player when the game's data could not be written (a full disk, a file that cannot
 // be written): the first failed save of the run shows a notice dialog; later saves keep trying

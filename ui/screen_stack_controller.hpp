@@ -5,12 +5,13 @@
 #include "common/game_enums.hpp"
 #include "common/single_instance.hpp"
 #include "engine/task.hpp"
+#include "flow/screen_stack.hpp"
 
 // Which screens are open on top of the main menu, in the order they were opened. The head tells
 // which screen the player is looking at; the menu shows when the stack is empty. The stack only
 // holds identifiers: CanvasController shows and hides the panels and pushes and pops them.
 // A plain object made on first use; it lives to the end of the process.
-class ScreenStackController {
+class ScreenStackController final : public ScreenStack {
   public:
     ScreenStackController();
 
@@ -29,14 +30,14 @@ class ScreenStackController {
     // Pops and returns the head; std::logic_error on an empty stack. Nothing in the game calls it.
     EnumScreen getScreenRemove();
     // The head, or NONE for an empty stack.
-    EnumScreen getScreenHead() const;
+    EnumScreen getScreenHead() const override;
     // One press of the back key: acts on the screen on top (quits from the menu).
-    void doBackStackScreen();
+    void doBackStackScreen() override;
 
     // Bottom first.
     const std::vector<EnumScreen>& Screens() const { return mStackScreen; }
     // Notified whenever the stack changes (for frame tasks that follow the screens).
-    engine::TaskSignal& changed() { return changed_; }
+    engine::TaskSignal& changed() override { return changed_; }
 
   private:
     std::vector<EnumScreen> mStackScreen;

@@ -2,12 +2,12 @@
 // well under a second in the release build.
 #include <benchmark/benchmark.h>
 
-#include "scene/assets/badges.hpp"
-#include "scene/assets/balls.hpp"
-#include "scene/assets/catalog.hpp"
-#include "scene/assets/icons.hpp"
-#include "scene/assets/palette.hpp"
-#include "scene/assets/surfaces.hpp"
+#include "assets/badges.hpp"
+#include "assets/balls.hpp"
+#include "assets/catalog.hpp"
+#include "assets/icons.hpp"
+#include "assets/palette.hpp"
+#include "assets/surfaces.hpp"
 
 namespace {
 

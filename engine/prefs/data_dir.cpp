@@ -49,4 +49,8 @@ std::optional<std::filesystem::path> defaultConfigDir(std::string_view appName) 
     return xdgDir("XDG_CONFIG_HOME", ".config", appName);
 }
 
+std::optional<std::filesystem::path> defaultCacheDir(std::string_view appName) {
+    return xdgDir("XDG_CACHE_HOME", ".cache", appName);
+}
+
 }  // namespace engine

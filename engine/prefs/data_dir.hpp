@@ -15,4 +15,8 @@ std::optional<std::filesystem::path> defaultDataDir(std::string_view appName);
 // The same for settings: $XDG_CONFIG_HOME/<appName>, else $HOME/.config/<appName>.
 std::optional<std::filesystem::path> defaultConfigDir(std::string_view appName);
 
+// The same for files that can be made again: $XDG_CACHE_HOME/<appName>, else
+// $HOME/.cache/<appName>.
+std::optional<std::filesystem::path> defaultCacheDir(std::string_view appName);
+
 }  // namespace engine

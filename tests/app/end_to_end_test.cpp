@@ -31,6 +31,8 @@ class EndToEnd : public ::testing::Test {
                 std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
+        // The sounds the program keeps between starts go here, not into the user's cache.
+        setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -251,6 +253,23 @@ TEST_F(EndToEnd, ALostFocusPausesTheGame) {
         }
     }
     EXPECT_TRUE(paused);
+}
+
+TEST_F(EndToEnd, SoundsAreKeptInTheCacheDirectoryAndOneThatCannotBeWrittenIsAWarning) {
+    const auto first = runColorballs(withData({"--frames", "2"}), dir_);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    for (const char* name : {"bgm_menu", "bgm_game", "click", "color_5"}) {
+        EXPECT_TRUE(
+            std::filesystem::exists(dir_ / "cache" / "colorballs" / (name + std::string(".clip"))))
+            << name;
+    }
+
+    { std::ofstream(path("blocked")) << "a file where the cache directory would be"; }
+    setenv("XDG_CACHE_HOME", path("blocked").c_str(), 1);
+    const auto blocked = runColorballs(withData({"--frames", "2"}), dir_);
+    ASSERT_EQ(blocked.exitCode, 0) << blocked.err;
+    EXPECT_NE(blocked.err.find("[warning] sound cache: could not make"), std::string::npos)
+        << blocked.err;
 }
 
 TEST_F(EndToEnd, LogsWarningsByDefaultAndMoreWhenAsked) {

@@ -15,6 +15,7 @@
 #include "pools/effect_pool_data.hpp"
 #include "pools/effect_template.hpp"
 #include "pools/pool_manager.hpp"
+#include "scene/layer_links.hpp"
 
 namespace board_test {
 
@@ -37,6 +38,8 @@ LocalBoard::LocalBoard(Options options)
       runner_(std::make_unique<engine::HeadlessRunner>(options.aspect)) {
     FieldManager::resetForTests();
     PoolManager::poolkey_ = 0;
+    // The board reaches the flow and the pools through the links the scene makes.
+    game_scene::linkLayers();
 
     engine::Scene& scene = runner_->scene();
     engine::GameObject& canvas = scene.createRoot("Canvas");

@@ -20,7 +20,7 @@ for f in bin/colorballs \
     [ -s "$work/prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 "$work/prefix/bin/colorballs" --version | grep -q '^Licence: MIT'
-"$work/prefix/bin/colorballs" --data-dir "$work/data" --frames 30 --screenshot "$work/shot.png"
+XDG_CACHE_HOME="$work/cache" "$work/prefix/bin/colorballs" --data-dir "$work/data" --frames 30 --screenshot "$work/shot.png"
 [ -s "$work/shot.png" ] || { echo "the installed game wrote no screenshot"; exit 1; }
 rm -rf "$work"
 echo "installed and ran from $work/prefix"

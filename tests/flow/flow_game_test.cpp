@@ -11,6 +11,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
+#include "common/dialog_data.hpp"
 #include "common/game_enums.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
@@ -27,7 +28,6 @@
 #include "tests/scene/game_fixture.hpp"
 #include "tests/support/scripted_ad_network.hpp"
 #include "ui/confirm_window.hpp"
-#include "ui/dialog_data.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
 

@@ -53,6 +53,25 @@ TEST(DefaultDataDir, FollowsXdgDataHomeThenHome) {
     }
 }
 
+TEST(DefaultCacheDir, FollowsXdgCacheHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg/cache", "/xdg/cache/colorballs"},
+        {"relative/cache", "/home/u/.cache/colorballs"},
+        {nullptr, "/home/u/.cache/colorballs"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv xdg("XDG_CACHE_HOME", c.xdg);
+        ScopedEnv home("HOME", "/home/u");
+        auto dir = engine::defaultCacheDir("colorballs");
+        ASSERT_TRUE(dir.has_value());
+        EXPECT_EQ(dir->string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
 TEST(DefaultDataDir, FallsBackToTheUserDatabaseWithoutHome) {
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     ScopedEnv home("HOME", nullptr);

@@ -36,6 +36,8 @@ class GameEndToEnd : public ::testing::Test {
         dir_ = std::filesystem::temp_directory_path() / ("cb_game_e2e_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
+        // The sounds the program keeps between starts go here, not into the user's cache.
+        setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -2,18 +2,22 @@
 // runtime's asset queue, and whatever is asked for while the game runs on that queue too.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "assets/balls.hpp"
+#include "assets/pcm.hpp"
+#include "assets/surfaces.hpp"
 #include "engine/game_object.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/image.hpp"
 #include "scene/art.hpp"
-#include "scene/assets/balls.hpp"
-#include "scene/assets/surfaces.hpp"
 #include "scene/game_scene.hpp"
 #include "scene/scene_paths.hpp"
 
@@ -174,6 +178,60 @@ TEST(SceneArt, FirstPicturesPreparedOnAWorkerBecomeTheArtAndAnotherResolutionIsM
     remade.disc();
     EXPECT_EQ(&game_scene::sceneArt(ArtDetail::Full, 0.3f), &remade);
     EXPECT_FLOAT_EQ(game_scene::sceneArt(ArtDetail::Full, 0.3f).pixelsPerUnit(), 0.6f);
+}
+
+// What one start of the game gets: every effect and both music tracks.
+std::vector<engine::AudioClipPtr> soundsOf(const SceneArt& art) {
+    engine::AssetQueue queue(engine::AssetQueue::Mode::Slices);
+    std::vector<engine::AudioClipPtr> sounds;
+    art.requestEffects(queue, [&sounds](const SceneArt::Effects& effects) {
+        for (const auto* set : {&effects.colors, &effects.ui, &effects.feedback}) {
+            sounds.insert(sounds.end(), set->begin(), set->end());
+        }
+    });
+    std::vector<engine::AudioClipPtr> music(2);
+    art.requestMusic(queue, [&music](int track, const engine::AudioClipPtr& clip) {
+        music.at(static_cast<std::size_t>(track)) = clip;
+    });
+    queue.finish();
+    sounds.insert(sounds.end(), music.begin(), music.end());
+    return sounds;
+}
+
+TEST(SceneArt, FinishedSoundsAreKeptForTheNextStartWhichReadsThemBack) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cb_sound_cache_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const engine::ClipCache cache(dir / "colorballs", assets::soundVersion());
+
+    SceneArt first(ArtDetail::Full, 0.1f);
+    first.setSoundCache(cache);
+    const auto made = soundsOf(first);
+    ASSERT_EQ(made.size(), 16u);
+    for (const auto& clip : made) {
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(fs::exists(cache.fileFor(clip->name()))) << clip->name();
+    }
+
+    // Before the next start the menu's track is cut short (a crash while it was copied by
+    // hand, say) and the game's track is replaced by another stored clip: the first is made
+    // again and kept, the second is read as stored.
+    fs::resize_file(cache.fileFor("bgm_menu"), 1000);
+    ASSERT_TRUE(cache.store(engine::AudioClip("bgm_game", 1, {5, 5, 5})));
+    SceneArt second(ArtDetail::Full, 0.1f);
+    second.setSoundCache(cache);
+    const auto again = soundsOf(second);
+    ASSERT_EQ(again.size(), made.size());
+    for (std::size_t i = 0; i + 2 < made.size(); ++i) {
+        EXPECT_EQ(again[i]->name(), made[i]->name());
+        EXPECT_EQ(again[i]->samples(), made[i]->samples()) << made[i]->name();
+    }
+    EXPECT_EQ(again[14]->samples(), (std::vector<std::int16_t>{5, 5, 5}));
+    EXPECT_EQ(again[15]->samples(), made[15]->samples());
+    const auto repaired = cache.load("bgm_menu");
+    ASSERT_NE(repaired, nullptr);
+    EXPECT_EQ(repaired->samples(), made[15]->samples());
+    fs::remove_all(dir);
 }
 
 }  // namespace

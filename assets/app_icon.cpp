@@ -1,0 +1,39 @@
+#include "assets/app_icon.hpp"
+
+#include "assets/balls.hpp"
+#include "assets/canvas.hpp"
+#include "assets/palette.hpp"
+#include "assets/sdf.hpp"
+
+namespace assets {
+
+RgbaImage makeAppIcon(int size) {
+    if (size <= 0) {
+        return {};
+    }
+    Canvas canvas(size, size);
+    const float s = static_cast<float>(size);
+    // A little margin, as launcher icons have, so the square does not touch its neighbours.
+    const float margin = s * 0.04f;
+    const Vec2 centre{s / 2.f, s / 2.f};
+    const Vec2 half{s / 2.f - margin, s / 2.f - margin};
+    canvas.fill(
+        {margin, margin, s - margin, s - margin},
+        [&](Vec2 p) { return sdf::roundedBox(p, centre, half, s * 0.2f); },
+        Paint::linear({0.f, margin}, {0.f, s - margin},
+                      {{0.f, palette::kBackgroundTop}, {1.f, palette::kBackgroundBottom}}));
+    // Two by two balls, the first four colours, nearly touching.
+    const int ball = static_cast<int>(s * 0.42f);
+    const int gap = static_cast<int>(s * 0.02f);
+    const int left = (size - 2 * ball - gap) / 2;
+    constexpr int kColors[2][2] = {{0, 1}, {2, 3}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const RgbaImage picture = makeBallPicture(kColors[row][column], ball);
+            canvas.draw(picture, left + column * (ball + gap), left + row * (ball + gap));
+        }
+    }
+    return canvas.toImage();
+}
+
+}  // namespace assets
