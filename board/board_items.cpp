@@ -11,14 +11,13 @@ constexpr float kBombShakeSeconds = 0.7f;
 constexpr float kBombShakeStrength = 100.0f;
 constexpr float kRowShakeSeconds = 0.2f;
 constexpr float kRowShakeStrength = 50.0f;
-}  // namespace
 
-namespace {
 void appendCells(CellList& list, const core::Cells& cells) {
     for (const core::Cell c : cells) {
         list.push_back({c.column, c.row});
     }
 }
+
 }  // namespace
 
 void ColoredBallManager::GetBallsBomb(CellList& list, std::int32_t x, std::int32_t y,
