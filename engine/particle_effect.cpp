@@ -93,15 +93,29 @@ void ParticleEffect::emit(int count) {
     const std::size_t first = particles_.size();
     particles_.resize(first + static_cast<std::size_t>(count));
     Particle* out = particles_.data() + first;
-    for (int i = 0; i < count; ++i) {
-        const int turn =
-            std::min(static_cast<int>(nextFraction(state) * kDirections), kDirections - 1);
-        const float particleSpeed = speed * (0.5f + 0.5f * nextFraction(state));
-        Particle& p = out[i];
-        p.velocity = kDirectionTable.unit[turn] * particleSpeed;
-        p.lifetime = lifetime * (0.75f + 0.25f * nextFraction(state));
-        p.size = size;
-        p.color = color;
+    // In batches: the draws of a batch first, asking for the directions they pick at once, so
+    // that the look-ups of the table (rarely in the nearest cache when an effect starts) wait
+    // for memory side by side rather than one after another.
+    constexpr int kBatch = 16;
+    for (int start = 0; start < count; start += kBatch) {
+        const int n = std::min(kBatch, count - start);
+        int turns[kBatch];
+        float speeds[kBatch];
+        float lifetimes[kBatch];
+        for (int i = 0; i < n; ++i) {
+            turns[i] =
+                std::min(static_cast<int>(nextFraction(state) * kDirections), kDirections - 1);
+            __builtin_prefetch(&kDirectionTable.unit[turns[i]]);
+            speeds[i] = speed * (0.5f + 0.5f * nextFraction(state));
+            lifetimes[i] = lifetime * (0.75f + 0.25f * nextFraction(state));
+        }
+        for (int i = 0; i < n; ++i) {
+            Particle& p = out[start + i];
+            p.velocity = kDirectionTable.unit[turns[i]] * speeds[i];
+            p.lifetime = lifetimes[i];
+            p.size = size;
+            p.color = color;
+        }
     }
     rng_ = state;
 }
