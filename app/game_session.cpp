@@ -41,8 +41,18 @@ std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
     return sdl::TextRenderer::create(renderer, *font);
 }
 
+void prepareArt(engine::AssetQueue& assets, const ProgramParts& parts, int width, int height) {
+    if (parts.buildScene || width <= 0 || height <= 0) {
+        return;
+    }
+    sdl::CanvasView view(sdl::CanvasView::kCanvasWidth,
+                         sdl::CanvasView::canvasHeightFor(width, height));
+    view.setOutput(width, height, width, height);
+    game_scene::prepareSceneArt(assets, view.scale());
+}
+
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
-               const sdl::CanvasView& view, engine::AssetQueue::Mode assets,
+               const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
                std::optional<std::filesystem::path> soundCache) {
     engine::Random::seed(seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
@@ -51,13 +61,15 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
     game.application = application.get();
     engine::Runtime::Options runtimeOptions;
     runtimeOptions.aspect = view.canvasWidth() / view.canvasHeight();
-    runtimeOptions.assets = std::make_unique<engine::AssetQueue>(assets);
+    runtimeOptions.assets = std::move(assets);
     runtimeOptions.audio = openAudio();
     runtimeOptions.application = std::move(application);
     game.runtime = std::make_unique<engine::Runtime>(std::move(runtimeOptions));
     if (parts.buildScene) {
         parts.buildScene(game.runtime->scene());
     } else {
+        // The first pictures may still be in the making (prepareArt); the scene needs them now.
+        game.runtime->assets().finish();
         game_scene::GameSceneOptions scene;
         scene.pixelsPerUnit = view.scale();
         scene.soundCache = std::move(soundCache);

@@ -31,12 +31,17 @@ struct Game {
 
 // Seeds the random numbers (`seed`, or the clock), opens the sound output (silent when there
 // is none) and builds and loads the scene for the canvas of `view`, its pictures made for the
-// view's pixels per canvas unit, as `assets` says (on a worker thread or in slices of frames).
-// The preference store is installed beforehand. Finished sounds are kept in `soundCache` (the
-// desktop's cache directory) for later starts; without one they are made every time.
+// view's pixels per canvas unit on `assets` (a worker thread or slices of frames; it may hold
+// the art's first pictures in the making, see prepareArt). The preference store is installed
+// beforehand. Finished sounds are kept in `soundCache` (the desktop's cache directory) for later
+// starts; without one they are made every time.
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
-               const engine::sdl::CanvasView& view, engine::AssetQueue::Mode assets,
+               const engine::sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
                std::optional<std::filesystem::path> soundCache = std::nullopt);
+
+// Starts making the game scene's first pictures on `assets` for an output of width x height
+// pixels, before the window is open (nothing for a scene of a test's own).
+void prepareArt(engine::AssetQueue& assets, const ProgramParts& parts, int width, int height);
 
 // The quit path, the same for every way of quitting: every component is told that the
 // application quits, the scene is torn down, then the preferences are saved.

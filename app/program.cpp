@@ -50,17 +50,17 @@ void chooseAds(AdsSource source) {
 }
 
 // The desktop's game: its advertisements, the preference store in the data directory, and the
-// pictures and sounds made on a worker thread, so no frame waits for them, the sounds kept in
-// the cache directory for the next start.
+// pictures and sounds made on the worker thread of `assets`, so no frame waits for them, the
+// sounds kept in the cache directory for the next start.
 Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
-                      const sdl::CanvasView& view) {
+                      const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets) {
     chooseAds(options.ads);
     if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
-    return startGame(options.seed, parts, view, engine::AssetQueue::Mode::Worker,
+    return startGame(options.seed, parts, view, std::move(assets),
                      engine::defaultCacheDir("colorballs"));
 }
 
@@ -72,10 +72,6 @@ void setWindowIcon(sdl::DesktopWindow& window) {
 }
 
 int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts& parts) {
-    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS, app_id::kApplicationId);
-    if (!context.ok()) {
-        return kExitFailure;
-    }
     // --window-size first, then the size the window had when it was last closed.
     const std::optional<std::filesystem::path> sizeFile = windowSizeFile(options.dataDir);
     std::optional<WindowSize> remembered;
@@ -83,12 +79,19 @@ int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts
         remembered = readWindowSize(*sizeFile);
     }
     const WindowSize size = remembered.value_or(windowSizeFor(options));
+    // The first pictures are made on the worker while SDL starts and the window opens.
+    auto assets = std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker);
+    prepareArt(*assets, parts, size.width, size.height);
+    sdl::SdlContext context(SDL_INIT_VIDEO | SDL_INIT_EVENTS, app_id::kApplicationId);
+    if (!context.ok()) {
+        return kExitFailure;
+    }
     auto window = sdl::DesktopWindow::open("컬러볼", size.width, size.height);
     if (!window) {
         return kExitFailure;
     }
     setWindowIcon(*window);
-    Game game = startDesktopGame(options, dataDir, parts, window->view());
+    Game game = startDesktopGame(options, dataDir, parts, window->view(), std::move(assets));
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application,
                        artRescaler(*game.runtime, parts));
@@ -128,7 +131,9 @@ int runFrames(const Options& options, const DataDir& dataDir,
     if (!target) {
         return kExitFailure;
     }
-    Game game = startDesktopGame(options, dataDir, parts, target->view());
+    Game game =
+        startDesktopGame(options, dataDir, parts, target->view(),
+                         std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker));
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
 
     sdl::OffscreenRunOptions run;

@@ -92,7 +92,8 @@ int start(const app::Options& options) {
     }
     // Without threads in the page, pictures and sounds are made in slices between frames.
     run->game =
-        app::startGame(options.seed, {}, run->window->view(), engine::AssetQueue::Mode::Slices);
+        app::startGame(options.seed, {}, run->window->view(),
+                       std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices));
     run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
                                                          app::openText(run->window->renderer()));
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,

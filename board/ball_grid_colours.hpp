@@ -17,6 +17,9 @@ class BallGridColours {
             (*grid_)[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)].get();
         return ball != nullptr ? ball->colorNumber : core::kEmpty;
     }
+    bool empty(std::int32_t column, std::int32_t row) const {
+        return !(*grid_)[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+    }
 
   private:
     const BallGrid* grid_;

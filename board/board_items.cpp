@@ -4,20 +4,20 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "core/areas.hpp"
+#include "core/play.hpp"
 
 namespace {
 constexpr float kBombShakeSeconds = 0.7f;
 constexpr float kBombShakeStrength = 100.0f;
 constexpr float kRowShakeSeconds = 0.2f;
 constexpr float kRowShakeStrength = 50.0f;
-}  // namespace
 
-namespace {
 void appendCells(CellList& list, const core::Cells& cells) {
     for (const core::Cell c : cells) {
         list.push_back({c.column, c.row});
     }
 }
+
 }  // namespace
 
 void ColoredBallManager::GetBallsBomb(CellList& list, std::int32_t x, std::int32_t y,
@@ -35,7 +35,7 @@ CellList ColoredBallManager::FindBombNeighbors(std::int32_t x, std::int32_t y,
 }
 
 void ColoredBallManager::removeCollected() {
-    if (deactivatedBalls.size() >= 2) {
+    if (deactivatedBalls.size() >= core::kLeastRemoval) {
         addTouch();
         destroyBalls(deactivatedBalls);
     }

@@ -132,11 +132,11 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     BallList& moving = movedScratch_;
     moving.clear();
     std::int32_t rightMostEmptied = -1;
-    const BallGridColours colours(grid);
+    const BallGridColours gridColours(grid);
     for (std::size_t t = 0; t < touchedCount; ++t) {
         const std::int32_t x = touchedColumns[t];
         auto& column = grid[static_cast<std::size_t>(x)];
-        const core::ColumnFall fall = core::fallOf(colours, x);
+        const core::ColumnFall fall = core::fallOf(gridColours, x);
         for (const core::Fall f : fall.falls) {
             auto& from = column[static_cast<std::size_t>(f.from)];
             auto& to = column[static_cast<std::size_t>(f.to)];

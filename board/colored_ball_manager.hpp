@@ -22,7 +22,10 @@ class LayoutRect;
 
 // The board controller: the grid, the tap's chain search and removal, the falls, the column
 // push and generation, the items' effect on the board and the stack of earlier grids. One per
-// scene; it registers itself in its start step.
+// scene; it registers itself in its start step. The rules (which balls a tap takes, where they
+// fall, which columns slide, whether a move is left, the points and seconds) come from core/;
+// this component applies them to its balls, with the sounds, animations and touch lock of each
+// frame.
 class ColoredBallManager : public engine::Component {
   public:
     static constexpr std::int32_t STACK_SIZE = 20;

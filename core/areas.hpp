@@ -25,7 +25,7 @@ constexpr void appendRowSpan(const G& g, Cells& cells, std::int32_t column, std:
     const auto to = static_cast<std::int32_t>(
         std::min<std::int64_t>(kColumns - 1, std::int64_t{column} + reach));
     for (std::int32_t x = from; x <= to; ++x) {
-        if (g.colour(x, row) != kEmpty) {
+        if (!emptyAt(g, x, row)) {
             cells.push_back({x, row});
         }
     }
@@ -67,7 +67,7 @@ constexpr Cells bottomRowsArea(const G& g) {
     Cells cells;
     for (std::int32_t x = 0; x < kColumns; ++x) {
         for (std::int32_t y = 0; y < 2; ++y) {
-            if (g.colour(x, y) != kEmpty) {
+            if (!emptyAt(g, x, y)) {
                 cells.push_back({x, y});
             }
         }

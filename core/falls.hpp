@@ -24,7 +24,7 @@ constexpr ColumnFall fallOf(const G& g, std::int32_t column) {
     ColumnFall result;
     std::int32_t writeRow = -1;
     for (std::int32_t y = 0; y < kRows; ++y) {
-        const bool empty = g.colour(column, y) == kEmpty;
+        const bool empty = emptyAt(g, column, y);
         if (writeRow < 0) {
             // Until the first empty cell nothing moves.
             if (empty) {

@@ -39,6 +39,17 @@ constexpr Colour colourAt(const G& g, Cell c) {
     return g.colour(c.column, c.row);
 }
 
+// Whether a cell holds no ball. The rules that only need to know that (falls, pushes, the item
+// areas) ask a grid's empty() when it has one, which may be cheaper than reading the colour.
+template <ColourGrid G>
+constexpr bool emptyAt(const G& g, std::int32_t column, std::int32_t row) {
+    if constexpr (requires { g.empty(column, row); }) {
+        return g.empty(column, row);
+    } else {
+        return g.colour(column, row) == kEmpty;
+    }
+}
+
 // An ordered list of at most N items that never allocates (the rules run on every tap).
 template <class T, std::size_t N>
 class FixedList {

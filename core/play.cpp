@@ -71,10 +71,11 @@ Outcome play(const Board& board, const Move& move, std::int32_t colours,
              std::span<const Colour> incoming) {
     Outcome out;
     out.board = board;
-    const Cells collected = collect(board, move);
-    if (collected.size() >= kLeastRemoval) {
-        out.removed = collected;
-        const auto n = static_cast<std::int32_t>(collected.size());
+    out.removed = collect(board, move);
+    if (out.removed.size() < kLeastRemoval) {
+        out.removed.clear();
+    } else {
+        const auto n = static_cast<std::int32_t>(out.removed.size());
         out.points = removalScore(n, colours);
         out.timeBonus = timeBonus(n);
         removeAndFall(out);

@@ -32,7 +32,7 @@ constexpr PushPlan pushPlan(const G& g, std::int32_t rightMostEmptied) {
     }
     std::int32_t shift = 1;
     for (std::int32_t x = rightMostEmptied - 1; x >= 0; --x) {
-        if (g.colour(x, 0) == kEmpty) {
+        if (emptyAt(g, x, 0)) {
             ++shift;
         } else {
             plan.shifts.push_back({x, x + shift});

@@ -1,16 +1,64 @@
 #include "engine/picture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace engine {
 
 Picture::Picture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
-    : width_(width), height_(height), pixels_(std::move(rgba)), name_(std::move(name)) {
-    if (width < 0 || height < 0 ||
-        pixels_.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    : Picture(width, height, width, height, std::move(rgba), std::move(name)) {}
+
+Picture::Picture(int width, int height, int storedWidth, int storedHeight,
+                 std::vector<std::uint8_t> rgba, std::string name)
+    : width_(width),
+      height_(height),
+      storedWidth_(storedWidth),
+      storedHeight_(storedHeight),
+      pixels_(std::move(rgba)),
+      name_(std::move(name)) {
+    if (storedWidth < 0 || storedHeight < 0 || storedWidth > width || storedHeight > height ||
+        (storedWidth == 0 && width > 0) || (storedHeight == 0 && height > 0) ||
+        pixels_.size() !=
+            static_cast<std::size_t>(storedWidth) * static_cast<std::size_t>(storedHeight) * 4) {
         throw std::invalid_argument("picture size does not match its pixels");
     }
+}
+
+namespace {
+
+// The stored column (row) of a full one: the middle one stands for `full - stored` more.
+int storedIndex(int i, int stored, int full) {
+    const int middle = stored / 2;
+    const int extra = full - stored;
+    return i <= middle ? i : (i <= middle + extra ? middle : i - extra);
+}
+
+}  // namespace
+
+void Picture::fullRow(int y, std::uint8_t* out) const {
+    const auto storedRow = static_cast<std::size_t>(storedIndex(y, storedHeight_, height_));
+    const std::uint8_t* stored = pixels_.data() + storedRow * storedWidth_ * 4;
+    // The columns up to the middle one, the middle one again as often as needed, the rest.
+    const auto middle = static_cast<std::size_t>(storedWidth_ / 2);
+    const auto extra = static_cast<std::size_t>(width_ - storedWidth_);
+    out = std::copy_n(stored, (middle + 1) * 4, out);
+    for (std::size_t i = 0; i < extra; ++i) {
+        out = std::copy_n(stored + middle * 4, 4, out);
+    }
+    std::copy_n(stored + (middle + 1) * 4, (storedWidth_ - middle - 1) * 4, out);
+}
+
+std::vector<std::uint8_t> Picture::expanded() const {
+    if (!stretched()) {
+        return pixels_;
+    }
+    const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> out(rowBytes * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        fullRow(y, out.data() + static_cast<std::size_t>(y) * rowBytes);
+    }
+    return out;
 }
 
 std::shared_ptr<const Picture> Picture::solid(int width, int height, Color color,

@@ -5,6 +5,7 @@
 
 #include "common/dialog_data.hpp"
 #include "common/game_enums.hpp"
+#include "flow/game_screens.hpp"
 #include "flow/screen_stack.hpp"
 
 // What the game flow asks of the screens and the services above it, which it does not include:
@@ -17,13 +18,7 @@ struct FlowLinks {
     std::function<ScreenStack&()> screenStack;
 
     // The panels' transitions.
-    std::function<void()> toGamePanel;
-    std::function<void()> fromGamePanel;
-    std::function<void()> toGamePause;
-    std::function<void()> toGameOver;
-    std::function<void()> fromGameOver;
-    std::function<void()> headCanvasClose;
-    std::function<void()> closeAllScreens;
+    std::function<GameScreens&()> screens;
 
     // A dialog; without a dialog host the answer is DialogValue::none at once.
     std::function<void(const DialogData&, std::function<void(DialogValue)> answer)> showDialog;

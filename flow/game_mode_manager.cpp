@@ -104,7 +104,7 @@ void GameModeManager::StartPushColumnTime() {
 }
 
 void GameModeManager::InitGameLevel(std::int32_t mode) {
-    flowLinks().toGamePanel();
+    flowLinks().screens().toGamePanel();
     GuardedPrefs::SetInt(kCurrentMode, mode);
     if (mode < 0 || mode > 3) {
         throw std::out_of_range("InitGameLevel: no mode " + std::to_string(mode));
@@ -120,7 +120,7 @@ void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
     // A countdown left from the game before (paused, or ended by another way) must not run on.
     stopCountdown();
 
-    flowLinks().fromGameOver();
+    flowLinks().screens().fromGameOver();
     for (const engine::Handle<BoostItem>& item : items_) {
         if (BoostItem* button = item.get()) {
             button->ResetItemCount();
@@ -172,7 +172,7 @@ void GameModeManager::continueGame() {
 
 void GameModeManager::AdContinueGame() {
     engine::logInfo("AdContinueGame");
-    flowLinks().fromGameOver();
+    flowLinks().screens().fromGameOver();
     InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, 0));
     ScoreManager& score = ScoreManager::Instance();
     score.SetValue(score.Score());
@@ -187,12 +187,12 @@ void GameModeManager::AdContinueGame() {
 }
 
 void GameModeManager::restartGame() {
-    flowLinks().headCanvasClose();
+    flowLinks().screens().HeadCanvasClose();
     InitGameModeFromScratch(GuardedPrefs::GetInt(kCurrentMode, 0));
 }
 
 void GameModeManager::PauseGame() {
-    flowLinks().toGamePause();
+    flowLinks().screens().toGamePause();
 }
 
 void GameModeManager::SaveToExitGame() {
@@ -203,7 +203,7 @@ void GameModeManager::SaveToExitGame() {
 }
 
 void GameModeManager::doBackMenuButton() {
-    flowLinks().headCanvasClose();
+    flowLinks().screens().HeadCanvasClose();
     backToMenu();
 }
 
@@ -217,12 +217,12 @@ void GameModeManager::backToMenu() {
     stopCountdown();
 
     // Closes whatever is still open over the game (each screen's own way back is not taken).
-    flowLinks().closeAllScreens();
+    flowLinks().screens().closeAllScreens();
     if (engine::LayoutRect* content = scrollRectContent.get()) {
         content->setAnchoredPosition({0.0f, content->anchoredPosition().y});
     }
     GuardedPrefs::SetInt(kPreviousMode, GuardedPrefs::GetInt(kCurrentMode, 0));
-    flowLinks().fromGamePanel();
+    flowLinks().screens().fromGamePanel();
     if (engine::GameObject* panel = continueGamePanel.get()) {
         panel->setActive(SaveController::getInstance().HaveContinueGame());
     }

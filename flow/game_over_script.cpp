@@ -81,7 +81,7 @@ void GameOverScript::gameOver() {
         banner->setActive(newBest);
     }
 
-    flowLinks().toGameOver();
+    flowLinks().screens().toGameOver();
     if (banner != nullptr && newBest && banner->activeInHierarchy()) {
         startTask(BannerTask(banner));
     }
@@ -121,6 +121,6 @@ std::string GameOverScript::RankLabelText(int rank) {
 }
 
 void GameOverScript::GiveUpGame() {
-    flowLinks().headCanvasClose();
+    flowLinks().screens().HeadCanvasClose();
     gameOver();
 }

@@ -34,6 +34,21 @@ engine::PicturePtr toPicture(assets::RgbaImage image, std::string name) {
                                                    std::move(image.pixels), std::move(name));
 }
 
+engine::PicturePtr toPicture(SceneArt::Made made, std::string name) {
+    if (made.width <= made.image.width && made.height <= made.image.height) {
+        return toPicture(std::move(made.image), std::move(name));
+    }
+    return std::make_shared<const engine::Picture>(
+        std::max(made.width, made.image.width), std::max(made.height, made.image.height),
+        made.image.width, made.image.height, std::move(made.image.pixels), std::move(name));
+}
+
+// Of a side `full` pixels long whose first and last `edge` pixels differ from the rest: how many
+// are stored (the edges and a middle one stand for all the alike ones between them).
+int storedSide(int full, int edge) {
+    return std::min(full, 2 * edge + 1);
+}
+
 engine::AudioClipPtr toClip(assets::PcmClip clip) {
     const int channels = clip.channels > 0 ? clip.channels : 1;
     return std::make_shared<const engine::AudioClip>(std::move(clip.name), channels,
@@ -138,28 +153,42 @@ engine::Color toEngine(assets::Color color) {
     return {color.r, color.g, color.b, color.a};
 }
 
-SceneArt::SceneArt(ArtDetail detail, float pixelsPerUnit)
-    : detail_(detail), scale_(detail == ArtDetail::Full ? pixelsPerUnit : 0.0625f) {
+SceneArt::FirstPictures SceneArt::makeFirstPictures(ArtDetail detail, float pixelsPerUnit) {
+    FirstPictures first;
+    first.detail = detail;
+    first.pixelsPerUnit = detail == ArtDetail::Full ? pixelsPerUnit : 0.0625f;
     const bool full = detail == ArtDetail::Full;
-    const auto sized = [this, full](int design, float shown) {
-        return full ? std::min(design, artPixels(shown, scale_)) : std::max(4, design / 8);
+    const float scale = first.pixelsPerUnit;
+    const auto sized = [scale, full](int design, float shown) {
+        return full ? std::min(design, artPixels(shown, scale)) : std::max(4, design / 8);
     };
     auto ballPictures = assets::makeBallPictures(sized(assets::kBallPictureSize, kBallShown));
     for (std::size_t i = 0; i < ballPictures.size(); ++i) {
-        balls_.push_back(toPicture(std::move(ballPictures[i]), "ball_" + std::to_string(i)));
+        first.balls.push_back(toPicture(std::move(ballPictures[i]), "ball_" + std::to_string(i)));
     }
     for (int m = 0; m < assets::kModeCount; ++m) {
-        badges_.push_back(
+        first.badges.push_back(
             toPicture(assets::makeModeBadge(m, sized(assets::kBadgeSize, kBadgeShown)),
                       "mode_" + std::to_string(m)));
     }
     const int shrink = full ? 1 : 8;
-    background_ =
+    first.background =
         toPicture(assets::makeBackground(std::max(4, assets::kBackgroundWidth / shrink),
                                          std::max(4, assets::kBackgroundHeight / shrink),
                                          palette::kBackgroundTop, palette::kBackgroundBottom),
                   "background");
+    return first;
 }
+
+SceneArt::SceneArt(ArtDetail detail, float pixelsPerUnit)
+    : SceneArt(makeFirstPictures(detail, pixelsPerUnit)) {}
+
+SceneArt::SceneArt(FirstPictures first)
+    : detail_(first.detail),
+      scale_(first.pixelsPerUnit),
+      balls_(std::move(first.balls)),
+      badges_(std::move(first.badges)),
+      background_(std::move(first.background)) {}
 
 SceneArt::~SceneArt() = default;
 
@@ -277,24 +306,38 @@ engine::LazyPicturePtr SceneArt::promo(int index) const {
     });
 }
 
+// Rounded rectangles and their shadows are alike along their straight sides, so they are kept
+// stretched: the corners, and one middle row and column for everything between them. The
+// edges include a few pixels more than the corners, so that the middle of the small picture
+// is made exactly as the middle of the large one (edge smoothing included).
 engine::LazyPicturePtr SceneArt::roundedRect(engine::Vec2 size, float radius) const {
     return picture(unitsKey("rounded", {size.x, size.y, radius}), [size, radius](float s) {
         const int w = artPixels(size.x, s);
         const int h = artPixels(size.y, s);
         const int r = std::min({artPixels(radius, s), w / 2, h / 2});
-        return assets::makeRoundedRect(w, h, static_cast<float>(r));
+        const int edge = r + 3;
+        return Made(assets::makeRoundedRect(storedSide(w, edge), storedSide(h, edge),
+                                            static_cast<float>(r)),
+                    w, h);
     });
 }
 
 engine::LazyPicturePtr SceneArt::shadow(engine::Vec2 size, float radius, float blur) const {
-    return picture(unitsKey("shadow", {size.x, size.y, radius, blur}),
-                   [size, radius, blur](float s) {
-                       const int w = artPixels(size.x, s);
-                       const int h = artPixels(size.y, s);
-                       const int r = std::min({artPixels(radius, s), w / 2, h / 2});
-                       return assets::makeShadow(w, h, static_cast<float>(r),
-                                                 static_cast<float>(artPixels(blur, s)));
-                   });
+    return picture(
+        unitsKey("shadow", {size.x, size.y, radius, blur}), [size, radius, blur](float s) {
+            const int w = artPixels(size.x, s);
+            const int h = artPixels(size.y, s);
+            const int r = std::min({artPixels(radius, s), w / 2, h / 2});
+            const int b = artPixels(blur, s);
+            // The picture is the rectangle and the blur around it; the blur also reaches b
+            // pixels inwards.
+            const int edge = 2 * b + r + 3;
+            const int storedW = storedSide(w + 2 * b, edge) - 2 * b;
+            const int storedH = storedSide(h + 2 * b, edge) - 2 * b;
+            return Made(
+                assets::makeShadow(storedW, storedH, static_cast<float>(r), static_cast<float>(b)),
+                w + 2 * b, h + 2 * b);
+        });
 }
 
 engine::LazyPicturePtr SceneArt::gameBackdrop(engine::Vec2 canvasSize, float topBar,
@@ -387,14 +430,38 @@ void SceneArt::requestMusic(
     }
 }
 
-SceneArt& sceneArt(ArtDetail detail, float pixelsPerUnit) {
+namespace {
+
+std::unique_ptr<SceneArt>& artSlot(ArtDetail detail) {
     static std::unique_ptr<SceneArt> full;
     static std::unique_ptr<SceneArt> quick;
-    auto& slot = detail == ArtDetail::Full ? full : quick;
+    return detail == ArtDetail::Full ? full : quick;
+}
+
+}  // namespace
+
+SceneArt& sceneArt(ArtDetail detail, float pixelsPerUnit) {
+    auto& slot = artSlot(detail);
+    // Prepared for another resolution and not used yet: made again for this one.
+    if (slot && detail == ArtDetail::Full && slot->registered() == 0 &&
+        std::abs(slot->pixelsPerUnit() - pixelsPerUnit) > 0.01f * pixelsPerUnit) {
+        slot.reset();
+    }
     if (!slot) {
         slot = std::make_unique<SceneArt>(detail, pixelsPerUnit);
     }
     return *slot;
+}
+
+void prepareSceneArt(engine::AssetQueue& queue, float pixelsPerUnit) {
+    queue.submit(engine::assetJob(
+        [pixelsPerUnit] { return SceneArt::makeFirstPictures(ArtDetail::Full, pixelsPerUnit); },
+        [](SceneArt::FirstPictures first) {
+            auto& slot = artSlot(ArtDetail::Full);
+            if (!slot) {
+                slot = std::make_unique<SceneArt>(std::move(first));
+            }
+        }));
 }
 
 }  // namespace game_scene

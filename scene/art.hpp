@@ -39,11 +39,33 @@ enum class ArtDetail { Full, Quick };
 // are made for `pixelsPerUnit` output pixels per canvas unit.
 class SceneArt {
   public:
+    // What a recipe makes: a picture, or a small one that stands for a larger picture whose
+    // middle rows and columns are all alike (see engine::Picture's stretched pictures).
+    struct Made {
+        Made(assets::RgbaImage picture) : image(std::move(picture)) {}  // NOLINT: a plain picture
+        Made(assets::RgbaImage stored, int fullWidth, int fullHeight)
+            : image(std::move(stored)), width(fullWidth), height(fullHeight) {}
+        assets::RgbaImage image;
+        int width = 0;  // the full size; 0 for the image's own
+        int height = 0;
+    };
     // Makes a picture for `pixelsPerUnit` output pixels per canvas unit. It runs on the asset
     // worker thread: it may use only what it captured by value, never the scene.
-    using Recipe = std::function<assets::RgbaImage(float pixelsPerUnit)>;
+    using Recipe = std::function<Made(float pixelsPerUnit)>;
+
+    // The pictures made before the scene is built: the balls, the mode badges and the menu's
+    // background. Made from values only, so any thread may make them.
+    struct FirstPictures {
+        ArtDetail detail = ArtDetail::Full;
+        float pixelsPerUnit = 0.5f;
+        std::vector<engine::PicturePtr> balls;
+        std::vector<engine::PicturePtr> badges;
+        engine::PicturePtr background;
+    };
+    static FirstPictures makeFirstPictures(ArtDetail detail, float pixelsPerUnit);
 
     explicit SceneArt(ArtDetail detail, float pixelsPerUnit = 0.5f);
+    explicit SceneArt(FirstPictures first);
     // Outlives every queue it put jobs on (sceneArt's live to the end of the process).
     ~SceneArt();
     SceneArt(const SceneArt&) = delete;
@@ -96,6 +118,8 @@ class SceneArt {
     void queueRest(engine::AssetQueue& queue) const;
     // Pictures registered and not made yet.
     int pending() const;
+    // Pictures registered, made or not.
+    int registered() const { return static_cast<int>(order_.size()); }
 
     // The sounds. Effects and music are made on an asset queue (they take long to make, and the
     // first ones are needed only after the first frame); the callback gets them on the main
@@ -135,6 +159,12 @@ class SceneArt {
 // The art of that detail, made on the first call (for `pixelsPerUnit`; see setPixelsPerUnit
 // for later changes).
 SceneArt& sceneArt(ArtDetail detail, float pixelsPerUnit = 0.5f);
+
+// Starts making the full art's first pictures for `pixelsPerUnit` on `queue` (a worker's), so
+// that they are made while the program opens its window; delivered, they become
+// sceneArt(ArtDetail::Full). Art asked for at another resolution before anything was
+// registered is made afresh.
+void prepareSceneArt(engine::AssetQueue& queue, float pixelsPerUnit);
 
 // Pixels of a picture `units` canvas units long, at `pixelsPerUnit` (at least 4): how recipes
 // size their pictures.

@@ -85,13 +85,7 @@ void linkFlow() {
     FlowLinks& flow = flowLinks();
     flow.screenStack = []() -> ScreenStack& { return ScreenStackController::getInstance(); };
 
-    flow.toGamePanel = [] { CanvasController::Instance().toGamePanel(); };
-    flow.fromGamePanel = [] { CanvasController::Instance().fromGamePanel(); };
-    flow.toGamePause = [] { CanvasController::Instance().toGamePause(); };
-    flow.toGameOver = [] { CanvasController::Instance().toGameOver(); };
-    flow.fromGameOver = [] { CanvasController::Instance().fromGameOver(); };
-    flow.headCanvasClose = [] { CanvasController::Instance().HeadCanvasClose(); };
-    flow.closeAllScreens = [] { CanvasController::Instance().closeAllScreens(); };
+    flow.screens = []() -> GameScreens& { return CanvasController::Instance(); };
 
     flow.showDialog = [](const DialogData& data, std::function<void(DialogValue)> answer) {
         if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {

@@ -1,14 +1,16 @@
 #include "ui/board_preview.hpp"
 
-#include <algorithm>
-#include <array>
 #include <string>
 
+#include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "board/score_popups.hpp"
+#include "core/areas.hpp"
+#include "core/group.hpp"
+#include "core/play.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/input.hpp"
@@ -22,64 +24,31 @@
 
 namespace {
 
-// The ball in a cell, or nullptr.
-const ColoredBall* ballIn(const BallGrid& grid, BoardCell c) {
-    if (c.column < 0 || c.column >= kBoardColumns || c.row < 0 || c.row >= kBoardRows) {
-        return nullptr;
+void appendCells(std::vector<BoardCell>& cells, const core::Cells& found) {
+    for (const core::Cell c : found) {
+        cells.push_back({c.column, c.row});
     }
-    return grid[static_cast<std::size_t>(c.column)][static_cast<std::size_t>(c.row)].get();
-}
-
-// The cells of the group of same-coloured balls joined to `at` along their sides.
-std::vector<BoardCell> groupOf(const BallGrid& grid, BoardCell at) {
-    const ColoredBall* first = ballIn(grid, at);
-    if (first == nullptr) {
-        return {};
-    }
-    std::array<std::array<bool, kBoardRows>, kBoardColumns> seen{};
-    std::vector<BoardCell> group{at};
-    seen[static_cast<std::size_t>(at.column)][static_cast<std::size_t>(at.row)] = true;
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        const BoardCell c = group[i];
-        for (const BoardCell n : {BoardCell{c.column - 1, c.row}, BoardCell{c.column + 1, c.row},
-                                  BoardCell{c.column, c.row - 1}, BoardCell{c.column, c.row + 1}}) {
-            const ColoredBall* ball = ballIn(grid, n);
-            if (ball == nullptr || ball->colorNumber != first->colorNumber ||
-                seen[static_cast<std::size_t>(n.column)][static_cast<std::size_t>(n.row)]) {
-                continue;
-            }
-            seen[static_cast<std::size_t>(n.column)][static_cast<std::size_t>(n.row)] = true;
-            group.push_back(n);
-        }
-    }
-    return group;
 }
 
 }  // namespace
 
 std::vector<BoardCell> BoardPreview::cellsFor(const ColoredBallManager& board, BoardCell at) {
-    const BallGrid* grid = board.CurrentBalls();
-    if (grid == nullptr || ballIn(*grid, at) == nullptr) {
+    const BallGridColours colours = board.colours();
+    if (!core::onBoard({at.column, at.row}) || core::emptyAt(colours, at.column, at.row)) {
         return {};
     }
     const GameModeManager* flow = GameModeManager::Registered();
     const BoostItem* item = flow != nullptr ? flow->GetActiveBoostItem() : nullptr;
     std::vector<BoardCell> cells;
     if (item == nullptr) {
-        cells = groupOf(*grid, at);
+        appendCells(cells, core::groupOf(colours, {at.column, at.row}));
     } else if (item->GetBoostItemType() == ItemType::Bomb) {
-        for (const CellPosition& p : board.FindBombNeighbors(at.column, at.row, 3)) {
-            cells.push_back({p[0], p[1]});
-        }
+        appendCells(cells, core::bombArea(colours, {at.column, at.row}, core::kBombReach));
     } else if (item->GetBoostItemType() == ItemType::Horizontal) {
-        for (int x = 0; x < kBoardColumns; ++x) {
-            if (ballIn(*grid, {x, at.row}) != nullptr) {
-                cells.push_back({x, at.row});
-            }
-        }
+        appendCells(cells, core::rowArea(colours, at.row));
     }
     // A tap removes two balls or more, or nothing.
-    if (cells.size() < 2) {
+    if (cells.size() < core::kLeastRemoval) {
         cells.clear();
     }
     return cells;

@@ -5,6 +5,7 @@
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/task.hpp"
+#include "flow/game_screens.hpp"
 
 namespace engine {
 class GameObject;
@@ -20,7 +21,7 @@ class LayoutRect;
 // asks for a game-services sign-in whenever the menu is reached, and saves a game in progress when
 // the application quits. Lives on the root canvas (whose pointer hit-tester the fade-out switches
 // off while it runs). Registers itself in its start step and opens on the menu.
-class CanvasController : public engine::Component {
+class CanvasController : public engine::Component, public GameScreens {
   public:
     // The registered controller; UnassignedInstanceError when none is live.
     static CanvasController& Instance();
@@ -50,22 +51,22 @@ class CanvasController : public engine::Component {
     // The leaderboard screen slides in and away as the credits do.
     void toLeaderboard();
     void fromLeaderboard();
-    void toGameOver();
-    void fromGameOver();
-    void toGamePause();
+    void toGameOver() override;
+    void fromGameOver() override;
+    void toGamePause() override;
     void fromGamePause();
-    void toGamePanel();
-    void fromGamePanel();
+    void toGamePanel() override;
+    void fromGamePanel() override;
     // Starts the fade-out to the menu (nothing in the game calls it).
     void init();
     // Closes whatever screen is on top of the screen stack.
-    void HeadCanvasClose();
+    void HeadCanvasClose() override;
     // Close the screens on top of the stack, at once and without sounds, down to the game screen
     // (closeScreensOverGame) or all of them, emptying the stack (closeAllScreens); the pause
     // screen gives back its touch unit. A game starts, and the menu returns, with nothing left
     // open from before (the L key ends a game over whatever screen is showing).
     void closeScreensOverGame();
-    void closeAllScreens();
+    void closeAllScreens() override;
     void InitAds() {}
 
     // Building blocks.

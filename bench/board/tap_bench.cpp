@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/board/fixed_board.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
@@ -23,16 +24,14 @@
 
 namespace {
 
-// A full board of four colours drawn from a fixed sequence, so every run meets the same board.
+// The benchmarks' fixed full board, in its saved form.
 BallInfoGrid fixedBoard() {
+    const core::Board colours = bench_board::fixedColours();
     BallInfoGrid grid{};
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (auto& column : grid) {
-        for (auto& cell : column) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            cell = BallInfo{static_cast<std::int32_t>(state % 4)};
+    for (std::int32_t x = 0; x < kBoardColumns; ++x) {
+        for (std::int32_t y = 0; y < kBoardRows; ++y) {
+            grid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+                BallInfo{colours.colour(x, y)};
         }
     }
     return grid;
@@ -86,20 +85,8 @@ void runTaps(benchmark::State& state, int x, int y, Arm arm) {
 
 // The first group of the fixed board: a few balls, with the balls above them falling.
 void BM_TapGroup(benchmark::State& state) {
-    const BallInfoGrid grid = fixedBoard();
-    // Find the group's cell once, on the saved colours.
-    int gx = -1;
-    int gy = -1;
-    for (int x = 0; x < kBoardColumns && gx < 0; ++x) {
-        for (int y = 0; y + 1 < kBoardRows; ++y) {
-            if (grid[x][y]->color_ == grid[x][y + 1]->color_) {
-                gx = x;
-                gy = y;
-                break;
-            }
-        }
-    }
-    runTaps(state, gx, gy, [](game_test::GameFixture&) {});
+    const core::Cell pair = bench_board::firstPair(bench_board::fixedColours());
+    runTaps(state, pair.column, pair.row, [](game_test::GameFixture&) {});
 }
 BENCHMARK(BM_TapGroup)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -13,6 +13,7 @@
 #include "engine/picture.hpp"
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/offscreen_run.hpp"
+#include "engine/sdl/picture_textures.hpp"
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/text_label.hpp"
 
@@ -110,5 +111,39 @@ void BM_DrawBoardFrameNewScore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawBoardFrameNewScore)->Unit(benchmark::kMillisecond);
+
+// A picture's texture made the first time it is drawn, as in a program's first frame: the menu's
+// background (a quarter-size opaque picture stretched over the 540 x 960 window, argument 0) and
+// a translucent panel picture kept stretched and drawn at its own size (argument 1).
+void BM_FirstTexture(benchmark::State& state) {
+    auto target = sdl::OffscreenTarget::create(540, 960);
+    const bool background = state.range(0) == 0;
+    PicturePtr picture;
+    int width = 540;
+    int height = 960;
+    if (background) {
+        std::vector<std::uint8_t> px;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 270; ++x) {
+                px.insert(px.end(), {static_cast<std::uint8_t>(20 + y / 8),
+                                     static_cast<std::uint8_t>(20 + x / 6), 90, 255});
+            }
+        }
+        picture = std::make_shared<const Picture>(270, 480, std::move(px), "background");
+    } else {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(55 * 55) * 4, 255);
+        for (std::size_t i = 3; i < px.size(); i += 16) {
+            px[i] = 0;  // a few transparent pixels, as in the corners
+        }
+        width = 450;
+        height = 770;
+        picture = std::make_shared<const Picture>(width, height, 55, 55, std::move(px), "panel");
+    }
+    for (auto _ : state) {
+        sdl::PictureTextures textures(target->renderer());
+        benchmark::DoNotOptimize(textures.get(*picture, width, height, 0xFFFFFF).texture);
+    }
+}
+BENCHMARK(BM_FirstTexture)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

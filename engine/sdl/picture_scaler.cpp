@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine::sdl {
 namespace {
@@ -50,25 +51,36 @@ std::uint8_t toByte(float v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> resizeRgba(const std::vector<std::uint8_t>& src, int srcWidth,
-                                     int srcHeight, int dstWidth, int dstHeight) {
-    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 ||
-        src.size() !=
-            static_cast<std::size_t>(srcWidth) * static_cast<std::size_t>(srcHeight) * 4U) {
-        return {};
-    }
-    if (srcWidth == dstWidth && srcHeight == dstHeight) {
-        return src;
+bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                    const std::function<const std::uint8_t*(int)>& sourceRow,
+                    const std::function<void(int, const std::uint8_t*)>& row) {
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) {
+        return false;
     }
     const std::vector<Span> xs = spans(srcWidth, dstWidth);
     const std::vector<Span> ys = spans(srcHeight, dstHeight);
-
-    // Horizontal pass into premultiplied floats, then the vertical pass.
-    const auto sw = static_cast<std::size_t>(srcWidth);
     const auto dw = static_cast<std::size_t>(dstWidth);
-    std::vector<float> rows(dw * static_cast<std::size_t>(srcHeight) * 4U);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(srcHeight); ++y) {
-        const std::uint8_t* line = src.data() + y * sw * 4U;
+
+    // Source rows after the horizontal pass (premultiplied floats), in a ring large enough for
+    // the rows of any one output row; each is made once, as the output rows move down.
+    std::size_t taps = 1;
+    for (const Span& s : ys) {
+        taps = std::max(taps, s.weights.size());
+    }
+    std::vector<float> ring(taps * dw * 4U);
+    std::vector<int> ringRow(taps, -1);
+    int asked = -1;  // the last source row handed out
+    auto horizontal = [&](int y) -> const float* {
+        const std::size_t slot = static_cast<std::size_t>(y) % taps;
+        float* out = ring.data() + slot * dw * 4U;
+        if (ringRow[slot] == y) {
+            return out;
+        }
+        ringRow[slot] = y;
+        const std::uint8_t* line = nullptr;
+        while (asked < y) {
+            line = sourceRow(++asked);
+        }
         for (std::size_t x = 0; x < dw; ++x) {
             float acc[4] = {0, 0, 0, 0};
             const Span& s = xs[x];
@@ -80,34 +92,61 @@ std::vector<std::uint8_t> resizeRgba(const std::vector<std::uint8_t>& src, int s
                 acc[2] += p[2] * a;
                 acc[3] += a;
             }
-            std::copy(acc, acc + 4, rows.begin() + static_cast<std::ptrdiff_t>((y * dw + x) * 4U));
+            std::copy(acc, acc + 4, out + x * 4U);
         }
-    }
-    // Vertical pass one output row at a time: whole source rows are added with their weight
+        return out;
+    };
+
+    // Vertical pass one output row at a time: whole rows are added with their weight
     // (contiguous, so the compiler vectorises it), then converted back to straight alpha.
-    std::vector<std::uint8_t> out(dw * static_cast<std::size_t>(dstHeight) * 4U);
     std::vector<float> acc(dw * 4U);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(dstHeight); ++y) {
-        const Span& s = ys[y];
+    std::vector<std::uint8_t> out(dw * 4U);
+    for (int y = 0; y < dstHeight; ++y) {
+        const Span& s = ys[static_cast<std::size_t>(y)];
         std::fill(acc.begin(), acc.end(), 0.0F);
         for (std::size_t k = 0; k < s.weights.size(); ++k) {
             const float w = s.weights[k];
-            const float* row = rows.data() + (static_cast<std::size_t>(s.first) + k) * dw * 4U;
+            const float* source = horizontal(s.first + static_cast<int>(k));
             for (std::size_t i = 0; i < acc.size(); ++i) {
-                acc[i] += row[i] * w;
+                acc[i] += source[i] * w;
             }
         }
-        std::uint8_t* o = out.data() + y * dw * 4U;
         for (std::size_t x = 0; x < dw; ++x) {
             const float* p = &acc[x * 4U];
             const float alpha = p[3];
             const float inverse = alpha > 1e-6F ? 1.0F / alpha : 0.0F;
-            o[x * 4U + 0] = toByte(p[0] * inverse);
-            o[x * 4U + 1] = toByte(p[1] * inverse);
-            o[x * 4U + 2] = toByte(p[2] * inverse);
-            o[x * 4U + 3] = toByte(alpha * 255.0F);
+            out[x * 4U + 0] = toByte(p[0] * inverse);
+            out[x * 4U + 1] = toByte(p[1] * inverse);
+            out[x * 4U + 2] = toByte(p[2] * inverse);
+            out[x * 4U + 3] = toByte(alpha * 255.0F);
         }
+        row(y, out.data());
     }
+    return true;
+}
+
+std::vector<std::uint8_t> resizeRgba(const std::vector<std::uint8_t>& src, int srcWidth,
+                                     int srcHeight, int dstWidth, int dstHeight) {
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 ||
+        src.size() !=
+            static_cast<std::size_t>(srcWidth) * static_cast<std::size_t>(srcHeight) * 4U) {
+        return {};
+    }
+    if (srcWidth == dstWidth && srcHeight == dstHeight) {
+        return src;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(dstWidth) * 4U;
+    std::vector<std::uint8_t> out;
+    out.reserve(rowBytes * static_cast<std::size_t>(dstHeight));
+    resizeRgbaRows(
+        srcWidth, srcHeight, dstWidth, dstHeight,
+        [&src, srcWidth](int y) {
+            return src.data() +
+                   static_cast<std::size_t>(y) * static_cast<std::size_t>(srcWidth) * 4U;
+        },
+        [&out, rowBytes](int, const std::uint8_t* pixels) {
+            out.insert(out.end(), pixels, pixels + rowBytes);
+        });
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/log.hpp"
 #include "engine/sdl/picture_scaler.hpp"
@@ -17,36 +19,72 @@ constexpr std::uint32_t kWhite = 0xFFFFFFU;
 
 }  // namespace
 
+bool PictureTextures::writesInPlace(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 TexturePtr PictureTextures::makeTexture(const Picture& picture, bool opaque, int width, int height,
                                         std::uint32_t tint) const {
-    std::vector<std::uint8_t> resized;
-    const std::vector<std::uint8_t>* pixels = &picture.pixels();
-    if (width != picture.width() || height != picture.height()) {
-        resized = resizeRgba(picture.pixels(), picture.width(), picture.height(), width, height);
-        if (resized.empty()) {
-            return nullptr;
-        }
-        pixels = &resized;
-    }
     const Uint32 format = opaque ? formats_.opaque : formats_.translucent;
-    TexturePtr texture(
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+    // The software renderer's textures are plain surfaces: locked, they hand out their own
+    // pixels, so the picture is packed (and resized) straight into them. Elsewhere a streaming
+    // texture keeps a second copy, so the pixels go through a buffer into a static one.
+    TexturePtr texture(SDL_CreateTexture(
+        renderer_, format, inPlace_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width,
+        height));
     if (!texture) {
         logWarning("could not make a texture for picture '" + picture.name() +
                    "': " + SDL_GetError());
         return nullptr;
     }
-    std::vector<Uint32> packed(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    packPixels(pixels->data(), packed.size(), format, tint, packed.data());
-    SDL_UpdateTexture(texture.get(), nullptr, packed.data(), width * 4);
+    std::unique_ptr<Uint32[]> buffer;
+    void* target = nullptr;
+    int pitch = width * 4;
+    if (!inPlace_ || SDL_LockTexture(texture.get(), nullptr, &target, &pitch) != 0) {
+        // Every pixel is written below: no need to clear it first.
+        buffer.reset(
+            new Uint32[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
+        target = buffer.get();
+        pitch = width * 4;
+    }
+    auto packRow = [&](int y, const std::uint8_t* rgba) {
+        packPixels(rgba, static_cast<std::size_t>(width), format, tint,
+                   reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(target) +
+                                             static_cast<std::ptrdiff_t>(y) * pitch));
+    };
+    // Rows of the picture at its own size; a stretched one is stretched out a row at a time.
+    std::vector<std::uint8_t> fullRow(
+        picture.stretched() ? static_cast<std::size_t>(picture.width()) * 4U : 0U);
+    auto sourceRow = [&picture, &fullRow](int y) -> const std::uint8_t* {
+        if (!fullRow.empty()) {
+            picture.fullRow(y, fullRow.data());
+            return fullRow.data();
+        }
+        return picture.pixels().data() +
+               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width()) * 4U;
+    };
+    if (width == picture.width() && height == picture.height()) {
+        for (int y = 0; y < height; ++y) {
+            packRow(y, sourceRow(y));
+        }
+    } else {
+        resizeRgbaRows(picture.width(), picture.height(), width, height, sourceRow, packRow);
+    }
+    if (buffer) {
+        SDL_UpdateTexture(texture.get(), nullptr, buffer.get(), width * 4);
+    } else {
+        SDL_UnlockTexture(texture.get());
+    }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }
 
 PictureTextures::Entry* PictureTextures::entryFor(const Picture& picture) {
     if (picture.width() <= 0 || picture.height() <= 0 ||
-        picture.pixels().size() != static_cast<std::size_t>(picture.width()) *
-                                       static_cast<std::size_t>(picture.height()) * 4U) {
+        picture.pixels().size() != static_cast<std::size_t>(picture.storedWidth()) *
+                                       static_cast<std::size_t>(picture.storedHeight()) * 4U) {
         return nullptr;
     }
     Entry& entry = entries_[&picture];

@@ -37,7 +37,7 @@ class PictureTextures {
     };
 
     explicit PictureTextures(SDL_Renderer* renderer, TextureFormats formats = {})
-        : renderer_(renderer), formats_(formats) {}
+        : renderer_(renderer), formats_(formats), inPlace_(writesInPlace(renderer)) {}
 
     // `picture` at width x height pixels, tinted by tintRgb (0xRRGGBB). Empty when it cannot be
     // made.
@@ -76,9 +76,12 @@ class PictureTextures {
     Entry* entryFor(const Picture& picture);
     TexturePtr makeTexture(const Picture& picture, bool opaque, int width, int height,
                            std::uint32_t tint) const;
+    // Whether the renderer's locked textures are their own pixels (the software renderer's).
+    static bool writesInPlace(SDL_Renderer* renderer);
 
     SDL_Renderer* renderer_;
     TextureFormats formats_;
+    bool inPlace_;
     std::unordered_map<const Picture*, Entry> entries_;
     std::uint64_t frame_ = 0;
 };

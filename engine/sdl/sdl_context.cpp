@@ -2,12 +2,39 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/log.hpp"
 #include "engine/sdl/library_logs.hpp"
 
 namespace engine::sdl {
+namespace {
+
+// Xlib's input method reads and parses the locale's whole compose table (thousands of lines)
+// when SDL opens it, a good part of SDL's start-up. The game takes keys, never typed text, so
+// while SDL starts the table is an empty file; the variable is put back for anything the game
+// starts later. A table the player chose through XCOMPOSEFILE is left alone.
+class WithoutComposeTable {
+  public:
+    WithoutComposeTable() : set_(std::getenv("XCOMPOSEFILE") == nullptr) {
+        if (set_) {
+            setenv("XCOMPOSEFILE", "/dev/null", 0);
+        }
+    }
+    ~WithoutComposeTable() {
+        if (set_) {
+            unsetenv("XCOMPOSEFILE");
+        }
+    }
+    WithoutComposeTable(const WithoutComposeTable&) = delete;
+    WithoutComposeTable& operator=(const WithoutComposeTable&) = delete;
+
+  private:
+    bool set_;
+};
+
+}  // namespace
 
 SdlContext::SdlContext(std::uint32_t subsystems, const char* windowClass) {
     routeLibraryLogs();
@@ -22,7 +49,10 @@ SdlContext::SdlContext(std::uint32_t subsystems, const char* windowClass) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    ok_ = SDL_Init(subsystems) == 0;
+    {
+        const WithoutComposeTable compose;
+        ok_ = SDL_Init(subsystems) == 0;
+    }
     if (!ok_) {
         logError(std::string("SDL could not start: ") + SDL_GetError());
     }

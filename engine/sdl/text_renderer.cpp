@@ -80,7 +80,9 @@ TTF_Font* TextRenderer::fontAt(int pixelSize) {
         logError("could not open font " + font_.path + ": " + TTF_GetError());
         return nullptr;
     }
-    TTF_SetFontHinting(opened.get(), TTF_HINTING_LIGHT);
+    // Unhinted outlines: FreeType's auto-hinter costs most of the time of a Hangul glyph, and
+    // the game's text is large enough to look the same without it.
+    TTF_SetFontHinting(opened.get(), TTF_HINTING_NONE);
     TTF_Font* raw = opened.get();
     fonts_.emplace(pixelSize, std::move(opened));
     return raw;

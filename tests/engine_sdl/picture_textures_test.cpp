@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace engine::sdl {
 namespace {
 
@@ -78,6 +82,44 @@ TEST_F(PictureTexturesTest, BrokenPicturesGiveNothing) {
     PictureTextures textures(renderer_.get());
     const Picture empty(0, 0, {});
     EXPECT_EQ(textures.get(empty, 10, 10, 0xFFFFFF).texture, nullptr);
+}
+
+// What a texture leaves on a cleared target, as packed pixels.
+std::vector<Uint32> drawn(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* texture,
+                          int width, int height) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect where{0, 0, width, height};
+    SDL_RenderCopy(renderer, texture, nullptr, &where);
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch);
+        pixels.insert(pixels.end(), row, row + width);
+    }
+    return pixels;
+}
+
+TEST_F(PictureTexturesTest, AStretchedPictureIsDrawnAsItsFullPicture) {
+    // A translucent 5 x 5 picture whose middle row and column stretch to 30 x 20.
+    std::vector<std::uint8_t> stored;
+    for (int i = 0; i < 25; ++i) {
+        stored.insert(stored.end(), {static_cast<std::uint8_t>(i * 10), 90,
+                                     static_cast<std::uint8_t>(250 - i * 10),
+                                     static_cast<std::uint8_t>(100 + i * 6)});
+    }
+    const Picture stretched(30, 20, 5, 5, stored, "stretched");
+    const Picture full(30, 20, stretched.expanded(), "full");
+    PictureTextures textures(renderer_.get());
+    for (const auto& [w, h] : {std::pair{30, 20}, std::pair{45, 31}}) {
+        const auto a = textures.get(stretched, w, h, 0xFFCC88);
+        const auto b = textures.get(full, w, h, 0xFFCC88);
+        ASSERT_NE(a.texture, nullptr);
+        ASSERT_NE(b.texture, nullptr);
+        EXPECT_EQ(drawn(renderer_.get(), target_.get(), a.texture, w, h),
+                  drawn(renderer_.get(), target_.get(), b.texture, w, h))
+            << w << "x" << h;
+    }
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ def check_cmake(root, rel, owner, faults):
         for token in CB_TOKEN.findall(code):
             used = owner.get(token)
             if used is None:
+                faults.append(f"{rel}:{number}: {user} links {token}, which no game folder makes")
                 continue
             why = may_include(user, used)
             if why:

@@ -104,6 +104,14 @@ class CMakeTest(unittest.TestCase):
         self.assertEqual(len(faults), 1, faults)
         self.assertIn("services links cb_ui (ui)", faults[0])
 
+    def test_a_link_to_a_test_library_is_reported(self):
+        faults = self.check({
+            "board/CMakeLists.txt":
+                "colorballs_library(cb_board SOURCES a.cpp DEPS cb_test_process)\n",
+        })
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("links cb_test_process, which no game folder makes", faults[0])
+
     def test_a_library_building_another_folders_source_is_reported(self):
         faults = self.check({
             "flow/CMakeLists.txt": "colorballs_library(cb_flow\n  SOURCES\n    a.cpp\n"

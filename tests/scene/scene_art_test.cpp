@@ -4,12 +4,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "assets/balls.hpp"
 #include "assets/pcm.hpp"
+#include "assets/surfaces.hpp"
 #include "engine/game_object.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/image.hpp"
@@ -90,6 +94,90 @@ TEST(SceneArt, ArtAskedForWhileTheGameRunsGoesOntoItsQueueAndASharperScaleRemake
     EXPECT_EQ(lazy->picture()->width(), 10);  // the old one until the new one is made
     run.step();
     EXPECT_EQ(lazy->picture()->width(), 20);
+}
+
+// The largest difference between two pictures' bytes (256 when their sizes differ).
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) {
+        return 256;
+    }
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        largest = std::max(largest, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
+    }
+    return largest;
+}
+
+TEST(SceneArt, RoundedRectanglesAndShadowsAreKeptSmallYetDrawAsTheWholePicture) {
+    struct Case {
+        engine::Vec2 size;
+        float radius;
+        float blur;
+        float scale;
+    };
+    // Panels, a pill (the radius is half the height), a shadow with more blur than radius, a
+    // picture too small to stretch, and a larger scale.
+    const Case cases[] = {{{900.0f, 1540.0f}, 48.0f, 36.0f, 0.5f},
+                          {{340.0f, 64.0f}, 32.0f, 20.0f, 0.5f},
+                          {{800.0f, 700.0f}, 12.0f, 40.0f, 0.5f},
+                          {{40.0f, 20.0f}, 10.0f, 4.0f, 0.25f},
+                          {{860.0f, 540.0f}, 44.0f, 28.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y << " r" << c.radius
+                                        << " blur " << c.blur << " at " << c.scale);
+        SceneArt art(ArtDetail::Full, c.scale);
+        const auto rounded = art.roundedRect(c.size, c.radius);
+        const auto shadow = art.shadow(c.size, c.radius, c.blur);
+        engine::AssetQueue queue(engine::AssetQueue::Mode::Slices);
+        art.queueRest(queue);
+        queue.finish();
+        ASSERT_TRUE(rounded->ready());
+        ASSERT_TRUE(shadow->ready());
+
+        const int w = game_scene::artPixels(c.size.x, c.scale);
+        const int h = game_scene::artPixels(c.size.y, c.scale);
+        const int r = std::min({game_scene::artPixels(c.radius, c.scale), w / 2, h / 2});
+        const int b = game_scene::artPixels(c.blur, c.scale);
+        const assets::RgbaImage wholeRect = assets::makeRoundedRect(w, h, static_cast<float>(r));
+        const assets::RgbaImage wholeShadow =
+            assets::makeShadow(w, h, static_cast<float>(r), static_cast<float>(b));
+
+        const engine::Picture& rect = *rounded->picture();
+        EXPECT_EQ(rect.width(), wholeRect.width);
+        EXPECT_EQ(rect.height(), wholeRect.height);
+        EXPECT_LE(largestDifference(rect.expanded(), wholeRect.pixels), 1);
+        const engine::Picture& shade = *shadow->picture();
+        EXPECT_EQ(shade.width(), wholeShadow.width);
+        EXPECT_EQ(shade.height(), wholeShadow.height);
+        EXPECT_LE(largestDifference(shade.expanded(), wholeShadow.pixels), 1);
+        if (w > 200 && h > 200) {
+            EXPECT_LT(rect.pixels().size() * 10, wholeRect.pixels.size());
+            EXPECT_LT(shade.pixels().size() * 4, wholeShadow.pixels.size());
+        }
+    }
+}
+
+TEST(SceneArt, FirstPicturesPreparedOnAWorkerBecomeTheArtAndAnotherResolutionIsMadeAfresh) {
+    {
+        engine::AssetQueue queue(engine::AssetQueue::Mode::Worker);
+        game_scene::prepareSceneArt(queue, 0.3f);
+        queue.finish();
+    }
+    SceneArt& prepared = game_scene::sceneArt(ArtDetail::Full, 0.3f);
+    EXPECT_FLOAT_EQ(prepared.pixelsPerUnit(), 0.3f);
+    EXPECT_EQ(prepared.balls().size(), static_cast<std::size_t>(assets::kBallColorCount));
+    ASSERT_NE(prepared.background(), nullptr);
+    const engine::PicturePtr ball = prepared.balls().front();
+
+    // Nothing registered yet: asked for at another resolution, the art is made for it.
+    SceneArt& remade = game_scene::sceneArt(ArtDetail::Full, 0.6f);
+    EXPECT_FLOAT_EQ(remade.pixelsPerUnit(), 0.6f);
+    EXPECT_GT(remade.balls().front()->width(), ball->width());
+
+    // Once pictures are registered the art stays; a sharper output goes through setPixelsPerUnit.
+    remade.disc();
+    EXPECT_EQ(&game_scene::sceneArt(ArtDetail::Full, 0.3f), &remade);
+    EXPECT_FLOAT_EQ(game_scene::sceneArt(ArtDetail::Full, 0.3f).pixelsPerUnit(), 0.6f);
 }
 
 // What one start of the game gets: every effect and both music tracks.
