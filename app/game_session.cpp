@@ -19,8 +19,13 @@ namespace {
 namespace sdl = engine::sdl;
 
 std::unique_ptr<engine::AudioDevice> openAudio() {
-    if (auto mixer = sdl::MixerAudio::open()) {
-        return std::make_unique<sdl::MixerAudioDevice>(std::move(mixer));
+    sdl::MixerAudioDevice::Options options;
+#ifdef __EMSCRIPTEN__
+    // The page has one audio output; the browser mixes on its own thread anyway.
+    options.separateMusic = false;
+#endif
+    if (auto device = sdl::MixerAudioDevice::open(options)) {
+        return device;
     }
     engine::logWarning("playing without sound: no audio device could be opened");
     return std::make_unique<engine::HeadlessAudioDevice>();

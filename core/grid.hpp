@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,10 @@ class FixedList {
   public:
     using value_type = T;
 
-    constexpr void push_back(const T& item) { items_[size_++] = item; }
+    constexpr void push_back(const T& item) {
+        assert(size_ < N && "FixedList is full");
+        items_[size_++] = item;
+    }
     constexpr std::size_t size() const { return size_; }
     constexpr bool empty() const { return size_ == 0; }
     constexpr const T& operator[](std::size_t i) const { return items_[i]; }

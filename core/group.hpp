@@ -36,7 +36,7 @@ constexpr Cells groupOf(const G& g, Cell start, CellSet taken = {}) {
             continue;
         }
         const Cell n = besides(at.cell, at.side++);
-        if (!onBoard(n) || taken.contains(n) || colourAt(g, n) != colour) {
+        if (!holds(g, n, colour) || taken.contains(n)) {
             continue;
         }
         taken.insert(n);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ class AudioDevice {
     virtual bool isPlaying(SourceId source) const = 0;
     // Called once per frame with the frame's length.
     virtual void advance(double seconds) { (void)seconds; }
+    // In how many seconds the device wants advance() called again even if nothing else needs a
+    // frame (to close an output that fell silent); none when it does not.
+    virtual std::optional<double> secondsUntilAdvance() const { return std::nullopt; }
 };
 
 // Plays nothing; records every request so tests can read what was asked.

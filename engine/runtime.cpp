@@ -1,6 +1,8 @@
 #include "engine/runtime.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/guard.hpp"
 #include "engine/hit_test.hpp"
@@ -93,7 +95,11 @@ TimeUnits Runtime::nextDue() const {
         scene_->needsNextFrame(only) || (only == nullptr && tweens_.runningCount() > 0)) {
         return now;
     }
-    return tasks_.nextDue(now, only);
+    TimeUnits due = tasks_.nextDue(now, only);
+    if (const std::optional<double> audio = audio_->secondsUntilAdvance()) {
+        due = std::min(due, now + unitsFromSeconds(*audio));
+    }
+    return due;
 }
 
 void Runtime::dispatchTaps() {
