@@ -77,48 +77,80 @@ GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
     return ref;
 }
 
-void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
-    if (newParent == parent_) {
-        return;
-    }
+bool GameObject::relink(GameObject* newParent) {
     for (const GameObject* p = newParent; p != nullptr; p = p->parent_) {
         if (p == this) {
             logError("cannot move '" + path() + "' under its own subtree");
-            return;
+            return false;
         }
     }
     if (destroying_) {
         logWarning("ignored moving '" + path() + "' while it is being destroyed");
-        return;
+        return false;
     }
     if (scene_ == nullptr || (newParent != nullptr && newParent->scene_ != scene_)) {
         logError("setParent moves objects within one scene; use addChild for a detached object");
-        return;
+        return false;
     }
-    const bool keep = keepWorldPosition && rect_ != nullptr;
-    const Vec2 worldPosition = keep ? rect_->worldPosition() : Vec2{};
-    const Vec2 worldScale = keep ? rect_->worldScale() : Vec2{1, 1};
-
     std::vector<std::unique_ptr<GameObject>>& from = *siblingList();
     auto it = placeIn(from);
     if (it == from.end()) {
-        return;
+        return false;
     }
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
     parent_ = newParent;
     (newParent != nullptr ? newParent->children_ : scene_->roots_).push_back(std::move(self));
     LayoutRect::treeMoved(*this);
+    return true;
+}
 
+void GameObject::restoreWorldScale(Vec2 worldScale) {
+    const LayoutRect* parentRect = rect_->parentRect();
+    const Vec2 parentScale = parentRect != nullptr ? parentRect->worldScale() : Vec2{1, 1};
+    rect_->setLocalScale({parentScale.x != 0.0f ? worldScale.x / parentScale.x : 1.0f,
+                          parentScale.y != 0.0f ? worldScale.y / parentScale.y : 1.0f});
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
+    if (newParent == parent_) {
+        return;
+    }
+    const bool keep = keepWorldPosition && rect_ != nullptr;
+    const Vec2 worldPosition = keep ? rect_->worldPosition() : Vec2{};
+    const Vec2 worldScale = keep ? rect_->worldScale() : Vec2{1, 1};
+    if (!relink(newParent)) {
+        return;
+    }
     if (keep) {
-        const LayoutRect* parentRect = rect_->parentRect();
-        const Vec2 parentScale = parentRect != nullptr ? parentRect->worldScale() : Vec2{1, 1};
-        rect_->setLocalScale({parentScale.x != 0.0f ? worldScale.x / parentScale.x : 1.0f,
-                              parentScale.y != 0.0f ? worldScale.y / parentScale.y : 1.0f});
+        restoreWorldScale(worldScale);
         rect_->setWorldPosition(worldPosition);
     }
     markVisualChange();
     scene_->refreshSubtree(*this);
+}
+
+void GameObject::setParentAt(GameObject* newParent, Vec2 worldPosition) {
+    if (newParent == parent_) {
+        if (rect_ != nullptr) {
+            rect_->setWorldPosition(worldPosition);
+        }
+        return;
+    }
+    // Only the scale is kept, so the old placement's position is never needed.
+    const Vec2 worldScale = rect_ != nullptr ? rect_->worldScaleUnresolved() : Vec2{1, 1};
+    const bool moved = relink(newParent);
+    if (moved && rect_ != nullptr) {
+        restoreWorldScale(worldScale);
+    }
+    // A refused move still places the object where it was asked to be.
+    if (rect_ != nullptr) {
+        rect_->setWorldPosition(worldPosition);
+    }
+    if (moved) {
+        markVisualChange();
+        scene_->refreshSubtree(*this);
+    }
 }
 
 void GameObject::attachComponent(std::unique_ptr<Component> component) {

@@ -8,6 +8,7 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/math.hpp"
 #include "engine/trackable.hpp"
 
 namespace engine {
@@ -56,6 +57,11 @@ class GameObject : public Trackable {
     // canvas; otherwise its local placement is kept. Moving an object under itself or its own
     // subtree is refused (logged).
     void setParent(GameObject* newParent, bool keepWorldPosition = true);
+    // Moves this object under `newParent` keeping its world scale, with its rectangle's pivot
+    // at `worldPosition` on the canvas: what setParent(newParent, true) followed by
+    // rect()->setWorldPosition(worldPosition) gives, without working out the old world
+    // position first. An object without a rectangle only moves.
+    void setParentAt(GameObject* newParent, Vec2 worldPosition);
 
     // Adds a component. In a loaded scene its creation step runs at once, and onEnable follows
     // when the object is active.
@@ -145,6 +151,11 @@ class GameObject : public Trackable {
     std::vector<std::unique_ptr<GameObject>>* siblingList() const;
     std::vector<std::unique_ptr<GameObject>>::iterator placeIn(
         std::vector<std::unique_ptr<GameObject>>& list) const;
+    // The move of setParent: checks it, then takes this object out of its list and appends it
+    // to the new parent's children (or the roots). False when refused or not possible.
+    bool relink(GameObject* newParent);
+    // After a move: the local scale that gives back `worldScale` under the new parent.
+    void restoreWorldScale(Vec2 worldScale);
 
     std::string name_;
     bool activeSelf_ = true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cassert>
-#include <memory>
 #include <type_traits>
 
 #include "engine/trackable.hpp"
@@ -41,7 +40,7 @@ class Handle {
     explicit operator bool() const { return live(); }
 
     // True when this handle was set to an object, live or not.
-    bool assigned() const { return anchor_ != nullptr; }
+    bool assigned() const { return static_cast<bool>(anchor_); }
     void reset() {
         ptr_ = nullptr;
         anchor_.reset();
@@ -61,7 +60,7 @@ class Handle {
     friend class Handle;
 
     T* ptr_ = nullptr;
-    std::shared_ptr<detail::LiveAnchor> anchor_;
+    detail::AnchorRef anchor_;
 };
 
 }  // namespace engine

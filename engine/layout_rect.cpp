@@ -18,26 +18,28 @@ std::uint64_t LayoutRect::generation_ = 1;
 void LayoutRect::changed() {
     markVisualChange();
     if (GameObject* object = gameObject()) {
-        dropCaches(*object, true);
+        dropCaches(*object);
     } else {
         cacheGeneration_ = 0;
     }
 }
 
-void LayoutRect::dropCaches(GameObject& object, bool root) {
+void LayoutRect::dropCaches(GameObject& object) {
     if (LayoutRect* rect = object.rect()) {
-        if (!root && rect->cacheGeneration_ != generation_) {
+        // A placement is only cached together with its parent's (a child is resolved through
+        // its parent), so below a rectangle whose cache is already gone there is none either.
+        if (rect->cacheGeneration_ != generation_) {
             return;
         }
         rect->cacheGeneration_ = 0;
     }
     for (const auto& child : object.children()) {
-        dropCaches(*child, false);
+        dropCaches(*child);
     }
 }
 
 void LayoutRect::treeMoved(GameObject& root) {
-    dropCaches(root, true);
+    dropCaches(root);
 }
 
 void LayoutRect::layoutChanged() {
@@ -187,6 +189,29 @@ void LayoutRect::setWorldPosition(Vec2 position) {
 
 Vec2 LayoutRect::worldScale() const {
     return resolve().worldScale;
+}
+
+Vec2 LayoutRect::worldScaleUnresolved() const {
+    // The rectangles up to the nearest one with a cached placement, this one first; the scale
+    // is then multiplied from the top down, in the order resolve() multiplies it.
+    constexpr std::size_t kMaxDepth = 32;
+    const LayoutRect* chain[kMaxDepth];
+    std::size_t depth = 0;
+    Vec2 scale = kOne;
+    for (const LayoutRect* r = this; r != nullptr; r = r->parentRect()) {
+        if (r->cacheGeneration_ == generation_) {
+            scale = r->cache_.worldScale;
+            break;
+        }
+        if (depth == kMaxDepth) {
+            return worldScale();
+        }
+        chain[depth++] = r;
+    }
+    while (depth > 0) {
+        scale = scale * chain[--depth]->localScale_;
+    }
+    return scale;
 }
 
 Rect LayoutRect::worldRect() const {

@@ -61,6 +61,9 @@ class LayoutRect : public Component {
     void setWorldPosition(Vec2 position);
     // Product of the scales of this rectangle and all its parents.
     Vec2 worldScale() const;
+    // The same product, worked out from the scales alone where no placement is cached (the
+    // sizes and positions above are left unresolved).
+    Vec2 worldScaleUnresolved() const;
     // The rectangle on the canvas, scales applied.
     Rect worldRect() const;
 
@@ -91,9 +94,9 @@ class LayoutRect : public Component {
     Resolved resolve() const;
     Vec2 anchorReference(const Space& space) const;
     void changed();
-    // Drops the cached placements at and below `object`; below the root, a rectangle whose
-    // cache is already gone has none below it either (a child is resolved through its parent).
-    static void dropCaches(GameObject& object, bool root);
+    // Drops the cached placements at and below `object`; a rectangle whose cache is already
+    // gone has none below it either (a child is resolved through its parent).
+    static void dropCaches(GameObject& object);
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

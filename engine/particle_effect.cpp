@@ -68,24 +68,56 @@ void ParticleEffect::onDisable() {
     stop();
 }
 
-float ParticleEffect::random01() {
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 7;
-    rng_ ^= rng_ << 17;
-    return static_cast<float>(rng_ >> 40) * (1.0f / 16777216.0f);
+namespace {
+// One step of the effect's xorshift generator, as a fraction in [0, 1).
+float nextFraction(std::uint64_t& state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<float>(state >> 40) * (1.0f / 16777216.0f);
 }
+}  // namespace
 
 void ParticleEffect::emit(int count) {
-    for (int i = 0; i < count; ++i) {
-        const int turn = std::min(static_cast<int>(random01() * kDirections), kDirections - 1);
-        const float speed = settings_.speed * (0.5f + 0.5f * random01());
-        Particle p;
-        p.velocity = kDirectionTable.unit[turn] * speed;
-        p.lifetime = settings_.lifetime * (0.75f + 0.25f * random01());
-        p.size = settings_.startSize;
-        p.color = settings_.startColor;
-        particles_.push_back(p);
+    if (count <= 0) {
+        return;
     }
+    // The generator and the settings in locals: written through a member, the generator's
+    // state would go to memory and back between the draws, and the particle stores would make
+    // the settings be read again for every particle.
+    std::uint64_t state = rng_;
+    const float speed = settings_.speed;
+    const float lifetime = settings_.lifetime;
+    const float size = settings_.startSize;
+    const Color color = settings_.startColor;
+    const std::size_t first = particles_.size();
+    particles_.resize(first + static_cast<std::size_t>(count));
+    Particle* out = particles_.data() + first;
+    // In batches: the draws of a batch first, asking for the directions they pick at once, so
+    // that the look-ups of the table (rarely in the nearest cache when an effect starts) wait
+    // for memory side by side rather than one after another.
+    constexpr int kBatch = 16;
+    for (int start = 0; start < count; start += kBatch) {
+        const int n = std::min(kBatch, count - start);
+        int turns[kBatch];
+        float speeds[kBatch];
+        float lifetimes[kBatch];
+        for (int i = 0; i < n; ++i) {
+            turns[i] =
+                std::min(static_cast<int>(nextFraction(state) * kDirections), kDirections - 1);
+            __builtin_prefetch(&kDirectionTable.unit[turns[i]]);
+            speeds[i] = speed * (0.5f + 0.5f * nextFraction(state));
+            lifetimes[i] = lifetime * (0.75f + 0.25f * nextFraction(state));
+        }
+        for (int i = 0; i < n; ++i) {
+            Particle& p = out[start + i];
+            p.velocity = kDirectionTable.unit[turns[i]] * speeds[i];
+            p.lifetime = lifetimes[i];
+            p.size = size;
+            p.color = color;
+        }
+    }
+    rng_ = state;
 }
 
 void ParticleEffect::update() {

@@ -71,7 +71,6 @@ class ParticleEffect : public Component {
 
   private:
     void emit(int count);
-    float random01();
 
     Settings settings_;
     StopAction stopAction_ = StopAction::None;

@@ -149,11 +149,35 @@ void Scene::awakeObjects(const std::vector<GameObject*>& objects) {
     }
 }
 
+std::vector<GameObject*> Scene::takeObjectList() {
+    if (spareObjectLists_.empty()) {
+        return {};
+    }
+    std::vector<GameObject*> list = std::move(spareObjectLists_.back());
+    spareObjectLists_.pop_back();
+    return list;
+}
+
+void Scene::giveBack(std::vector<GameObject*> list) {
+    list.clear();
+    spareObjectLists_.push_back(std::move(list));
+}
+
 void Scene::refreshSubtree(GameObject& root) {
     if (!updateActiveFlags(root)) {
         return;
     }
-    std::vector<GameObject*> objects;
+    if (root.children_.empty()) {
+        // One object (a pooled effect, a label): no list needed.
+        if (!root.activeInHierarchy_) {
+            stopTasks(root);
+        }
+        for (std::size_t i = 0; i < root.components_.size(); ++i) {
+            refresh(*root.components_[i]);
+        }
+        return;
+    }
+    std::vector<GameObject*> objects = takeObjectList();
     collectObjects(root, objects);
     // Tasks end when their object is switched off, before anyone hears of it.
     for (GameObject* object : objects) {
@@ -161,11 +185,13 @@ void Scene::refreshSubtree(GameObject& root) {
             stopTasks(*object);
         }
     }
+    // The notifications may switch objects on or off, and so walk again (with another list).
     for (GameObject* object : objects) {
         for (std::size_t i = 0; i < object->components_.size(); ++i) {
             refresh(*object->components_[i]);
         }
     }
+    giveBack(std::move(objects));
 }
 
 void Scene::refresh(Component& c) {

@@ -103,6 +103,10 @@ class Scene {
     void stopTasks(Component& component);
     void stopTasks(GameObject& object);
     void forget(Component& component);
+    // Lists of objects for the walks above, kept for reuse so that switching an object on or
+    // off allocates nothing; a walk that starts inside another takes a list of its own.
+    std::vector<GameObject*> takeObjectList();
+    void giveBack(std::vector<GameObject*> list);
 
     Runtime& runtime_;
     std::vector<std::unique_ptr<GameObject>> roots_;
@@ -110,6 +114,7 @@ class Scene {
     std::vector<Component*> updatables_;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
+    std::vector<std::vector<GameObject*>> spareObjectLists_;
     Handle<GameObject> mainCamera_;
     Vec2 canvasSize_{1080.0f, 1920.0f};
     bool loaded_ = false;

@@ -61,8 +61,8 @@ void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Task::promise_type
         if (record->signalWait == 0) {
             record->signalWait = ++scheduler.signalWaits_;
         }
-        std::erase_if(signal->waiting_, [](const auto& w) { return w.record.expired(); });
-        signal->waiting_.push_back({record->self, record->signalWait});
+        std::erase_if(signal->waiting_, [](const auto& w) { return w.record->finished; });
+        signal->waiting_.push_back({TaskRecordRef(record), record->signalWait});
     }
 }
 
@@ -74,9 +74,9 @@ void TaskSignal::notify() {
     std::vector<Waiting> waiting;
     waiting.swap(waiting_);
     for (const Waiting& entry : waiting) {
-        const auto record = entry.record.lock();
+        detail::TaskRecord* record = entry.record.get();
         // Only a task still in the wait it began on this signal.
-        if (!record || record->finished || record->signalWait != entry.wait ||
+        if (record == nullptr || record->finished || record->signalWait != entry.wait ||
             record->wait != detail::TaskWait::Seconds) {
             continue;
         }
@@ -85,14 +85,17 @@ void TaskSignal::notify() {
     }
 }
 
+void detail::TaskRecordRef::free(TaskRecord* record) {
+    delete record;
+}
+
 bool TaskHandle::running() const {
-    auto record = record_.lock();
-    return record && !record->finished;
+    return record_ && !record_->finished;
 }
 
 void TaskHandle::stop() const {
-    if (auto record = record_.lock(); record && !record->finished) {
-        record->scheduler->cancel(*record);
+    if (record_ && !record_->finished) {
+        record_->scheduler->cancel(*record_);
     }
 }
 
@@ -106,16 +109,15 @@ const FrameClock& TaskScheduler::clock() const {
 
 TaskHandle TaskScheduler::start(Component& owner, Task task) {
     auto handle = task.release();
-    auto record = std::make_shared<detail::TaskRecord>();
+    detail::TaskRecordRef record(new detail::TaskRecord());
     record->handle = handle;
     record->scheduler = this;
     record->owner = &owner;
-    record->self = record;
     handle.promise().record = record.get();
     ++owner.taskCount_;
     tasks_.push_back(record);
     resume(*record);
-    return TaskHandle(record);
+    return TaskHandle(std::move(record));
 }
 
 void TaskScheduler::resume(detail::TaskRecord& record) {
@@ -159,7 +161,7 @@ void TaskScheduler::finish(detail::TaskRecord& record) {
 
 void TaskScheduler::stopAll(Component& owner) {
     for (std::size_t i = 0; i < tasks_.size() && owner.taskCount_ > 0; ++i) {
-        std::shared_ptr<detail::TaskRecord> record = tasks_[i];
+        detail::TaskRecordRef record = tasks_[i];
         if (record->owner == &owner) {
             cancel(*record);
         }
@@ -168,7 +170,7 @@ void TaskScheduler::stopAll(Component& owner) {
 
 void TaskScheduler::stopEverything() {
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
-        std::shared_ptr<detail::TaskRecord> record = tasks_[i];
+        detail::TaskRecordRef record = tasks_[i];
         cancel(*record);
     }
     compact();
@@ -181,7 +183,7 @@ void TaskScheduler::runFixedStep(const GameObject* only) {
         detail::TaskRecord* record = tasks_[i].get();
         if (!record->finished && !record->running && record->wait == detail::TaskWait::FixedStep &&
             record->waitSequence < limit && !held(*record, only)) {
-            std::shared_ptr<detail::TaskRecord> keep = tasks_[i];
+            detail::TaskRecordRef keep = tasks_[i];
             resume(*keep);
         }
     }
@@ -206,7 +208,7 @@ void TaskScheduler::runFramePhase(const GameObject* only) {
         const bool due = record->wait == detail::TaskWait::NextFrame ||
                          (record->wait == detail::TaskWait::Seconds && record->deadline <= now.now);
         if (due) {
-            std::shared_ptr<detail::TaskRecord> keep = tasks_[i];
+            detail::TaskRecordRef keep = tasks_[i];
             resume(*keep);
         }
     }

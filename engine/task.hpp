@@ -20,7 +20,9 @@ namespace detail {
 
 enum class TaskWait { None, NextFrame, Seconds, FixedStep };
 
-// The scheduler's record of one running task. It owns the coroutine frame.
+// The scheduler's record of one running task. It owns the coroutine frame. The record itself
+// stays as long as anyone holds it (the scheduler while the task runs, task handles, signals
+// it waits for), so a finished task can still be asked about.
 struct TaskRecord {
     std::coroutine_handle<> handle;
     TaskScheduler* scheduler = nullptr;
@@ -30,10 +32,47 @@ struct TaskRecord {
     TimeUnits deadline = 0;          // end of a seconds wait
     std::uint64_t waitSequence = 0;  // order of fixed-step waits
     std::uint64_t signalWait = 0;    // a seconds wait that signals may end early (0: none)
-    std::weak_ptr<TaskRecord> self;
+    std::uint32_t holders = 0;
     bool running = false;
     bool cancelled = false;
     bool finished = false;
+};
+
+// One holder's share of a TaskRecord. Tasks run on the main thread only, so the count is a
+// plain integer: starting a task used to cost several atomic count changes.
+class TaskRecordRef {
+  public:
+    TaskRecordRef() = default;
+    explicit TaskRecordRef(TaskRecord* record) : record_(record) { hold(); }
+    TaskRecordRef(const TaskRecordRef& other) : record_(other.record_) { hold(); }
+    TaskRecordRef(TaskRecordRef&& other) noexcept
+        : record_(std::exchange(other.record_, nullptr)) {}
+    TaskRecordRef& operator=(TaskRecordRef other) noexcept {
+        std::swap(record_, other.record_);
+        return *this;
+    }
+    ~TaskRecordRef() { release(); }
+
+    TaskRecord* get() const { return record_; }
+    TaskRecord* operator->() const { return record_; }
+    TaskRecord& operator*() const { return *record_; }
+    explicit operator bool() const { return record_ != nullptr; }
+
+  private:
+    void hold() const {
+        if (record_ != nullptr) {
+            ++record_->holders;
+        }
+    }
+    void release() const {
+        if (record_ != nullptr && --record_->holders == 0) {
+            free(record_);
+        }
+    }
+    // Out of line, which keeps g++ from taking a count it cannot follow for a use after free.
+    static void free(TaskRecord* record);
+
+    TaskRecord* record_ = nullptr;
 };
 
 }  // namespace detail
@@ -122,7 +161,7 @@ class TaskSignal {
   private:
     friend struct detail::WaitAwaiter;
     struct Waiting {
-        std::weak_ptr<detail::TaskRecord> record;
+        detail::TaskRecordRef record;
         std::uint64_t wait;
     };
     std::vector<Waiting> waiting_;
@@ -143,8 +182,8 @@ class TaskHandle {
 
   private:
     friend class TaskScheduler;
-    explicit TaskHandle(std::weak_ptr<detail::TaskRecord> record) : record_(std::move(record)) {}
-    std::weak_ptr<detail::TaskRecord> record_;
+    explicit TaskHandle(detail::TaskRecordRef record) : record_(std::move(record)) {}
+    detail::TaskRecordRef record_;
 };
 
 // Owns and resumes the frame tasks of one runtime.
@@ -185,7 +224,7 @@ class TaskScheduler {
     void compact();
 
     const FrameClock* clock_ = nullptr;
-    std::vector<std::shared_ptr<detail::TaskRecord>> tasks_;
+    std::vector<detail::TaskRecordRef> tasks_;
     std::uint64_t waitSequence_ = 0;
     std::uint64_t signalWaits_ = 0;
     bool needsCompact_ = false;

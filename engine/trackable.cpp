@@ -2,6 +2,10 @@
 
 namespace engine {
 
+void detail::AnchorRef::free(LiveAnchor* anchor) {
+    delete anchor;
+}
+
 Trackable::~Trackable() {
     if (anchor_) {
         anchor_->live = false;
@@ -16,9 +20,9 @@ void Trackable::setLive(bool live) {
     }
 }
 
-const std::shared_ptr<detail::LiveAnchor>& Trackable::anchor() const {
+const detail::AnchorRef& Trackable::anchor() const {
     if (!anchor_) {
-        anchor_ = std::make_shared<detail::LiveAnchor>();
+        anchor_ = detail::AnchorRef::make();
         anchor_->live = live_;
         anchor_->target = this;
     }

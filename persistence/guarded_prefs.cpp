@@ -34,16 +34,18 @@ std::function<void()>& saveFailedListener() {
     return listener;
 }
 
+// Uniform in [0, 1): the top 53 bits of one 64-bit draw (the standard distribution works out
+// the generator's bit count with two logarithms on every call).
 double defaultRandom() {
-    static std::mt19937 generator{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+    static std::mt19937_64 generator{std::random_device{}()};
+    return static_cast<double>(generator() >> 11) * 0x1.0p-53;
 }
 
-std::string entryKey(std::string_view key, std::string_view suffix) {
-    std::string name;
-    name.reserve(key.size() + suffix.size());
-    name.append(key).append(suffix);
-    return name;
+// The name of a check entry in a buffer kept from one call to the next: a checked read looks
+// up two such names, and most are too long for a string's own storage.
+std::string_view entryKeyIn(std::string& buffer, std::string_view key, std::string_view suffix) {
+    buffer.assign(key).append(suffix);
+    return buffer;
 }
 
 std::string digestFor(std::string_view type, int index, std::string_view value) {
@@ -140,9 +142,10 @@ bool GuardedPrefs::HasKey(std::string_view key) {
 
 void GuardedPrefs::DeleteKey(std::string_view key) {
     engine::PrefStore& store = engine::prefs();
+    thread_local std::string name;
     store.deleteKey(key);
-    store.deleteKey(entryKey(key, kCheckSuffix));
-    store.deleteKey(entryKey(key, kIndexSuffix));
+    store.deleteKey(entryKeyIn(name, key, kCheckSuffix));
+    store.deleteKey(entryKeyIn(name, key, kIndexSuffix));
 }
 
 void GuardedPrefs::Save() {
@@ -177,23 +180,22 @@ void GuardedPrefs::SaveEncryption(std::string_view key, std::string_view type,
                                   std::string_view value) {
     const int index = PickKeyIndex();
     engine::PrefStore& store = engine::prefs();
-    store.setString(entryKey(key, kCheckSuffix), digestFor(type, index, value));
-    store.setInt(entryKey(key, kIndexSuffix), index);
+    thread_local std::string name;
+    store.setString(entryKeyIn(name, key, kCheckSuffix), digestFor(type, index, value));
+    store.setInt(entryKeyIn(name, key, kIndexSuffix), index);
 }
 
 bool GuardedPrefs::CheckEncryption(std::string_view key, std::string_view type,
                                    std::string_view value) {
+    thread_local std::string name;
     engine::PrefStore& store = engine::prefs();
-    std::int32_t index = store.getInt(entryKey(key, kIndexSuffix));
+    std::int32_t index = store.getInt(entryKeyIn(name, key, kIndexSuffix));
     if (index < 0 || index >= static_cast<std::int32_t>(GuardedPrefsKeys::kKeyCount)) {
         return false;
     }
-    std::string checkKey = entryKey(key, kCheckSuffix);
-    if (!store.hasKey(checkKey)) {
-        return false;
-    }
     std::string expected = digestFor(type, index, value);
-    return !expected.empty() && store.getString(checkKey) == expected;
+    // A missing check entry reads as the empty string, which no digest equals.
+    return !expected.empty() && store.getString(entryKeyIn(name, key, kCheckSuffix)) == expected;
 }
 
 bool GuardedPrefs::SetKeys(GuardedPrefsKeys keys) {

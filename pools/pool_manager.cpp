@@ -221,12 +221,10 @@ engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::Game
     // Moved and placed while still off, then switched on: the same result as switching it on
     // first, with one enable notification instead of two passes over the scene.
     engine::GameObject* object = free->gameObject();
-    engine::LayoutRect* rect = object->rect();
     if (parent != nullptr && parent != object->parent()) {
-        // Moved keeping its world placement (its world scale stays what it was).
-        object->setParent(parent, true);
-    }
-    if (rect != nullptr) {
+        // Moved keeping its world scale, and placed at once (its old position is not needed).
+        object->setParentAt(parent, position);
+    } else if (engine::LayoutRect* rect = object->rect()) {
         rect->setWorldPosition(position);
     }
     object->setActive(true);

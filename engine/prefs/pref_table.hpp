@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace engine {
@@ -26,7 +28,16 @@ class PrefTable {
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
   private:
-    std::map<std::string, PrefValue, std::less<>> values_;
+    // Looked up by string_view without making a string. Hashed rather than ordered: the keys
+    // share long beginnings ("BoostItemCount_Bomb", "BoostItemCount_Bomb_used_key"), which made
+    // every step of an ordered search a long compare, several times per stored value read.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> values_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/headless_runner.hpp"
 #include "engine/layout_rect.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace {
 
@@ -191,6 +192,100 @@ TEST(LayoutCache, APlacementFollowsEveryChangeOfItsChain) {
     EXPECT_EQ(at(), (Vec2{540, 960}));
     run.scene().setCanvasSize({1080, 1080});
     EXPECT_EQ(at(), (Vec2{540, 540}));
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of one small tree: an object under a scaled, shifted chain, and a scaled target
+// parent elsewhere. One copy takes setParent(keep) and then a world position, the other
+// setParentAt; both end in exactly the same place and scale.
+struct MoveTree {
+    engine::GameObject* object = nullptr;
+    engine::GameObject* target = nullptr;
+    engine::GameObject* outer = nullptr;
+
+    MoveTree(engine::Scene& scene, Vec2 outerScale, Vec2 innerScale, Vec2 targetScale) {
+        outer = &scene.createRoot("Outer");
+        auto& outerRect = outer->addComponent<engine::LayoutRect>();
+        outerRect.setAnchoredPosition({133.3f, 71.9f});
+        outerRect.setLocalScale(outerScale);
+        auto& inner = outer->createChild("Inner");
+        inner.addComponent<engine::LayoutRect>().setLocalScale(innerScale);
+        object = &inner.createChild("Object");
+        auto& rect = object->addComponent<engine::LayoutRect>();
+        rect.setAnchors({0, 0}, {0, 0});
+        rect.setLocalScale({0.7f, 1.3f});
+        target = &scene.createRoot("Target");
+        auto& targetRect = target->addComponent<engine::LayoutRect>();
+        targetRect.setAnchoredPosition({-40.1f, 12.7f});
+        targetRect.setLocalScale(targetScale);
+    }
+};
+
+TEST(LayoutMove, SetParentAtEndsWhereAKeepingMoveAndAWorldPositionEnd) {
+    struct Case {
+        Vec2 outerScale, innerScale, targetScale;
+        bool cachedBefore;  // the old chain's placements read (and cached) before the move
+    };
+    const Case cases[] = {
+        {{1, 1}, {1, 1}, {1, 1}, false},
+        {{0.94f, 0.94f}, {0.4f, 0.4f}, {1, 1}, false},
+        {{0.3f, 1.7f}, {1.1f, 0.9f}, {0.6f, 0.6f}, true},
+        {{2, 2}, {0.5f, 0.25f}, {0, 1}, true},  // a target scale of 0 on one axis
+    };
+    const Vec2 place{321.7f, 654.3f};
+    for (const Case& c : cases) {
+        engine::HeadlessRunner run;
+        MoveTree keep(run.scene(), c.outerScale, c.innerScale, c.targetScale);
+        MoveTree at(run.scene(), c.outerScale, c.innerScale, c.targetScale);
+        if (c.cachedBefore) {
+            (void)keep.object->rect()->worldRect();
+            (void)at.object->rect()->worldRect();
+        }
+        const Vec2 scaleBefore = keep.object->rect()->worldScale();
+        keep.object->setParent(keep.target, true);
+        keep.object->rect()->setWorldPosition(place);
+        at.object->setParentAt(at.target, place);
+
+        EXPECT_EQ(at.object->parent(), at.target);
+        EXPECT_EQ(at.object->rect()->localScale(), keep.object->rect()->localScale());
+        EXPECT_EQ(at.object->rect()->anchoredPosition(), keep.object->rect()->anchoredPosition());
+        EXPECT_EQ(at.object->rect()->worldPosition(), keep.object->rect()->worldPosition());
+        if (c.targetScale.x != 0.0f) {
+            EXPECT_EQ(at.object->rect()->worldScale(), scaleBefore);
+        }
+    }
+}
+
+TEST(LayoutMove, SetParentAtAlsoPlacesWhenTheParentStaysOrTheMoveIsRefused) {
+    engine::HeadlessRunner run;
+    MoveTree tree(run.scene(), {1, 1}, {2, 2}, {1, 1});
+    engine::GameObject& inner = *tree.object->parent();
+    tree.object->setParentAt(&inner, {50, 60});  // the parent it already has
+    EXPECT_EQ(tree.object->rect()->worldPosition(), (Vec2{50, 60}));
+    EXPECT_EQ(tree.object->rect()->localScale(), (Vec2{0.7f, 1.3f}));
+
+    test_support::LogCapture log;
+    tree.outer->setParentAt(tree.object, {70, 80});  // under its own subtree: refused
+    EXPECT_EQ(tree.outer->parent(), nullptr);
+    EXPECT_EQ(tree.outer->rect()->worldPosition(), (Vec2{70, 80}));
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
+}
+
+TEST(LayoutMove, TheScaleWorkedOutWithoutResolvingIsTheResolvedOne) {
+    engine::HeadlessRunner run;
+    MoveTree tree(run.scene(), {0.3f, 1.7f}, {1.1f, 0.9f}, {1, 1});
+    engine::LayoutRect& rect = *tree.object->rect();
+    const Vec2 resolved = rect.worldScale();
+    tree.outer->rect()->setLocalScale({0.3f, 1.7f});  // the same scale, every cache dropped
+    EXPECT_EQ(rect.worldScaleUnresolved(), resolved);
+    (void)tree.outer->rect()->worldScale();  // only the top one cached again
+    EXPECT_EQ(rect.worldScaleUnresolved(), resolved);
+    tree.outer->rect()->setLocalScale({0.5f, 0.5f});
+    const Vec2 unresolved = rect.worldScaleUnresolved();
+    EXPECT_EQ(unresolved, rect.worldScale());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "engine/headless_runner.hpp"
@@ -233,6 +234,35 @@ TEST_F(SignalFixture, ANotifiedTaskResumesInTheNextTaskPhaseAndSleepsUntilThen) 
     EXPECT_THAT(host->log, ElementsAre("a@11"));
     run.step();
     EXPECT_THAT(host->log, ElementsAre("a@11", "second@41"));
+}
+
+TEST(TaskRecords, HandlesAndSignalsThatOutliveTheirTasksAndTheRuntimeAreHarmless) {
+    // A handle keeps only the record of its task: after the task ends, and after the runtime
+    // is gone, it reads as stopped and stopping it does nothing (the address sanitizer would
+    // see a record freed too early or never freed).
+    engine::TaskHandle finished;
+    engine::TaskHandle outlived;
+    auto signal = std::make_unique<engine::TaskSignal>();
+    {
+        engine::HeadlessRunner run;
+        auto& host = run.scene().createRoot("Host").addComponent<SignalHost>();
+        run.load();
+        run.step();
+        finished = host.startTask(host.onAWithin(0.0));
+        engine::TaskHandle copy = finished;
+        run.step(2);
+        EXPECT_FALSE(copy.running());
+        copy.stop();
+        outlived = host.startTask(
+            [](engine::TaskSignal& s) -> engine::Task { co_await s.wait(); }(*signal));
+        run.step();
+        EXPECT_TRUE(outlived.running());
+    }
+    EXPECT_FALSE(finished.running());
+    EXPECT_FALSE(outlived.running());
+    outlived.stop();
+    signal->notify();
+    signal.reset();
 }
 
 TEST_F(SignalFixture, WaitingOnTwoSignalsEndsOnEitherOrOnTheLimit) {
