@@ -8,11 +8,21 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<std::int16_t> samples)
-    : name_(std::move(name)), channels_(channels), samples_(std::move(samples)) {
-    if (channels != 1 && channels != 2) {
+    : name_(std::move(name)), channels_(channels), own_(std::move(samples)), samples_(own_) {
+    check();
+}
+
+AudioClip::AudioClip(std::string name, int channels, std::shared_ptr<const ClipStorage> storage,
+                     std::span<const std::int16_t> samples)
+    : name_(std::move(name)), channels_(channels), storage_(std::move(storage)), samples_(samples) {
+    check();
+}
+
+void AudioClip::check() const {
+    if (channels_ != 1 && channels_ != 2) {
         throw std::invalid_argument("an audio clip is mono or stereo");
     }
-    if (samples_.size() % static_cast<std::size_t>(channels) != 0) {
+    if (samples_.size() % static_cast<std::size_t>(channels_) != 0) {
         throw std::invalid_argument("a stereo clip holds whole sample pairs");
     }
 }

@@ -3,10 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// Where a clip's samples live when they are not in a vector of its own (a mapped file): keeps
+// them valid while the clip exists.
+class ClipStorage {
+  public:
+    virtual ~ClipStorage() = default;
+    // Lets the system drop the copies of the samples held in memory; they are read again when
+    // played next.
+    virtual void releasePages() const {}
+};
 
 // An immutable PCM clip: 44100 Hz, signed 16-bit, mono or stereo interleaved.
 class AudioClip {
@@ -14,19 +25,34 @@ class AudioClip {
     static constexpr int kSampleRate = 44100;
 
     AudioClip(std::string name, int channels, std::vector<std::int16_t> samples);
+    // Samples that `storage` keeps.
+    AudioClip(std::string name, int channels, std::shared_ptr<const ClipStorage> storage,
+              std::span<const std::int16_t> samples);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
-    const std::vector<std::int16_t>& samples() const { return samples_; }
+    std::span<const std::int16_t> samples() const { return samples_; }
     std::size_t frameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
     double lengthSeconds() const {
         return static_cast<double>(frameCount()) / static_cast<double>(kSampleRate);
     }
+    // Samples kept in a file may leave memory while the clip is not played (see ClipStorage).
+    void releasePages() const {
+        if (storage_) {
+            storage_->releasePages();
+        }
+    }
 
   private:
+    void check() const;
+
     std::string name_;
     int channels_;
-    std::vector<std::int16_t> samples_;
+    std::vector<std::int16_t> own_;
+    std::shared_ptr<const ClipStorage> storage_;
+    std::span<const std::int16_t> samples_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "engine/log.hpp"
+#include "engine/mapped_file.hpp"
 
 namespace engine {
 namespace {
 
 constexpr std::array<char, 8> kMagic = {'C', 'B', 'C', 'L', 'I', 'P', '\r', '\n'};
-constexpr std::uint32_t kLayout = 1;
+constexpr std::uint32_t kLayout = 2;
 constexpr std::size_t kFixedHeader = 36;  // magic, layout, version, rate, channels, count, name
 constexpr std::size_t kMaxName = 255;
 constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 28U;
@@ -103,6 +104,12 @@ std::uint64_t getLe(const std::uint8_t* in, int bytes) {
     return value;
 }
 
+// The name is padded with zeros to a multiple of eight bytes, so the samples of a mapped file
+// are aligned.
+std::size_t headerSize(std::size_t nameSize) {
+    return (kFixedHeader + nameSize + 7) / 8 * 8;
+}
+
 std::vector<std::uint8_t> header(std::uint32_t version, const AudioClip& clip) {
     std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
     putLe(out, kLayout, 4);
@@ -112,11 +119,12 @@ std::vector<std::uint8_t> header(std::uint32_t version, const AudioClip& clip) {
     putLe(out, clip.samples().size(), 8);
     putLe(out, clip.name().size(), 4);
     out.insert(out.end(), clip.name().begin(), clip.name().end());
+    out.resize(headerSize(clip.name().size()), 0);
     return out;
 }
 
 // Samples as stored: little-endian.
-std::span<const std::uint8_t> sampleBytes(const std::vector<std::int16_t>& samples) {
+std::span<const std::uint8_t> sampleBytes(std::span<const std::int16_t> samples) {
     return {reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * 2};
 }
 
@@ -127,6 +135,26 @@ void swapOnBigEndian(std::vector<std::int16_t>& samples) {
         }
     }
 }
+
+// A cache file mapped read-only, as the storage of the clip it holds.
+class MappedClip : public ClipStorage {
+  public:
+    static std::shared_ptr<const MappedClip> open(const std::filesystem::path& path) {
+        auto file = MappedFile::open(path.string());
+        if (!file) {
+            return nullptr;
+        }
+        return std::make_shared<const MappedClip>(std::move(file));
+    }
+    explicit MappedClip(std::unique_ptr<MappedFile> file) : file_(std::move(file)) {}
+
+    const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(file_->data()); }
+    std::size_t size() const { return file_->size(); }
+    void releasePages() const override { file_->releasePages(); }
+
+  private:
+    std::unique_ptr<MappedFile> file_;
+};
 
 }  // namespace
 
@@ -144,15 +172,16 @@ AudioClipPtr ClipCache::load(const std::string& name) const {
     if (error) {
         return nullptr;  // not made yet: the ordinary first start
     }
-    const std::size_t headerSize = kFixedHeader + name.size();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> head(headerSize);
-    if (size < headerSize + 8 ||
-        !in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
+    const std::size_t headSize = headerSize(name.size());
+    if (size < headSize + 8) {
         logInfo("sound cache: " + path.string() + " is truncated; making it again");
         return nullptr;
     }
-    const std::uint8_t* h = head.data();
+    std::shared_ptr<const MappedClip> file = MappedClip::open(path);
+    if (!file || file->size() != size) {
+        return nullptr;
+    }
+    const std::uint8_t* h = file->bytes();
     const std::uint64_t channels = getLe(h + 20, 4);
     const std::uint64_t count = getLe(h + 24, 8);
     const bool fits = std::equal(kMagic.begin(), kMagic.end(), h) && getLe(h + 8, 4) == kLayout &&
@@ -169,27 +198,33 @@ AudioClipPtr ClipCache::load(const std::string& name) const {
         logInfo("sound cache: " + path.string() + " was made by another version; making it again");
         return nullptr;
     }
-    if (size != headerSize + count * 2 + 8) {
+    if (size != headSize + count * 2 + 8) {
         logInfo("sound cache: " + path.string() + " has the wrong length; making it again");
         return nullptr;
     }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-    std::array<std::uint8_t, 8> stored{};
-    if (!in.read(reinterpret_cast<char*>(samples.data()),
-                 static_cast<std::streamsize>(samples.size() * 2)) ||
-        !in.read(reinterpret_cast<char*>(stored.data()), stored.size())) {
-        logInfo("sound cache: " + path.string() + " could not be read; making it again");
-        return nullptr;
-    }
+    const std::span<const std::uint8_t> body(h + headSize, static_cast<std::size_t>(count) * 2);
     Checksum sum;
-    sum.addWords(head);
-    sum.addWords(sampleBytes(samples));
-    if (sum.value() != getLe(stored.data(), 8)) {
+    sum.addWords({h, headSize});
+    sum.addWords(body);
+    const bool whole = sum.value() == getLe(body.data() + body.size(), 8);
+    // Checking read every page: they leave memory until the clip is played.
+    file->releasePages();
+    if (!whole) {
         logInfo("sound cache: " + path.string() + " is damaged; making it again");
         return nullptr;
     }
-    swapOnBigEndian(samples);
-    return std::make_shared<const AudioClip>(name, static_cast<int>(channels), std::move(samples));
+    if constexpr (std::endian::native == std::endian::big) {
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+        std::memcpy(samples.data(), body.data(), body.size());
+        swapOnBigEndian(samples);
+        return std::make_shared<const AudioClip>(name, static_cast<int>(channels),
+                                                 std::move(samples));
+    }
+    // The samples stay in the file, read as they are played.
+    const std::span<const std::int16_t> samples(reinterpret_cast<const std::int16_t*>(body.data()),
+                                                static_cast<std::size_t>(count));
+    return std::make_shared<const AudioClip>(name, static_cast<int>(channels), std::move(file),
+                                             samples);
 }
 
 bool ClipCache::store(const AudioClip& clip) const {
@@ -203,7 +238,7 @@ bool ClipCache::store(const AudioClip& clip) const {
         warnOnce("sound cache: could not make " + directory_.string() + ": " + error.message());
         return false;
     }
-    std::vector<std::int16_t> samples = clip.samples();
+    std::vector<std::int16_t> samples(clip.samples().begin(), clip.samples().end());
     swapOnBigEndian(samples);
     const std::vector<std::uint8_t> head = header(version_, clip);
     Checksum sum;

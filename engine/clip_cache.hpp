@@ -14,7 +14,8 @@ namespace engine {
 // that is missing, shorter or longer than its header says, damaged, of another version or of
 // another name is not trusted: load() answers nullptr and the caller makes the clip and stores
 // it again. store() writes beside the final name and renames, so a reader never meets half a
-// file; a directory that cannot be written costs only a warning.
+// file; a directory that cannot be written costs only a warning. A loaded clip's samples stay
+// in the file, mapped: they are in memory only while they are played (AudioClip::releasePages).
 //
 // A cache is a plain value (a directory and a version) and may be used from the asset worker.
 class ClipCache {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/mapped_file.hpp"
 #include "engine/sdl/font_lookup.hpp"
-#include "engine/sdl/mapped_file.hpp"
 #include "engine/sdl/sdl_handles.hpp"
 
 struct SDL_Renderer;

@@ -91,6 +91,7 @@ double VoiceMixer::secondsLeft() const {
 void VoiceMixer::releaseEnded() {
     for (Slot& slot : slots_) {
         if (!slot.active && slot.clip) {
+            slot.clip->releasePages();  // a clip kept in a file leaves memory until played again
             slot.clip.reset();
             slot.samples = nullptr;
         }

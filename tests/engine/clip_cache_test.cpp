@@ -27,6 +27,10 @@ void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::int16_t> samplesOf(const AudioClip& clip) {
+    return {clip.samples().begin(), clip.samples().end()};
+}
+
 AudioClip stereoClip(const std::string& name) {
     std::vector<std::int16_t> samples;
     for (int i = 0; i < 2001 * 2; ++i) {
@@ -59,11 +63,17 @@ TEST_F(ClipCacheTest, AStoredClipReadsBackAsItWasWithNothingLeftBeside) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->name(), "bgm_menu");
     EXPECT_EQ(loaded->channels(), 2);
-    EXPECT_EQ(loaded->samples(), clip.samples());
+    EXPECT_EQ(samplesOf(*loaded), samplesOf(clip));
 
-    // Stored again (a later start after a damaged file): replaced whole, no temporary left.
+    // The samples are read from the file; pages given back are read again when played.
+    loaded->releasePages();
+    EXPECT_EQ(samplesOf(*loaded), samplesOf(clip));
+
+    // Stored again (a later start after a damaged file): replaced whole, no temporary left,
+    // and a clip loaded before keeps what it had.
     ASSERT_TRUE(cache.store(AudioClip("bgm_menu", 1, {1, 2, 3})));
-    EXPECT_EQ(cache.load("bgm_menu")->samples(), (std::vector<std::int16_t>{1, 2, 3}));
+    EXPECT_EQ(samplesOf(*cache.load("bgm_menu")), (std::vector<std::int16_t>{1, 2, 3}));
+    EXPECT_EQ(samplesOf(*loaded), samplesOf(clip));
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir_ / "colorballs")) {
         files.push_back(entry.path().filename());
@@ -91,7 +101,7 @@ TEST_F(ClipCacheTest, AFileItCannotVouchForReadsAsAbsent) {
         {"a byte too many", [](std::vector<char>& b) { b.push_back(0); }},
         {"a sample changed", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }},
         {"the checksum changed", [](std::vector<char>& b) { b.back() ^= 0x01; }},
-        {"another layout", [](std::vector<char>& b) { b[8] = 2; }},
+        {"another layout", [](std::vector<char>& b) { b[8] = 9; }},
         {"mono in the header", [](std::vector<char>& b) { b[20] = 1; }},
         {"another magic", [](std::vector<char>& b) { b[0] = 'X'; }},
     };

@@ -180,6 +180,10 @@ TEST(SceneArt, FirstPicturesPreparedOnAWorkerBecomeTheArtAndAnotherResolutionIsM
     EXPECT_FLOAT_EQ(game_scene::sceneArt(ArtDetail::Full, 0.3f).pixelsPerUnit(), 0.6f);
 }
 
+std::vector<std::int16_t> samplesOf(const engine::AudioClipPtr& clip) {
+    return {clip->samples().begin(), clip->samples().end()};
+}
+
 // What one start of the game gets: every effect and both music tracks.
 std::vector<engine::AudioClipPtr> soundsOf(const SceneArt& art) {
     engine::AssetQueue queue(engine::AssetQueue::Mode::Slices);
@@ -224,13 +228,13 @@ TEST(SceneArt, FinishedSoundsAreKeptForTheNextStartWhichReadsThemBack) {
     ASSERT_EQ(again.size(), made.size());
     for (std::size_t i = 0; i + 2 < made.size(); ++i) {
         EXPECT_EQ(again[i]->name(), made[i]->name());
-        EXPECT_EQ(again[i]->samples(), made[i]->samples()) << made[i]->name();
+        EXPECT_EQ(samplesOf(again[i]), samplesOf(made[i])) << made[i]->name();
     }
-    EXPECT_EQ(again[14]->samples(), (std::vector<std::int16_t>{5, 5, 5}));
-    EXPECT_EQ(again[15]->samples(), made[15]->samples());
+    EXPECT_EQ(samplesOf(again[14]), (std::vector<std::int16_t>{5, 5, 5}));
+    EXPECT_EQ(samplesOf(again[15]), samplesOf(made[15]));
     const auto repaired = cache.load("bgm_menu");
     ASSERT_NE(repaired, nullptr);
-    EXPECT_EQ(repaired->samples(), made[15]->samples());
+    EXPECT_EQ(samplesOf(repaired), samplesOf(made[15]));
     fs::remove_all(dir);
 }
 

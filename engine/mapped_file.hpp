@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace engine::sdl {
+namespace engine {
 
 // A whole file mapped read-only into memory. Pages are read on first touch and shared with the
 // system's file cache, so a large font costs only the parts that are used.
@@ -21,10 +21,13 @@ class MappedFile {
 
     const void* data() const { return data_; }
     std::size_t size() const { return size_; }
+    // Lets the system drop the pages read so far from this process' memory; they are read
+    // again (from the system's file cache) when touched next.
+    void releasePages() const;
 
   private:
     const void* data_;
     std::size_t size_;
 };
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/sdl/mapped_file.hpp"
+#include "engine/mapped_file.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,7 +10,7 @@
 
 #include "engine/log.hpp"
 
-namespace engine::sdl {
+namespace engine {
 
 std::unique_ptr<MappedFile> MappedFile::open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -34,8 +34,12 @@ std::unique_ptr<MappedFile> MappedFile::open(const std::string& path) {
     return std::make_unique<MappedFile>(Private{}, data, size);
 }
 
+void MappedFile::releasePages() const {
+    madvise(const_cast<void*>(data_), size_, MADV_DONTNEED);
+}
+
 MappedFile::~MappedFile() {
     munmap(const_cast<void*>(data_), size_);
 }
 
-}  // namespace engine::sdl
+}  // namespace engine
