@@ -63,15 +63,24 @@ TextRenderer::TextRenderer(Private, SDL_Renderer* renderer, FontFile font)
 
 TextRenderer::~TextRenderer() {
     blocks_.clear();
-    fonts_.clear();
+    face_.reset();
     file_.reset();
     TTF_Quit();
 }
 
 TTF_Font* TextRenderer::fontAt(int pixelSize) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
-        return it->second.get();
+    if (face_) {
+        // One face for every size: another size is set on it rather than opened anew (each
+        // opened face keeps its own tables and caches of the large Hangul font).
+        if (pixelSize != faceSize_) {
+            if (TTF_SetFontSize(face_.get(), pixelSize) != 0) {
+                logError("could not size font " + font_.path + ": " + TTF_GetError());
+                return nullptr;
+            }
+            faceSize_ = pixelSize;
+        }
+        return face_.get();
     }
     SDL_RWops* rw = SDL_RWFromConstMem(file_->data(), static_cast<int>(file_->size()));
     FontPtr opened(rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, pixelSize, font_.faceIndex)
@@ -83,9 +92,9 @@ TTF_Font* TextRenderer::fontAt(int pixelSize) {
     // Unhinted outlines: FreeType's auto-hinter costs most of the time of a Hangul glyph, and
     // the game's text is large enough to look the same without it.
     TTF_SetFontHinting(opened.get(), TTF_HINTING_NONE);
-    TTF_Font* raw = opened.get();
-    fonts_.emplace(pixelSize, std::move(opened));
-    return raw;
+    face_ = std::move(opened);
+    faceSize_ = pixelSize;
+    return face_.get();
 }
 
 int TextRenderer::lineHeight(int pixelSize) {

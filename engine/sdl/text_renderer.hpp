@@ -3,7 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,8 +88,9 @@ class TextRenderer {
 
     SDL_Renderer* renderer_;
     FontFile font_;
-    std::unique_ptr<MappedFile> file_;  // every size is opened from this one mapping
-    std::map<int, FontPtr> fonts_;
+    std::unique_ptr<MappedFile> file_;  // the face is opened from this mapping
+    FontPtr face_;                      // one face, set to the size asked for last
+    int faceSize_ = 0;
     std::unordered_map<Key, Block, KeyHash> blocks_;
     std::uint64_t frame_ = 0;
 };
