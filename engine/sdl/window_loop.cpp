@@ -14,8 +14,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr auto kMaxFrameDelta = std::chrono::microseconds(1'000'000 / 3);
-// A sleeping loop still looks at the quit signals this often.
-constexpr auto kLongestSleep = std::chrono::milliseconds(500);
+// A quit signal wakes a sleeping loop through QuitSignalWakeup; this is only a safety net.
+constexpr auto kLongestSleep = std::chrono::seconds(5);
 
 // Sleeps until an event arrives (input, exposure, a finished asset) or `deadline`, whichever is
 // first, looking at the quit signals in between.
@@ -41,6 +41,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
                               const std::function<void(float)>& outputScaleChanged) {
     using Clock = FramePacer::Clock;
     WindowFrames frames(runtime, window, renderer, application, outputScaleChanged);
+    const QuitSignalWakeup signalWakeup;
     FramePacer pacer(application.targetFrameRate());
     Clock::time_point previous = Clock::now();
     bool first = true;

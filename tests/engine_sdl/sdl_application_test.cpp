@@ -1,5 +1,7 @@
 #include "engine/sdl/sdl_application.hpp"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -50,6 +52,23 @@ TEST(QuitSignals, TermAndIntAreNotedInsteadOfEndingTheProcess) {
         EXPECT_TRUE(quitSignalled()) << signal;
     }
     resetQuitSignal();
+}
+
+TEST(QuitSignals, ANotedSignalWakesAnEventWaitWithAQuitEvent) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    installQuitSignalHandlers();
+    resetQuitSignal();
+    {
+        const QuitSignalWakeup wakeup;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event event{};
+        EXPECT_EQ(SDL_WaitEventTimeout(&event, 100), 0) << "nothing to wake for yet";
+        std::raise(SIGTERM);
+        ASSERT_EQ(SDL_WaitEventTimeout(&event, 5000), 1);
+        EXPECT_EQ(event.type, SDL_QUIT);
+    }
+    resetQuitSignal();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
