@@ -1,6 +1,7 @@
 #include "persistence/guarded_prefs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -54,11 +55,31 @@ std::string digestFor(std::string_view type, int index, std::string_view value) 
         return {};
     }
     const std::string& tableKey = keys.keys[static_cast<std::size_t>(index)];
-    std::string text;
-    text.reserve(type.size() + keys.privateKey.size() + tableKey.size() + value.size() + 3);
-    text.append(type).append("_").append(keys.privateKey).append("_").append(tableKey);
+    thread_local std::string text;
+    text.assign(type).append("_").append(keys.privateKey).append("_").append(tableKey);
     text.append("_").append(value);
-    return persistence::md5Hex(text);
+    // The digests last worked out, since a tap that uses an item reads and writes the same few
+    // counts several times over (a digest depends on nothing but its text).
+    struct Known {
+        std::string text;
+        std::string digest;
+    };
+    constexpr std::size_t kKnown = 8;
+    thread_local std::array<Known, kKnown> known;
+    thread_local std::size_t nextKnown = 0;
+    for (const Known& k : known) {
+        if (!k.digest.empty() && k.text == text) {
+            return k.digest;
+        }
+    }
+    std::string digest = persistence::md5Hex(text);
+    if (!digest.empty()) {
+        Known& slot = known[nextKnown];
+        slot.text = text;
+        slot.digest = digest;
+        nextKnown = (nextKnown + 1) % kKnown;
+    }
+    return digest;
 }
 
 std::string intText(std::int32_t value) {
