@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the CPU of the release build's window under a virtual display (Xvfb), as a whole
 # process (every thread, the scheduler's exact run time):
-#   - a game that sits still (the board landed, nothing tapped): target under 0.5% of a core;
+#   - a game that sits still (the board landed, nothing tapped, the music playing): target under
+#     0.05% of a core;
 #   - a game whose balls keep falling (a click on the board every 0.4 s, xdotool): target under 5%.
 # Usage: bench/game/measure-cpu.sh [SECONDS]   (default 20 s for each measurement)
 # Needs Xvfb and xdotool (Debian packages xvfb, xdotool); installs them when missing.
