@@ -1,7 +1,7 @@
 // One tap on a full board, from ballClicked until the grid is final and the game-over check has
 // run, on the real game scene. Each iteration puts the same board back (outside the timing), so
-// every tap meets the same group. Targets: median under 5 us for a typical group, under 20 us
-// for a bomb.
+// every tap meets the same group. Targets: under 1.5 us for the group of 6, under 5 us for the
+// bomb.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
