@@ -66,8 +66,12 @@ engine::AudioClipPtr cachedOrMade(const std::optional<engine::ClipCache>& cache,
         }
     }
     engine::AudioClipPtr made = toClip(make());
-    if (cache && !made->samples().empty()) {
-        cache->store(*made);
+    if (cache && !made->samples().empty() && cache->store(*made)) {
+        // Read back as a later start reads it (mapped, in memory only while it plays), so the
+        // first start holds no more than the others.
+        if (engine::AudioClipPtr kept = cache->load(name)) {
+            return kept;
+        }
     }
     return made;
 }

@@ -220,7 +220,14 @@ TEST(SceneArt, FinishedSoundsAreKeptForTheNextStartWhichReadsThemBack) {
     // Before the next start the menu's track is cut short (a crash while it was copied by
     // hand, say) and the game's track is replaced by another stored clip: the first is made
     // again and kept, the second is read as stored.
-    fs::resize_file(cache.fileFor("bgm_menu"), 1000);
+    const auto menuTrack = samplesOf(made[15]);
+    {
+        // Cut short in a copy renamed over it: the clip mapped from the file stays whole.
+        const fs::path cut = dir / "cut";
+        fs::copy_file(cache.fileFor("bgm_menu"), cut);
+        fs::resize_file(cut, 1000);
+        fs::rename(cut, cache.fileFor("bgm_menu"));
+    }
     ASSERT_TRUE(cache.store(engine::AudioClip("bgm_game", 1, {5, 5, 5})));
     SceneArt second(ArtDetail::Full, 0.1f);
     second.setSoundCache(cache);
@@ -231,10 +238,10 @@ TEST(SceneArt, FinishedSoundsAreKeptForTheNextStartWhichReadsThemBack) {
         EXPECT_EQ(samplesOf(again[i]), samplesOf(made[i])) << made[i]->name();
     }
     EXPECT_EQ(samplesOf(again[14]), (std::vector<std::int16_t>{5, 5, 5}));
-    EXPECT_EQ(samplesOf(again[15]), samplesOf(made[15]));
+    EXPECT_EQ(samplesOf(again[15]), menuTrack);
     const auto repaired = cache.load("bgm_menu");
     ASSERT_NE(repaired, nullptr);
-    EXPECT_EQ(samplesOf(repaired), samplesOf(made[15]));
+    EXPECT_EQ(samplesOf(repaired), menuTrack);
     fs::remove_all(dir);
 }
 
