@@ -26,7 +26,11 @@ bool PictureTextures::writesInPlace(SDL_Renderer* renderer) {
 }
 
 TexturePtr PictureTextures::makeTexture(const Picture& picture, bool opaque, int width, int height,
-                                        std::uint32_t tint) const {
+                                        std::uint32_t tint, bool stored) const {
+    if (stored) {
+        width = picture.storedWidth();
+        height = picture.storedHeight();
+    }
     const Uint32 format = opaque ? formats_.opaque : formats_.translucent;
     // The software renderer's textures are plain surfaces: locked, they hand out their own
     // pixels, so the picture is packed (and resized) straight into them. Elsewhere a streaming
@@ -56,16 +60,16 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, bool opaque, int
     };
     // Rows of the picture at its own size; a stretched one is stretched out a row at a time.
     std::vector<std::uint8_t> fullRow(
-        picture.stretched() ? static_cast<std::size_t>(picture.width()) * 4U : 0U);
+        picture.stretched() && !stored ? static_cast<std::size_t>(picture.width()) * 4U : 0U);
     auto sourceRow = [&picture, &fullRow](int y) -> const std::uint8_t* {
         if (!fullRow.empty()) {
             picture.fullRow(y, fullRow.data());
             return fullRow.data();
         }
         return picture.pixels().data() +
-               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width()) * 4U;
+               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.storedWidth()) * 4U;
     };
-    if (width == picture.width() && height == picture.height()) {
+    if (stored || (width == picture.width() && height == picture.height())) {
         for (int y = 0; y < height; ++y) {
             packRow(y, sourceRow(y));
         }
@@ -120,10 +124,19 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
             return v.drawable(tintRgb, entry->opaque);
         }
     }
+    // At its full size a stretched picture needs no more than its stored pixels.
+    const bool sliced =
+        picture.stretched() && width == picture.width() && height == picture.height();
     if (entry->variants.size() < kMaxVariantsPerPicture) {
-        if (TexturePtr texture = makeTexture(picture, entry->opaque, width, height, tintRgb)) {
-            entry->variants.push_back(
-                {width, height, tintRgb, std::move(texture), nextTextureId(), frame_});
+        if (TexturePtr texture =
+                makeTexture(picture, entry->opaque, width, height, tintRgb, sliced)) {
+            Variant v{width, height, tintRgb, std::move(texture), nextTextureId(), frame_};
+            if (sliced) {
+                v.sliced = true;
+                v.textureWidth = picture.storedWidth();
+                v.textureHeight = picture.storedHeight();
+            }
+            entry->variants.push_back(std::move(v));
             return entry->variants.back().drawable(tintRgb, entry->opaque);
         }
         return {};
@@ -135,7 +148,7 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
         return std::abs(v.width - width) + std::abs(v.height - height);
     };
     for (Variant& v : entry->variants) {
-        if (v.tint == kWhite && (best == nullptr || distance(v) < distance(*best))) {
+        if (v.tint == kWhite && !v.sliced && (best == nullptr || distance(v) < distance(*best))) {
             best = &v;
         }
     }

@@ -17,7 +17,8 @@ namespace engine::sdl {
 // sizes or tints (a shrinking ball) keeps a few variants; beyond that the nearest variant is
 // scaled and tinted while drawing. Variants not drawn for kKeepFrames drawn frames are released.
 // Opaque pictures are kept in the output's own pixel layout, translucent ones in the alpha
-// layout that matches it (see TextureFormats).
+// layout that matches it (see TextureFormats). A stretched picture drawn at its full size keeps
+// only its stored pixels as a texture, drawn as slices (see picture_slices.hpp).
 class PictureTextures {
   public:
     static constexpr int kKeepFrames = 90;
@@ -26,7 +27,8 @@ class PictureTextures {
     // What to draw: the texture, and whether the tint's colour is already in it (otherwise
     // the caller applies it as a colour modulation). Its size may differ from the one asked for.
     // `id` tells textures apart for as long as the process runs (see nextTextureId); `opaque`
-    // says whether every pixel of the picture is.
+    // says whether every pixel of the picture is. `sliced`: the texture holds the picture's
+    // stored pixels only, to be drawn in slices to its full size.
     struct Drawable {
         SDL_Texture* texture = nullptr;
         bool tintBaked = false;
@@ -34,6 +36,7 @@ class PictureTextures {
         int height = 0;
         std::uint64_t id = 0;
         bool opaque = false;
+        bool sliced = false;
     };
 
     explicit PictureTextures(SDL_Renderer* renderer, TextureFormats formats = {})
@@ -56,9 +59,14 @@ class PictureTextures {
         TexturePtr texture;
         std::uint64_t id;
         std::uint64_t lastUsed;
+        // Drawn at width x height from a texture of the stored pixels.
+        bool sliced = false;
+        int textureWidth = width;
+        int textureHeight = height;
 
         Drawable drawable(std::uint32_t tintAsked, bool opaque) const {
-            return {texture.get(), tint == tintAsked, width, height, id, opaque};
+            return {texture.get(), tint == tintAsked, textureWidth, textureHeight, id, opaque,
+                    sliced};
         }
     };
     struct Entry {
@@ -74,8 +82,9 @@ class PictureTextures {
     // The entry for `picture` (made afresh when the address now holds another picture), or
     // nullptr for a picture without pixels.
     Entry* entryFor(const Picture& picture);
+    // A texture of the picture at width x height, or of its stored pixels as they are.
     TexturePtr makeTexture(const Picture& picture, bool opaque, int width, int height,
-                           std::uint32_t tint) const;
+                           std::uint32_t tint, bool stored = false) const;
     // Whether the renderer's locked textures are their own pixels (the software renderer's).
     static bool writesInPlace(SDL_Renderer* renderer);
 

@@ -8,6 +8,7 @@
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
+#include "engine/sdl/picture_slices.hpp"
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/text_label.hpp"
 
@@ -100,7 +101,22 @@ void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
                        drawable.tintBaked ? SDL_Color{255, 255, 255, color.a} : color);
     // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
     op.blend = color.a == 255 && drawable.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    addOp(op);
+    if (!drawable.sliced) {
+        addOp(op);
+        return;
+    }
+    // Corners, edges and middle, each from its stored pixels.
+    const SliceSpans columns = sliceSpans(where.w, drawable.width);
+    const SliceSpans rows = sliceSpans(where.h, drawable.height);
+    for (int r = 0; r < rows.count; ++r) {
+        const SliceSpan& row = rows.spans[static_cast<std::size_t>(r)];
+        for (int c = 0; c < columns.count; ++c) {
+            const SliceSpan& column = columns.spans[static_cast<std::size_t>(c)];
+            op.src = {column.src, row.src, column.srcSize, row.srcSize};
+            op.dst = {where.x + column.dst, where.y + row.dst, column.dstSize, row.dstSize};
+            addOp(op);
+        }
+    }
 }
 
 void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {

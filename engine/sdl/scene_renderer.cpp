@@ -126,8 +126,8 @@ void SceneRenderer::drawArea(const SDL_Rect& area) {
         if (SDL_HasIntersection(&visible, &area) == SDL_FALSE) {
             continue;
         }
+        SDL_Rect clip = area;
         if (op.clipped) {
-            SDL_Rect clip{0, 0, 0, 0};
             SDL_IntersectRect(&area, &op.clip, &clip);
             SDL_RenderSetClipRect(renderer_, &clip);
             cut = true;
@@ -135,11 +135,11 @@ void SceneRenderer::drawArea(const SDL_Rect& area) {
             SDL_RenderSetClipRect(renderer_, &area);
             cut = false;
         }
-        run(op);
+        run(op, clip);
     }
 }
 
-void SceneRenderer::run(const DrawOp& op) {
+void SceneRenderer::run(const DrawOp& op, const SDL_Rect& clip) {
     const SDL_Color& c = op.color;
     if (op.kind == DrawOp::Kind::Fill) {
         SDL_SetRenderDrawBlendMode(renderer_, op.blend);
@@ -150,7 +150,15 @@ void SceneRenderer::run(const DrawOp& op) {
     SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(op.texture, c.a);
     SDL_SetTextureBlendMode(op.texture, op.blend);
-    SDL_RenderCopy(renderer_, op.texture, nullptr, &op.dst);
+    if (op.scaled()) {
+        SDL_RenderCopy(renderer_, op.texture, op.src.w > 0 ? &op.src : nullptr, &op.dst);
+        return;
+    }
+    SDL_Rect src{0, 0, 0, 0};
+    SDL_Rect dst{0, 0, 0, 0};
+    if (cutCopy(op, clip, src, dst)) {
+        SDL_RenderCopy(renderer_, op.texture, &src, &dst);
+    }
 }
 
 SDL_Texture* SceneRenderer::dotTexture() {

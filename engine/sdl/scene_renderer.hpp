@@ -67,7 +67,8 @@ class SceneRenderer {
     // Adds a planned op, cut to the clip of the item being planned.
     void addOp(DrawOp op);
     void drawArea(const SDL_Rect& area);
-    void run(const DrawOp& op);
+    // One op, with `clip` the renderer's clip while it runs.
+    void run(const DrawOp& op, const SDL_Rect& clip);
     SDL_Texture* dotTexture();
 
     SDL_Renderer* renderer_;

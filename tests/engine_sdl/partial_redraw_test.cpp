@@ -80,6 +80,16 @@ struct Scene {
         // Its clip cuts through balls on every side and through the shrinking (scaled) ball.
         well = &testing::makeBox(canvas, "Well", 0, 0, 1080, 1920);
         well->addComponent<RectMask>().setInsets({100, 500, 120, 300});
+        // A translucent stretched picture at its full size (250 x 150 output pixels), drawn in
+        // slices that the clip cuts on its left.
+        std::vector<std::uint8_t> tray;
+        for (int i = 0; i < 15 * 15; ++i) {
+            tray.insert(tray.end(), {static_cast<std::uint8_t>(i), 120,
+                                     static_cast<std::uint8_t>(255 - i), 160});
+        }
+        testing::makeBox(*well, "Tray", 40, 900, 1000, 600)
+            .addComponent<Image>()
+            .setPicture(std::make_shared<const Picture>(250, 150, 15, 15, std::move(tray), "tray"));
         for (int i = 0; i < 30; ++i) {
             GameObject& b =
                 testing::makeBox(i % 2 == 0 ? canvas : *well, "Ball", 60.0F + 160.0F * (i % 6),

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sdl/picture_slices.hpp"
+
 namespace engine::sdl {
 namespace {
 
@@ -100,7 +102,7 @@ std::vector<Uint32> drawn(SDL_Renderer* renderer, SDL_Surface* target, SDL_Textu
     return pixels;
 }
 
-TEST_F(PictureTexturesTest, AStretchedPictureIsDrawnAsItsFullPicture) {
+TEST_F(PictureTexturesTest, AStretchedPictureKeepsItsStoredPixelsAtItsFullSize) {
     // A translucent 5 x 5 picture whose middle row and column stretch to 30 x 20.
     std::vector<std::uint8_t> stored;
     for (int i = 0; i < 25; ++i) {
@@ -110,15 +112,55 @@ TEST_F(PictureTexturesTest, AStretchedPictureIsDrawnAsItsFullPicture) {
     }
     const Picture stretched(30, 20, 5, 5, stored, "stretched");
     const Picture full(30, 20, stretched.expanded(), "full");
+    const Picture small(5, 5, stored, "small");
     PictureTextures textures(renderer_.get());
-    for (const auto& [w, h] : {std::pair{30, 20}, std::pair{45, 31}}) {
-        const auto a = textures.get(stretched, w, h, 0xFFCC88);
-        const auto b = textures.get(full, w, h, 0xFFCC88);
-        ASSERT_NE(a.texture, nullptr);
-        ASSERT_NE(b.texture, nullptr);
-        EXPECT_EQ(drawn(renderer_.get(), target_.get(), a.texture, w, h),
-                  drawn(renderer_.get(), target_.get(), b.texture, w, h))
-            << w << "x" << h;
+
+    // At its full size: a texture of the stored pixels, to be drawn in slices.
+    const auto sliced = textures.get(stretched, 30, 20, 0xFFCC88);
+    ASSERT_NE(sliced.texture, nullptr);
+    EXPECT_TRUE(sliced.sliced);
+    EXPECT_TRUE(sliced.tintBaked);
+    EXPECT_EQ(sliced.width, 5);
+    EXPECT_EQ(sliced.height, 5);
+    const auto same = textures.get(small, 5, 5, 0xFFCC88);
+    EXPECT_EQ(drawn(renderer_.get(), target_.get(), sliced.texture, 5, 5),
+              drawn(renderer_.get(), target_.get(), same.texture, 5, 5));
+    EXPECT_FALSE(textures.get(full, 30, 20, 0xFFCC88).sliced);
+
+    // At any other size (a panel popping in): the full picture resized.
+    const auto a = textures.get(stretched, 45, 31, 0xFFCC88);
+    const auto b = textures.get(full, 45, 31, 0xFFCC88);
+    ASSERT_NE(a.texture, nullptr);
+    ASSERT_NE(b.texture, nullptr);
+    EXPECT_FALSE(a.sliced);
+    EXPECT_EQ(drawn(renderer_.get(), target_.get(), a.texture, 45, 31),
+              drawn(renderer_.get(), target_.get(), b.texture, 45, 31));
+}
+
+TEST(PictureSlices, SplitAnAxisAsThePictureStretchesIt) {
+    struct Case {
+        int full;
+        int stored;
+        std::vector<SliceSpan> spans;  // src, srcSize, dst, dstSize
+    };
+    const std::vector<Case> cases = {
+        {30, 5, {{0, 2, 0, 2}, {2, 1, 2, 26}, {3, 2, 28, 2}}},
+        {5, 5, {{0, 5, 0, 5}}},  // not stretched: one copy
+        {7, 1, {{0, 1, 0, 7}}},
+        {6, 2, {{0, 1, 0, 1}, {1, 1, 1, 5}}},
+        {4, 0, {}},
+        {3, 4, {}},
+    };
+    for (const Case& c : cases) {
+        const SliceSpans got = sliceSpans(c.full, c.stored);
+        ASSERT_EQ(got.count, static_cast<int>(c.spans.size())) << c.full << " from " << c.stored;
+        for (std::size_t i = 0; i < c.spans.size(); ++i) {
+            const SliceSpan& g = got.spans[i];
+            const SliceSpan& e = c.spans[i];
+            EXPECT_EQ(std::vector<int>({g.src, g.srcSize, g.dst, g.dstSize}),
+                      std::vector<int>({e.src, e.srcSize, e.dst, e.dstSize}))
+                << c.full << " from " << c.stored << ", span " << i;
+        }
     }
 }
 

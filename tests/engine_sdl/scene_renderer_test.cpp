@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "engine/group_opacity.hpp"
 #include "engine/headless_runner.hpp"
@@ -221,6 +225,49 @@ TEST_F(SceneRendererTest, MaskedPicturesFillsAndParticlesShowOnlyInsideTheClip) 
     draw();
     expectNear(at(10, 100), {0, 0, 255});
     expectNear(at(40, 58), {255, 0, 0});
+}
+
+TEST_F(SceneRendererTest, AStretchedPictureLooksLikeItsFullPictureWhereverAMaskCutsIt) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.2F, 0.3F, 0.4F, 1.0F});
+    // A translucent 9 x 7 picture, every stored pixel its own colour, stretched to 60 x 40 output
+    // pixels; the clip (output x 30 to 73, y 91 to 122) cuts its middle and its right corners.
+    std::vector<std::uint8_t> stored;
+    for (int i = 0; i < 63; ++i) {
+        stored.insert(stored.end(), {static_cast<std::uint8_t>(i * 4), 200,
+                                     static_cast<std::uint8_t>(250 - i * 3),
+                                     static_cast<std::uint8_t>(80 + i * 2)});
+    }
+    const auto stretched = std::make_shared<const Picture>(60, 40, 9, 7, stored, "card");
+    GameObject& tray = testing::makeBox(*canvas_, "Tray", 300, 700, 430, 310);
+    tray.addComponent<RectMask>();
+    auto& card = testing::makeBox(tray, "Card", -150, -100, 600, 400).addComponent<Image>();
+    card.setPicture(stretched);
+    card.setColor({1.0F, 0.8F, 0.9F, 1.0F});
+    draw();
+    const std::vector<Uint32> sliced = pixels_;
+    expectNear(at(20, 100), {51, 77, 102});  // outside the clip, the background
+
+    card.setPicture(std::make_shared<const Picture>(60, 40, stretched->expanded(), "full"));
+    renderer_->invalidate();
+    draw();
+    // The same colours, within the rounding by which SDL's stretching and plain copies blend
+    // translucent pixels differently (up to 2 on this picture; the target's own alpha, which no
+    // window shows, is not compared). A misplaced slice is off by far more.
+    int worst = 0;
+    std::size_t where = 0;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        for (unsigned shift = 0; shift < 24; shift += 8) {
+            const int d = std::abs(static_cast<int>((sliced[i] >> shift) & 0xFFU) -
+                                   static_cast<int>((pixels_[i] >> shift) & 0xFFU));
+            if (d > worst) {
+                worst = d;
+                where = i;
+            }
+        }
+    }
+    EXPECT_LE(worst, 2) << "at output (" << where % 108 << ", " << where / 108 << ")";
 }
 
 TEST_F(SceneRendererTest, LetterboxesAWiderOutput) {
