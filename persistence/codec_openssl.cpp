@@ -1,40 +1,22 @@
+// MD5 comes from OpenSSL's low-level digest functions, deprecated in OpenSSL 3 but kept there:
+// fetching it through EVP starts the provider machinery, which touches about 2 MB of the library
+// in every run for the few digests a run computes. Base64 is EVP's block coder, which starts
+// nothing.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
-
-#include <memory>
+#include <openssl/md5.h>
 
 #include "persistence/codec_backend.hpp"
 
 namespace persistence::codec_backend {
-namespace {
-
-struct DigestContextDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-struct DigestDeleter {
-    void operator()(EVP_MD* digest) const { EVP_MD_free(digest); }
-};
-
-// The MD5 implementation is fetched once and its context reused: every stored value read or
-// written computes one digest.
-struct Md5Engine {
-    std::unique_ptr<EVP_MD, DigestDeleter> md{EVP_MD_fetch(nullptr, "MD5", nullptr)};
-    std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context{EVP_MD_CTX_new()};
-};
-
-}  // namespace
 
 std::optional<std::array<std::uint8_t, 16>> md5(std::string_view text) {
-    static Md5Engine engine;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (!engine.md || !engine.context ||
-        EVP_DigestInit_ex(engine.context.get(), engine.md.get(), nullptr) != 1 ||
-        EVP_DigestUpdate(engine.context.get(), text.data(), text.size()) != 1 ||
-        EVP_DigestFinal_ex(engine.context.get(), digest, &size) != 1 || size != 16) {
+    MD5_CTX context;
+    std::array<std::uint8_t, 16> result{};
+    if (MD5_Init(&context) != 1 || MD5_Update(&context, text.data(), text.size()) != 1 ||
+        MD5_Final(result.data(), &context) != 1) {
         return std::nullopt;
     }
-    std::array<std::uint8_t, 16> result{};
-    std::copy(digest, digest + 16, result.begin());
     return result;
 }
 
