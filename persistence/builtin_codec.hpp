@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// MD5 and Base64 written out (the game needs a few digests per run, not a crypto library). Both
-// follow the standard algorithms byte for byte; the tests hold them against OpenSSL.
+// MD5 and Base64 written out, for builds without OpenSSL (the browser's). Both follow the
+// standard algorithms byte for byte, so their results are the desktop build's.
 namespace persistence::builtin {
 
 std::array<std::uint8_t, 16> md5(std::string_view text);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// The primitives under codec.hpp, our own (codec_builtin.cpp). codec.cpp does the checking and
-// formatting.
+// The primitives under codec.hpp: OpenSSL's on the desktop (codec_openssl.cpp), our own where
+// there is no OpenSSL (codec_builtin.cpp). codec.cpp does the checking and formatting.
 namespace persistence::codec_backend {
 
 // None when no MD5 implementation is available.

@@ -1,7 +1,6 @@
 #include "engine/sdl/font_lookup.hpp"
 
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -81,21 +80,9 @@ std::optional<FontFile> match(const char* family) {
     return found;
 }
 
-// Where Debian's fonts-nanum puts NanumGothic, the font asked for first. Found there, it is used
-// without starting fontconfig, whose configuration and caches take milliseconds to load.
-constexpr const char* kPackagedFont = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-
-bool regularFile(const char* path) {
-    struct stat info {};
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
 }  // namespace
 
 std::optional<FontFile> findKoreanFont() {
-    if (regularFile(kPackagedFont)) {
-        return FontFile{kPackagedFont, 0, "NanumGothic"};
-    }
     if (FcInit() == FcFalse) {
         logError("fontconfig could not be initialised; text will not be drawn");
         return std::nullopt;

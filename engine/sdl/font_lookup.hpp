@@ -12,9 +12,9 @@ struct FontFile {
     std::string family;
 };
 
-// A regular-weight font that covers Korean: NanumGothic where Debian's fonts-nanum installs it,
-// else whatever fontconfig finds, preferring NanumGothic, then NanumSquare, then what it ranks
-// best for lang=ko. A system without any Korean font gives std::nullopt.
+// Asks fontconfig for a regular-weight font that covers Korean, preferring NanumGothic, then
+// NanumSquare, then whatever fontconfig ranks best for lang=ko. No path is assumed: a system
+// without any Korean font gives std::nullopt.
 std::optional<FontFile> findKoreanFont();
 
 }  // namespace engine::sdl
