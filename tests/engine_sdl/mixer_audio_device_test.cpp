@@ -147,6 +147,54 @@ TEST(MixerAudioDevice, PlaysTheClipsSamplesAsTheyAreAtTheirVolumes) {
     std::filesystem::remove(file);
 }
 
+std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples(5 * AudioClip::kSampleRate);
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+    samples.resize(static_cast<std::size_t>(in.gcount()) / sizeof(std::int16_t));
+    std::filesystem::remove(file);
+    return samples;
+}
+
+// The disk driver writes each opening of the device to the file named when it opens: the music
+// (a ramp, each sample its own frame number) goes on in the second where it stopped in the first,
+// having skipped at most the short buffer that was mixed but not played.
+TEST(MixerAudioDevice, TheMusicGoesOnWhereItWasWhenTheDeviceReopensWithLongBuffers) {
+    const auto dir = std::filesystem::path(testing::TempDir());
+    const auto shortFile = dir / "mixer_audio_short.raw";
+    const auto longFile = dir / "mixer_audio_long.raw";
+    constexpr int kPeriod = 20000;
+    std::vector<std::int16_t> ramp(kPeriod);
+    for (int i = 0; i < kPeriod; ++i) {
+        ramp[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i);
+    }
+    {
+        Driver disk("disk", shortFile.string());
+        auto device = openDevice(0.1);
+        ASSERT_TRUE(device);
+        const auto music = device->createSource();
+        const auto sounds = device->createSource();
+        device->play(music, std::make_shared<const AudioClip>("ramp", 1, std::move(ramp)), true,
+                     1.0F);
+        device->playOneShot(sounds, constant("silent pop", 0.05, 0), 1.0F);
+        ASSERT_EQ(device->deviceFrames(), 512);
+        setenv("SDL_DISKAUDIOFILE", longFile.string().c_str(), 1);
+        advanceUntil(*device, [&] { return device->deviceFrames() == 1024; });
+        ASSERT_EQ(device->deviceFrames(), 1024);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto before = readSamples(shortFile);
+    const auto after = readSamples(longFile);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    const int skipped = (after.front() - before.back() - 1 + kPeriod) % kPeriod;
+    EXPECT_LE(skipped, 512) << "from " << before.back() << " to " << after.front();
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], (after[i - 1] + 1) % kPeriod) << "at " << i;
+    }
+}
+
 TEST(MixerAudioDevice, ClosesOnceSilentAsksForTheFrameThatClosesItAndReopensForTheNextSound) {
     Driver dummy("dummy");
     auto device = openDevice(0.1);
