@@ -21,8 +21,8 @@ namespace sdl = engine::sdl;
 std::unique_ptr<engine::AudioDevice> openAudio() {
     sdl::MixerAudioDevice::Options options;
 #ifdef __EMSCRIPTEN__
-    // The page has one audio output; the browser mixes on its own thread anyway.
-    options.separateMusic = false;
+    // The browser mixes on its own thread anyway: short buffers for everything.
+    options.musicFrames = options.effectFrames;
 #endif
     if (auto device = sdl::MixerAudioDevice::open(options)) {
         return device;

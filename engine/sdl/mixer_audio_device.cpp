@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/log.hpp"
@@ -10,8 +11,9 @@
 namespace engine::sdl {
 namespace {
 
-constexpr int kMusic = 0;
-constexpr int kEffects = 1;
+constexpr int kFormatChannels = 1;  // the clips' own: every sound the game makes is mono
+constexpr int kOneShotTag = 1;
+constexpr int kKeptTag = 2;
 
 }  // namespace
 
@@ -23,34 +25,92 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(Options options) {
         return nullptr;
     }
     auto device = std::make_unique<MixerAudioDevice>(Private{}, options);
-    // Both outputs are tried at once, so a machine whose audio does not open, or opens only one
-    // output at a time, is known before anything plays. Unused, they close after the idle time.
-    Out& effects = device->outputs_[kEffects];
-    if (!effects.output->open()) {
+    // Opened at once, so a machine whose audio does not open is known before anything plays.
+    // Unused, it closes after the idle time.
+    if (!device->openDevice(options.effectFrames)) {
         return nullptr;  // the destructor ends the audio subsystem
     }
-    effects.silentSince = Clock::now();
-    if (options.separateMusic) {
-        Out& music = device->outputs_[kMusic];
-        device->shared_ = !music.output->open();
-        music.silentSince = Clock::now();
-        if (device->shared_) {
-            logInfo("one sound output at a time: the music shares the sounds' output");
-        }
-    }
+    device->silentSince_ = Clock::now();
     return device;
 }
 
-MixerAudioDevice::MixerAudioDevice(Private, Options options) : options_(options) {
-    outputs_[kMusic].output = std::make_unique<AudioOutput>("music", options_.musicFrames);
-    outputs_[kEffects].output = std::make_unique<AudioOutput>("sound", options_.effectFrames);
-}
+MixerAudioDevice::MixerAudioDevice(Private, Options options) : options_(options) {}
 
 MixerAudioDevice::~MixerAudioDevice() {
-    for (Out& out : outputs_) {
-        out.output->close();
-    }
+    closeDevice();
+    loops_.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// SDL_mixer calls this on its audio thread, into a buffer of silence, before it adds the
+// channels on top.
+void SDLCALL MixerAudioDevice::mixLoops(void* self, Uint8* stream, int length) {
+    auto& device = *static_cast<MixerAudioDevice*>(self);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const auto frames = static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kFormatChannels);
+    const std::lock_guard lock(device.loopsLock_);
+    for (Loop& loop : device.loops_) {
+        const std::span<const std::int16_t> samples = loop.clip->samples();
+        const bool stereo = loop.clip->channels() == 2;
+        const std::size_t count = loop.clip->frameCount();
+        for (std::size_t i = 0; i < frames; ++i) {
+            const std::int32_t sample =
+                stereo ? (samples[2 * loop.position] + samples[2 * loop.position + 1]) / 2
+                       : samples[loop.position];
+            const std::int32_t sum = out[i] + ((sample * loop.gain) >> 15);
+            out[i] = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
+            if (++loop.position == count) {
+                loop.position = 0;
+            }
+        }
+    }
+}
+
+// In the clips' format; SDL converts to what the sound card takes.
+bool MixerAudioDevice::openDevice(int frames) {
+    if (open_ && frames_ == frames) {
+        return true;
+    }
+    closeDevice();
+    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, kFormatChannels, frames, nullptr,
+                            0) != 0) {
+        logInfo(std::string("no audio: ") + Mix_GetError());
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    Mix_HookMusic(&MixerAudioDevice::mixLoops, this);
+    open_ = true;
+    frames_ = frames;
+    return true;
+}
+
+// Drops what was buffered. The loops keep their positions for the next open.
+void MixerAudioDevice::closeDevice() {
+    if (!open_) {
+        return;
+    }
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    for (Channel& channel : channels_) {
+        releaseChannel(channel);
+    }
+    open_ = false;
+    silentSince_.reset();
+    onlyLoopsSince_.reset();
+}
+
+// On the game's thread, once the channel no longer plays the chunk.
+void MixerAudioDevice::releaseChannel(Channel& channel) {
+    channel.chunk.reset();
+    if (channel.clip) {
+        channel.clip->releasePages();  // a clip kept in a file leaves memory until played again
+    }
+    channel.clip.reset();
+    channel.serial = 0;
+}
+
+bool MixerAudioDevice::anyChannelPlaying() const {
+    return open_ && Mix_Playing(-1) > 0;
 }
 
 AudioDevice::SourceId MixerAudioDevice::createSource() {
@@ -74,58 +134,107 @@ MixerAudioDevice::Playing MixerAudioDevice::start(const AudioClipPtr& clip, bool
     if (!clip || clip->frameCount() == 0) {
         return {};
     }
-    if (shared_) {
-        // Short buffers from the first sound that is not the music on.
-        Out& out = outputs_[kEffects];
-        const int frames = loop && out.output->isOpen() ? out.output->frames()
-                           : loop                       ? options_.musicFrames
-                                                        : options_.effectFrames;
-        if (!loop) {
-            out.onlyLoopsSince.reset();
-        }
-        if (!out.output->open(frames)) {
+    const float level = std::clamp(volume, 0.0f, 1.0f);
+    if (loop) {
+        // Music alone on a closed device: long buffers from the start.
+        if (!open_ && !openDevice(options_.musicFrames)) {
             return {};
         }
-        out.silentSince.reset();
-        const VoiceMixer::Voice voice = out.output->withMixer(
-            [&](VoiceMixer& mixer) { return mixer.start(clip, loop, volume, keep); });
-        return voice.valid() ? Playing{kEffects, voice} : Playing{};
+        silentSince_.reset();
+        Loop started{++serial_, clip, 0, static_cast<std::int32_t>(std::lround(level * 32768.0f))};
+        const std::lock_guard lock(loopsLock_);
+        loops_.push_back(std::move(started));
+        return {-1, serial_};
     }
-    const int preferred = loop && options_.separateMusic ? kMusic : kEffects;
-    for (const int index : {preferred, 1 - preferred}) {
-        Out& out = outputs_[static_cast<std::size_t>(index)];
-        if (!out.output->open()) {
-            continue;
+    if (clip->channels() != kFormatChannels) {
+        if (!warnedFormat_) {
+            logWarning("sound " + clip->name() + " not played: only mono clips play once");
+            warnedFormat_ = true;
         }
-        out.silentSince.reset();
-        const VoiceMixer::Voice voice = out.output->withMixer(
-            [&](VoiceMixer& mixer) { return mixer.start(clip, loop, volume, keep); });
-        return voice.valid() ? Playing{index, voice} : Playing{};
+        return {};
     }
-    return {};
+    // Short buffers from the first sound that is not the music on.
+    onlyLoopsSince_.reset();
+    if (!openDevice(options_.effectFrames)) {
+        return {};
+    }
+    silentSince_.reset();
+    const std::span<const std::int16_t> samples = clip->samples();
+    // SDL_mixer only reads a chunk's samples; the clip stays alive while its channel plays.
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk(
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data())),
+                          static_cast<Uint32>(samples.size_bytes())));
+    if (!chunk) {
+        logWarning(std::string("sound not played: ") + Mix_GetError());
+        return {};
+    }
+    Mix_VolumeChunk(chunk.get(), static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+    int channel = Mix_PlayChannel(-1, chunk.get(), 0);
+    if (channel < 0) {
+        // Every channel busy: the oldest one-shot makes room; a kept voice is never taken.
+        const int oldest = Mix_GroupOldest(kOneShotTag);
+        if (oldest < 0) {
+            return {};
+        }
+        Mix_HaltChannel(oldest);
+        channel = Mix_PlayChannel(oldest, chunk.get(), 0);
+        if (channel < 0) {
+            return {};
+        }
+    }
+    Mix_GroupChannel(channel, keep ? kKeptTag : kOneShotTag);
+    Channel& slot = channels_[static_cast<std::size_t>(channel)];
+    releaseChannel(slot);  // what it played before has ended
+    slot.clip = clip;
+    slot.chunk = std::move(chunk);
+    slot.serial = ++serial_;
+    slot.ends = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(clip->lengthSeconds()));
+    return {channel, serial_};
 }
 
 bool MixerAudioDevice::playing(const Playing& p) const {
-    if (p.output < 0 || !p.voice.valid()) {
+    if (p.serial == 0) {
         return false;
     }
-    return outputs_[static_cast<std::size_t>(p.output)].output->withMixer(
-        [&](const VoiceMixer& mixer) { return mixer.playing(p.voice); });
+    if (p.channel < 0) {
+        return std::any_of(loops_.begin(), loops_.end(),
+                           [&](const Loop& loop) { return loop.serial == p.serial; });
+    }
+    return open_ && channels_[static_cast<std::size_t>(p.channel)].serial == p.serial &&
+           Mix_Playing(p.channel) != 0;
 }
 
 void MixerAudioDevice::stopVoice(const Playing& p) {
-    if (p.output < 0) {
+    if (p.serial == 0) {
         return;
     }
-    AudioOutput& output = *outputs_[static_cast<std::size_t>(p.output)].output;
-    const bool silent = output.withMixer([&](VoiceMixer& mixer) {
-        mixer.stop(p.voice);
-        return !mixer.anyPlaying();
-    });
-    // The music's buffers are long: closing its output drops what it had buffered, so music
-    // switched off stops at once and a new track starts at once.
-    if (p.output == kMusic && silent) {
-        output.close();
+    if (p.channel >= 0) {
+        Channel& channel = channels_[static_cast<std::size_t>(p.channel)];
+        if (open_ && channel.serial == p.serial) {
+            Mix_HaltChannel(p.channel);
+            releaseChannel(channel);
+        }
+        return;
+    }
+    AudioClipPtr ended;  // let go outside the lock
+    bool none = false;
+    {
+        const std::lock_guard lock(loopsLock_);
+        auto it = std::find_if(loops_.begin(), loops_.end(),
+                               [&](const Loop& loop) { return loop.serial == p.serial; });
+        if (it == loops_.end()) {
+            return;
+        }
+        ended = std::move(it->clip);
+        loops_.erase(it);
+        none = loops_.empty();
+    }
+    ended->releasePages();
+    // Long buffers hold a third of a second of it: closing drops them, so music switched off
+    // stops at once and a new track starts at once. Nothing else plays while they are long.
+    if (none && open_ && frames_ == options_.musicFrames && !anyChannelPlaying()) {
+        closeDevice();
     }
 }
 
@@ -136,7 +245,7 @@ void MixerAudioDevice::playOneShot(SourceId source, const AudioClipPtr& clip, fl
     }
     std::erase_if(s->oneShots, [this](const Playing& p) { return !playing(p); });
     const Playing p = start(clip, false, volume, false);
-    if (p.voice.valid()) {
+    if (p.serial != 0) {
         s->oneShots.push_back(p);
     }
 }
@@ -169,82 +278,71 @@ bool MixerAudioDevice::isPlaying(SourceId source) const {
 }
 
 void MixerAudioDevice::advance(double /*seconds*/) {
+    if (!open_) {
+        return;
+    }
     const Clock::time_point now = Clock::now();
     const auto idle = std::chrono::duration<double>(options_.idleSeconds);
-    for (Out& out : outputs_) {
-        // Clips of voices that ended are let go here, on the game's thread.
-        const auto [sounding, onlyLoops] = out.output->withMixer([](VoiceMixer& mixer) {
-            mixer.releaseEnded();
-            return std::pair(mixer.anyPlaying(), mixer.anyLooping() && mixer.secondsLeft() == 0);
-        });
-        if (shared_ && out.output->isOpen() && onlyLoops &&
-            out.output->frames() != options_.musicFrames) {
-            if (!out.onlyLoopsSince) {
-                out.onlyLoopsSince = now;
-            }
-            if (now - *out.onlyLoopsSince >= idle) {
-                out.output->open(options_.musicFrames);  // the music alone: wake less often
-                out.onlyLoopsSince.reset();
-            }
-        } else if (!onlyLoops) {
-            out.onlyLoopsSince.reset();
+    // Clips of sounds that ended are let go here, on the game's thread.
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        if (channels_[i].serial != 0 && Mix_Playing(static_cast<int>(i)) == 0) {
+            releaseChannel(channels_[i]);
         }
-        if (!out.output->isOpen() || sounding) {
-            out.silentSince.reset();
-            continue;
+    }
+    const bool sounds = anyChannelPlaying();
+    const bool music = !loops_.empty();
+    if (music && !sounds && frames_ != options_.musicFrames) {
+        if (!onlyLoopsSince_) {
+            onlyLoopsSince_ = now;
         }
-        if (!out.silentSince) {
-            out.silentSince = now;
+        if (now - *onlyLoopsSince_ >= idle) {
+            openDevice(options_.musicFrames);  // the music alone: wake less often
         }
-        if (now - *out.silentSince >= idle) {
-            out.output->close();
-            out.silentSince.reset();
-        }
+    } else if (sounds) {
+        onlyLoopsSince_.reset();
+    }
+    if (!open_ || sounds || music) {
+        silentSince_.reset();
+        return;
+    }
+    if (!silentSince_) {
+        silentSince_ = now;
+    }
+    if (now - *silentSince_ >= idle) {
+        closeDevice();
     }
 }
 
-// An open output with nothing looping on it wants a frame when its last sound has ended and
-// another when it has been silent long enough to close; the shared output with the music on it
-// the same to move to long buffers; even in a window where nothing else runs.
+// An open device with no music wants a frame when its last sound has ended and another when it
+// has been silent long enough to close; with the music on short buffers, the same to move to
+// long ones; even in a window where nothing else runs.
 std::optional<double> MixerAudioDevice::secondsUntilAdvance() const {
+    if (!open_) {
+        return std::nullopt;
+    }
     const Clock::time_point now = Clock::now();
     const auto since = [now](const std::optional<Clock::time_point>& t) {
         return t ? std::chrono::duration<double>(now - *t).count() : 0.0;
     };
-    std::optional<double> due;
-    for (const Out& out : outputs_) {
-        if (!out.output->isOpen()) {
-            continue;
+    double left = 0.0;
+    for (const Channel& channel : channels_) {
+        if (channel.serial != 0) {
+            left = std::max(left, std::chrono::duration<double>(channel.ends - now).count());
         }
-        const auto [looping, left] = out.output->withMixer([](const VoiceMixer& mixer) {
-            return std::pair(mixer.anyLooping(), mixer.secondsLeft());
-        });
-        // A voice ends in the mixer up to a buffer before it is heard to end.
-        const double heard =
-            left + static_cast<double>(out.output->frames()) / AudioClip::kSampleRate;
-        double wait = 0.0;
-        if (looping) {
-            if (!shared_ || out.output->frames() == options_.musicFrames) {
-                continue;
-            }
-            wait =
-                left > 0 ? heard : std::max(0.0, options_.idleSeconds - since(out.onlyLoopsSince));
-        } else if (out.silentSince) {
-            wait = std::max(0.0, options_.idleSeconds - since(out.silentSince));
-        } else {
-            wait = heard;
-        }
-        due = due ? std::min(*due, wait) : wait;
     }
-    return due;
-}
-
-int MixerAudioDevice::effectOutputFrames() const {
-    return outputs_[kEffects].output->frames();
-}
-
-bool MixerAudioDevice::outputOpen(Output output) const {
-    return outputs_[output == Output::Music ? kMusic : kEffects].output->isOpen();
+    // A sound ends in the mixer up to a buffer before it is heard to end.
+    const double heard = left + static_cast<double>(frames_) / AudioClip::kSampleRate;
+    const bool sounds = anyChannelPlaying();
+    if (!loops_.empty()) {
+        if (frames_ == options_.musicFrames) {
+            return std::nullopt;
+        }
+        return sounds ? heard : std::max(0.0, options_.idleSeconds - since(onlyLoopsSince_));
+    }
+    if (!sounds && silentSince_) {
+        return std::max(0.0, options_.idleSeconds - since(silentSince_));
+    }
+    return heard;
 }
 
 }  // namespace engine::sdl

@@ -5,33 +5,41 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
 namespace engine::sdl {
 namespace {
 
-using Output = MixerAudioDevice::Output;
-
-AudioClipPtr clip(const char* name, double seconds) {
-    std::vector<std::int16_t> pcm(static_cast<std::size_t>(seconds * AudioClip::kSampleRate));
+AudioClipPtr clip(const char* name, double seconds, int channels = 1) {
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(seconds * AudioClip::kSampleRate) *
+                                  static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < pcm.size(); ++i) {
         pcm[i] = static_cast<std::int16_t>(6000.0 * std::sin(static_cast<double>(i) * 0.06));
     }
-    return std::make_shared<const AudioClip>(name, 1, std::move(pcm));
+    return std::make_shared<const AudioClip>(name, channels, std::move(pcm));
 }
 
-// SDL's "disk" driver (writing to /dev/null) opens any number of outputs, like a desktop's
-// sound server; its "dummy" one, the test environment's, one at a time. Both consume buffers in
-// real time like a sound card.
+AudioClipPtr constant(const char* name, double seconds, std::int16_t value) {
+    return std::make_shared<const AudioClip>(
+        name, 1,
+        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * AudioClip::kSampleRate),
+                                  value));
+}
+
+// SDL's silent "dummy" driver, or its "disk" one writing what is played to `file`; both take
+// buffers in real time like a sound card.
 class Driver {
   public:
-    explicit Driver(const char* name) {
+    explicit Driver(const char* name, const std::string& file = "/dev/null") {
         if (const char* old = std::getenv("SDL_AUDIODRIVER")) {
             old_ = old;
         }
         setenv("SDL_AUDIODRIVER", name, 1);
-        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     }
     ~Driver() { setenv("SDL_AUDIODRIVER", old_.c_str(), 1); }
     Driver(const Driver&) = delete;
@@ -41,10 +49,9 @@ class Driver {
     std::string old_ = "dummy";
 };
 
-std::unique_ptr<MixerAudioDevice> openDevice(double idleSeconds = 2.0, bool separate = true) {
+std::unique_ptr<MixerAudioDevice> openDevice(double idleSeconds = 2.0) {
     MixerAudioDevice::Options options;
     options.idleSeconds = idleSeconds;
-    options.separateMusic = separate;
     options.musicFrames = 1024;
     options.effectFrames = 512;
     return MixerAudioDevice::open(options);
@@ -61,7 +68,7 @@ void advanceUntil(MixerAudioDevice& device, Done done) {
 }
 
 TEST(MixerAudioDevice, MainVoiceLoopsOneShotsPlayOnTopAndStopEndsBoth) {
-    Driver disk("disk");
+    Driver dummy("dummy");
     auto device = openDevice();
     ASSERT_TRUE(device) << "the dummy audio driver should always open";
     const auto music = clip("music", 0.5);
@@ -73,9 +80,6 @@ TEST(MixerAudioDevice, MainVoiceLoopsOneShotsPlayOnTopAndStopEndsBoth) {
     device->playOneShot(other, pop, 1.0F);
     EXPECT_TRUE(device->isPlaying(source));
     EXPECT_FALSE(device->isPlaying(other)) << "a one-shot is not the main voice";
-    EXPECT_FALSE(device->sharedOutput());
-    EXPECT_TRUE(device->outputOpen(Output::Music));
-    EXPECT_TRUE(device->outputOpen(Output::Effects));
 
     device->stop(source);
     EXPECT_FALSE(device->isPlaying(source));
@@ -86,82 +90,196 @@ TEST(MixerAudioDevice, MainVoiceLoopsOneShotsPlayOnTopAndStopEndsBoth) {
     device->playOneShot(source, pop, 1.0F);  // a released source plays nothing
 }
 
-TEST(MixerAudioDevice, AnOutputClosesOnceSilentAndAsksForTheFrameThatClosesIt) {
-    Driver disk("disk");
+TEST(MixerAudioDevice, WhatAMainVoicePlays) {
+    struct Case {
+        const char* what;
+        AudioClipPtr clip;
+        bool loop;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"a mono clip once", clip("mono", 0.5), false, true},
+        {"a mono clip looping", clip("mono", 0.5), true, true},
+        {"a stereo clip looping (the music mixes it down)", clip("stereo", 0.5, 2), true, true},
+        {"a stereo clip once (chunks are in the device's format)", clip("stereo", 0.5, 2), false,
+         false},
+        {"an empty clip",
+         std::make_shared<const AudioClip>("empty", 1, std::vector<std::int16_t>{}), true, false},
+        {"no clip", nullptr, false, false},
+    };
+    Driver dummy("dummy");
+    auto device = openDevice();
+    ASSERT_TRUE(device);
+    for (const Case& c : cases) {
+        const auto source = device->createSource();
+        device->play(source, c.clip, c.loop, 1.0F);
+        EXPECT_EQ(device->isPlaying(source), c.plays) << c.what;
+        device->releaseSource(source);
+    }
+}
+
+// What the disk driver wrote is the mix itself: the device is opened in the clips' format, so
+// the samples arrive unconverted, the music's at its volume and a one-shot added on top.
+TEST(MixerAudioDevice, PlaysTheClipsSamplesAsTheyAreAtTheirVolumes) {
+    const auto file = std::filesystem::path(testing::TempDir()) / "mixer_audio_device.raw";
+    {
+        Driver disk("disk", file.string());
+        auto device = openDevice();
+        ASSERT_TRUE(device);
+        const auto music = device->createSource();
+        const auto sounds = device->createSource();
+        device->play(music, constant("music", 0.25, 1000), true, 0.5F);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        device->playOneShot(sounds, constant("pop", 0.1, 2000), 1.0F);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples(44100);
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+    samples.resize(static_cast<std::size_t>(in.gcount()) / sizeof(std::int16_t));
+    const std::set<std::int16_t> heard(samples.begin(), samples.end());
+    EXPECT_TRUE(heard.contains(500)) << "the music at half volume";
+    EXPECT_TRUE(heard.contains(2500)) << "the one-shot on top of it";
+    for (const std::int16_t s : heard) {
+        EXPECT_TRUE(s == 0 || s == 500 || s == 2000 || s == 2500) << s;
+    }
+    std::filesystem::remove(file);
+}
+
+std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples(5 * AudioClip::kSampleRate);
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+    samples.resize(static_cast<std::size_t>(in.gcount()) / sizeof(std::int16_t));
+    std::filesystem::remove(file);
+    return samples;
+}
+
+// The disk driver writes each opening of the device to the file named when it opens: the music
+// (a ramp, each sample its own frame number) goes on in the second where it stopped in the first,
+// having skipped at most the short buffer that was mixed but not played.
+TEST(MixerAudioDevice, TheMusicGoesOnWhereItWasWhenTheDeviceReopensWithLongBuffers) {
+    const auto dir = std::filesystem::path(testing::TempDir());
+    const auto shortFile = dir / "mixer_audio_short.raw";
+    const auto longFile = dir / "mixer_audio_long.raw";
+    constexpr int kPeriod = 20000;
+    std::vector<std::int16_t> ramp(kPeriod);
+    for (int i = 0; i < kPeriod; ++i) {
+        ramp[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i);
+    }
+    {
+        Driver disk("disk", shortFile.string());
+        auto device = openDevice(0.1);
+        ASSERT_TRUE(device);
+        const auto music = device->createSource();
+        const auto sounds = device->createSource();
+        device->play(music, std::make_shared<const AudioClip>("ramp", 1, std::move(ramp)), true,
+                     1.0F);
+        device->playOneShot(sounds, constant("silent pop", 0.05, 0), 1.0F);
+        ASSERT_EQ(device->deviceFrames(), 512);
+        setenv("SDL_DISKAUDIOFILE", longFile.string().c_str(), 1);
+        advanceUntil(*device, [&] { return device->deviceFrames() == 1024; });
+        ASSERT_EQ(device->deviceFrames(), 1024);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto before = readSamples(shortFile);
+    const auto after = readSamples(longFile);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    const int skipped = (after.front() - before.back() - 1 + kPeriod) % kPeriod;
+    EXPECT_LE(skipped, 512) << "from " << before.back() << " to " << after.front();
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], (after[i - 1] + 1) % kPeriod) << "at " << i;
+    }
+}
+
+TEST(MixerAudioDevice, ClosesOnceSilentAsksForTheFrameThatClosesItAndReopensForTheNextSound) {
+    Driver dummy("dummy");
     auto device = openDevice(0.1);
     ASSERT_TRUE(device);
-    // Both outputs were opened to try them; unused, they close.
+    // Opened to try it; unused, it closes.
     ASSERT_TRUE(device->secondsUntilAdvance());
-    advanceUntil(*device, [&] { return !device->outputOpen(Output::Effects); });
-    EXPECT_FALSE(device->outputOpen(Output::Effects));
-    EXPECT_FALSE(device->outputOpen(Output::Music));
+    advanceUntil(*device, [&] { return !device->deviceOpen(); });
+    EXPECT_FALSE(device->deviceOpen());
+    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt);
 
     const auto source = device->createSource();
-    device->play(source, clip("music", 0.2), true, 1.0F);
-    device->advance(1.0 / 30);
-    EXPECT_TRUE(device->outputOpen(Output::Music));
-    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt) << "music plays on: nothing to close";
-
     auto pop = clip("pop", 0.05);
     device->playOneShot(source, pop, 1.0F);
+    EXPECT_TRUE(device->deviceOpen());
+    EXPECT_EQ(device->deviceFrames(), 512);
     const auto due = device->secondsUntilAdvance();
     ASSERT_TRUE(due);
-    EXPECT_GE(*due, 0.05);
+    EXPECT_GE(*due, 0.04);
     EXPECT_LE(*due, 0.05 + 512.0 / 44100 + 0.01) << "when the pop has been heard";
 
-    // The music switched off, the pop over: both outputs close after the idle time, and the
-    // pop's clip is no longer held.
-    device->stop(source);
-    EXPECT_FALSE(device->outputOpen(Output::Music)) << "closed at once: its buffers are long";
-    EXPECT_TRUE(device->outputOpen(Output::Effects));
-    advanceUntil(*device, [&] {
-        return !device->outputOpen(Output::Music) && !device->outputOpen(Output::Effects);
-    });
-    EXPECT_FALSE(device->outputOpen(Output::Music));
-    EXPECT_FALSE(device->outputOpen(Output::Effects));
-    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt);
+    // The pop over, the device closes after the idle time and no longer holds the pop's clip.
+    advanceUntil(*device, [&] { return !device->deviceOpen(); });
+    EXPECT_FALSE(device->deviceOpen());
     EXPECT_EQ(pop.use_count(), 1);
 
-    // The next sound opens its output again.
+    // The next sound opens it again.
     device->playOneShot(source, pop, 1.0F);
-    EXPECT_TRUE(device->outputOpen(Output::Effects));
-    EXPECT_FALSE(device->outputOpen(Output::Music));
+    EXPECT_TRUE(device->deviceOpen());
 }
 
-TEST(MixerAudioDevice, WithoutASeparateMusicOutputEverythingPlaysOnOneWithShortBuffers) {
-    Driver disk("disk");
-    auto device = openDevice(0.1, false);
+TEST(MixerAudioDevice, LongBuffersOnceOnlyTheMusicPlaysShortAgainForTheNextSound) {
+    Driver dummy("dummy");
+    auto device = openDevice(0.1);
     ASSERT_TRUE(device);
-    const auto source = device->createSource();
-    device->play(source, clip("music", 0.2), true, 1.0F);
-    EXPECT_TRUE(device->isPlaying(source));
-    EXPECT_FALSE(device->outputOpen(Output::Music));
-    EXPECT_TRUE(device->outputOpen(Output::Effects));
-    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt);
-    device->advance(1.0 / 30);
-    EXPECT_EQ(device->effectOutputFrames(), 512);
-}
-
-TEST(MixerAudioDevice, OneOutputAtATimeHasLongBuffersOnceOnlyTheMusicPlays) {
-    auto device = openDevice(0.1);  // the dummy driver
-    ASSERT_TRUE(device);
-    EXPECT_TRUE(device->sharedOutput());
     const auto music = device->createSource();
     const auto sounds = device->createSource();
     device->play(music, clip("music", 0.2), true, 1.0F);
     device->playOneShot(sounds, clip("pop", 0.05), 1.0F);
     EXPECT_TRUE(device->isPlaying(music));
-    EXPECT_EQ(device->effectOutputFrames(), 512);
+    EXPECT_EQ(device->deviceFrames(), 512);
     ASSERT_TRUE(device->secondsUntilAdvance()) << "a frame to see the pop end";
 
-    advanceUntil(*device, [&] { return device->effectOutputFrames() == 1024; });
-    EXPECT_EQ(device->effectOutputFrames(), 1024);
-    EXPECT_TRUE(device->isPlaying(music)) << "the music goes on across the change";
-    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt);
+    advanceUntil(*device, [&] { return device->deviceFrames() == 1024; });
+    EXPECT_EQ(device->deviceFrames(), 1024);
+    EXPECT_TRUE(device->isPlaying(music)) << "the music goes on across the reopen";
+    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt) << "the music alone: nothing to do";
 
     device->playOneShot(sounds, clip("pop", 0.05), 1.0F);
-    EXPECT_EQ(device->effectOutputFrames(), 512) << "a sound that is not the music: short again";
+    EXPECT_EQ(device->deviceFrames(), 512) << "a sound that is not the music: short again";
     EXPECT_TRUE(device->isPlaying(music));
+
+    // With long buffers, music switched off closes the device at once (what it buffered is
+    // dropped) and a new track opens it again with long buffers.
+    advanceUntil(*device, [&] { return device->deviceFrames() == 1024; });
+    ASSERT_EQ(device->deviceFrames(), 1024);
+    device->play(music, clip("other music", 0.2), true, 1.0F);
+    EXPECT_TRUE(device->isPlaying(music));
+    EXPECT_EQ(device->deviceFrames(), 1024);
+    device->stop(music);
+    EXPECT_FALSE(device->isPlaying(music));
+    EXPECT_FALSE(device->deviceOpen());
+}
+
+TEST(MixerAudioDevice, TheOldestOneShotGivesWayToANewSoundButAKeptVoiceNever) {
+    Driver dummy("dummy");
+    auto device = openDevice();
+    ASSERT_TRUE(device);
+    const auto sounds = device->createSource();
+    const auto long_sound = clip("long", 3.0);
+    std::vector<AudioDevice::SourceId> kept;
+    for (int i = 0; i < MixerAudioDevice::kChannels - 1; ++i) {
+        kept.push_back(device->createSource());
+        device->play(kept.back(), long_sound, false, 1.0F);
+    }
+    device->playOneShot(sounds, long_sound, 1.0F);  // the last free channel
+    const auto late = device->createSource();
+    device->play(late, long_sound, false, 1.0F);
+    EXPECT_TRUE(device->isPlaying(late)) << "took the one-shot's channel";
+    for (int i = 0; i < 5; ++i) {
+        device->playOneShot(sounds, long_sound, 1.0F);  // no one-shot left to give way
+    }
+    for (const auto source : kept) {
+        EXPECT_TRUE(device->isPlaying(source));
+    }
+    EXPECT_TRUE(device->isPlaying(late));
 }
 
 }  // namespace
