@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,16 @@ class LazyPicture {
     const PicturePtr& picture() const { return picture_; }
     // Sets the picture and hands it to every live image that shows this one.
     void set(PicturePtr picture);
+    // A picture made only once it is needed: `maker` starts making it, and is called each time
+    // an image showing this one is switched on before it is there (it ignores calls while it is
+    // making).
+    void setMaker(std::function<void()> maker) { maker_ = std::move(maker); }
+    // An image that shows this picture is about to be drawn.
+    void want() const {
+        if (!ready() && maker_) {
+            maker_();
+        }
+    }
 
   private:
     friend class Image;
@@ -29,6 +40,7 @@ class LazyPicture {
 
     PicturePtr picture_;
     std::vector<Handle<Image>> images_;
+    std::function<void()> maker_;
 };
 
 using LazyPicturePtr = std::shared_ptr<LazyPicture>;

@@ -29,6 +29,9 @@ void Image::setPicture(const LazyPicturePtr& picture) {
     picture_ = picture->picture();
     picture->attach(*this);
     markVisualChange();
+    if (isActiveAndEnabled()) {
+        lazy_->want();
+    }
 }
 void Image::showLazy(PicturePtr picture) {
     picture_ = std::move(picture);
@@ -40,6 +43,10 @@ void Image::setColor(Color color) {
 }
 void Image::onEnable() {
     markVisualChange();
+    // About to be drawn: a picture made only when needed is needed now.
+    if (awaitingPicture()) {
+        lazy_->want();
+    }
 }
 void Image::onDisable() {
     markVisualChange();

@@ -116,6 +116,7 @@ struct SceneArt::Entry {
     engine::LazyPicturePtr picture = std::make_shared<engine::LazyPicture>();
     float madeFor = 0.0f;  // pixels per unit of the picture made last; 0 before
     bool queued = false;
+    bool whenShown = false;
 };
 
 // Makes an entry's picture on the asset queue and hands it to the entry's lazy picture. Only
@@ -196,17 +197,27 @@ SceneArt::SceneArt(FirstPictures first)
 
 SceneArt::~SceneArt() = default;
 
-engine::LazyPicturePtr SceneArt::picture(const std::string& key, Recipe recipe) const {
+engine::LazyPicturePtr SceneArt::picture(const std::string& key, Recipe recipe,
+                                         bool whenShown) const {
     auto& slot = entries_[key];
     if (!slot) {
         slot = std::make_unique<Entry>();
         slot->key = key;
         slot->recipe = std::move(recipe);
+        slot->whenShown = whenShown;
         order_.push_back(slot.get());
         byPicture_[slot->picture.get()] = slot.get();
-        // Asked for while the game runs: made on its queue, not in this frame.
-        if (engine::Runtime* runtime = engine::Runtime::current();
-            runtime != nullptr && runtime->scene().loaded()) {
+        if (whenShown) {
+            // Entries live as long as this art, which outlives every scene that shows them.
+            slot->picture->setMaker([this, entry = slot.get()] {
+                if (engine::Runtime* runtime = engine::Runtime::current();
+                    runtime != nullptr && !entry->queued) {
+                    submit(*entry, runtime->assets());
+                }
+            });
+        } else if (engine::Runtime* runtime = engine::Runtime::current();
+                   runtime != nullptr && runtime->scene().loaded()) {
+            // Asked for while the game runs: made on its queue, not in this frame.
             submit(*slot, runtime->assets());
         }
     }
@@ -235,7 +246,7 @@ void SceneArt::makeShownBy(const engine::GameObject& root) const {
 
 void SceneArt::queueRest(engine::AssetQueue& queue) const {
     for (Entry* entry : order_) {
-        if (!entry->picture->ready() && !entry->queued) {
+        if (!entry->picture->ready() && !entry->queued && !entry->whenShown) {
             submit(*entry, queue);
         }
     }
@@ -305,9 +316,13 @@ engine::LazyPicturePtr SceneArt::promo(int index) const {
         return nullptr;
     }
     // Shown 720 units wide on the advertisement card.
-    return picture("promo_" + std::to_string(index), [index](float s) {
-        return assets::makePromoPicture(static_cast<assets::Promo>(index), artPixels(720.0f, s));
-    });
+    return picture(
+        "promo_" + std::to_string(index),
+        [index](float s) {
+            return assets::makePromoPicture(static_cast<assets::Promo>(index),
+                                            artPixels(720.0f, s));
+        },
+        true);
 }
 
 // Rounded rectangles and their shadows are alike along their straight sides, so they are kept
@@ -348,24 +363,28 @@ engine::LazyPicturePtr SceneArt::gameBackdrop(engine::Vec2 canvasSize, float top
                                               engine::Rect well, float wellRadius) const {
     const std::string key = unitsKey("game_backdrop", {canvasSize.x, canvasSize.y, topBar, well.x,
                                                        well.y, well.w, well.h, wellRadius});
-    return picture(key, [=](float s) {
-        const int w = artPixels(canvasSize.x, s);
-        const int h = artPixels(canvasSize.y, s);
-        assets::Canvas canvas(w, h);
-        canvas.draw(
-            assets::makeBackground(w, h, palette::kBackgroundTop, palette::kBackgroundBottom), 0,
-            0);
-        canvas.draw(assets::makeRoundedRect(w, artPixels(topBar, s), 0.0f), 0, 0, palette::kTopBar);
-        // Picture rows run from the top; canvas y runs up.
-        const int wellW = artPixels(well.w, s);
-        const int wellH = artPixels(well.h, s);
-        const int wellX = static_cast<int>(std::lround(well.x * s));
-        const int wellY = static_cast<int>(std::lround((canvasSize.y - well.y - well.h) * s));
-        const float radius = std::min({wellRadius * s, wellW / 2.0f, wellH / 2.0f});
-        canvas.draw(assets::makeRoundedRect(wellW, wellH, radius), wellX, wellY,
-                    palette::kBoardWell);
-        return canvas.toImage();
-    });
+    return picture(
+        key,
+        [=](float s) {
+            const int w = artPixels(canvasSize.x, s);
+            const int h = artPixels(canvasSize.y, s);
+            assets::Canvas canvas(w, h);
+            canvas.draw(
+                assets::makeBackground(w, h, palette::kBackgroundTop, palette::kBackgroundBottom),
+                0, 0);
+            canvas.draw(assets::makeRoundedRect(w, artPixels(topBar, s), 0.0f), 0, 0,
+                        palette::kTopBar);
+            // Picture rows run from the top; canvas y runs up.
+            const int wellW = artPixels(well.w, s);
+            const int wellH = artPixels(well.h, s);
+            const int wellX = static_cast<int>(std::lround(well.x * s));
+            const int wellY = static_cast<int>(std::lround((canvasSize.y - well.y - well.h) * s));
+            const float radius = std::min({wellRadius * s, wellW / 2.0f, wellH / 2.0f});
+            canvas.draw(assets::makeRoundedRect(wellW, wellH, radius), wellX, wellY,
+                        palette::kBoardWell);
+            return canvas.toImage();
+        },
+        true);
 }
 
 void SceneArt::requestEffects(engine::AssetQueue& queue,

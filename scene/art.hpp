@@ -109,14 +109,18 @@ class SceneArt {
 
     // The lazy picture registered under `key`, registering `recipe` for it on the first call.
     // Registered while a loaded scene runs, it goes onto that runtime's asset queue at once.
-    engine::LazyPicturePtr picture(const std::string& key, Recipe recipe) const;
+    // `whenShown` (large art of screens not shown at start): made on the runtime's queue only
+    // once an image showing it is switched on, and shown the moment it is made.
+    engine::LazyPicturePtr picture(const std::string& key, Recipe recipe,
+                                   bool whenShown = false) const;
 
     // Makes, here and now, every picture not made yet that an image under `root` (active or
     // not) shows.
     void makeShownBy(const engine::GameObject& root) const;
-    // Puts every registered picture not made yet onto `queue`, in the order registered.
+    // Puts every registered picture not made yet onto `queue`, in the order registered, but for
+    // those made when shown.
     void queueRest(engine::AssetQueue& queue) const;
-    // Pictures registered and not made yet.
+    // Pictures registered and not made yet (those made when shown included).
     int pending() const;
     // Pictures registered, made or not.
     int registered() const { return static_cast<int>(order_.size()); }

@@ -212,9 +212,10 @@ TEST(HouseAds, EachCardShowsTheNextPromoWithItsPicture) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(card.Show(HouseAdCard::Kind::Rewarded, nullptr));
         titles.push_back(game.label(paths::kHouseAdTitle));
+        // Its picture is made once the card shows, and shown the moment it is there.
+        game.step();
         EXPECT_NE(game.get(paths::kHouseAdPicture).getComponent<engine::Image>()->picture(),
                   nullptr);
-        game.step();
         card.Close();
     }
     EXPECT_NE(titles[0], titles[1]);

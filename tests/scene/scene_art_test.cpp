@@ -46,8 +46,15 @@ TEST(SceneArt, TheMenuIsReadyWhenTheSceneIsBuiltAndTheRestArrivesFromTheQueue) {
     EXPECT_GT(menu->getComponentsInChildren<engine::Image>().size(), 10u);
 
     run.runtime().assets().finish();
+    // All but the game screen's backdrop, which is made when that screen is switched on.
+    engine::GameObject* game = run.scene().find(paths::kGame);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(awaiting(*canvas), 1);
+    EXPECT_EQ(awaiting(*game), 1);
+    game->setActive(true);
+    run.step();
+    run.runtime().assets().finish();
     EXPECT_EQ(awaiting(*canvas), 0);
-    EXPECT_EQ(game_scene::sceneArt(ArtDetail::Quick).pending(), 0);
 }
 
 TEST(SceneArt, APictureQueuedOnARuntimeThatWentAwayIsQueuedAgainLater) {
