@@ -11,6 +11,7 @@
 
 #include "engine/log.hpp"
 #include "engine/prefs/score_database.hpp"
+#include "engine/prefs/sqlite_journal.hpp"
 
 namespace engine {
 
@@ -213,9 +214,7 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         return result;
     }
 
-    if (!db->exec("PRAGMA synchronous = FULL", code)) {
-        return fail(code);
-    }
+    useWriteAheadLog(handle);
     if (maxPages > 0) {
         std::string limit = "PRAGMA max_page_count = " + std::to_string(maxPages);
         db->exec(limit.c_str(), code);
