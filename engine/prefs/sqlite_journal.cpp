@@ -3,12 +3,13 @@
 #include <sqlite3.h>
 
 namespace engine {
-namespace {
 
-// The journal mode the pragma reports (it answers with the mode in force, changed or not).
-bool reportsWal(sqlite3* db, const char* sql) {
+bool switchToWriteAheadLog(sqlite3* db) {
+    const bool readOnly = sqlite3_db_readonly(db, "main") != 0;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    // The pragma answers with the mode in force, switched or not.
+    if (sqlite3_prepare_v2(db, readOnly ? "PRAGMA journal_mode" : "PRAGMA journal_mode = WAL", -1,
+                           &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return false;
     }
@@ -21,15 +22,14 @@ bool reportsWal(sqlite3* db, const char* sql) {
     return wal;
 }
 
-}  // namespace
+void syncCommitsFor(sqlite3* db, bool writeAheadLog) {
+    sqlite3_exec(db, writeAheadLog ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
+                 nullptr, nullptr, nullptr);
+}
 
 bool useWriteAheadLog(sqlite3* db) {
-    const bool readOnly = sqlite3_db_readonly(db, "main") != 0;
-    const bool wal = reportsWal(db, readOnly ? "PRAGMA journal_mode" : "PRAGMA journal_mode = WAL");
-    // With the log, NORMAL syncs only when the log is copied back into the file; without it,
-    // only FULL keeps a commit whole through a power cut.
-    sqlite3_exec(db, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr,
-                 nullptr, nullptr);
+    const bool wal = switchToWriteAheadLog(db);
+    syncCommitsFor(db, wal);
     return wal;
 }
 

@@ -152,27 +152,31 @@ class SyncCounter {
     int syncs_ = 0;
 };
 
-// The early saves of a first start (a guide flag, the music last played) cost no wait for the
-// disk, yet each saved value is in the file at once, for another process or a later start after
-// a crash of this one, and the file stays one that any SQLite reads with its default settings.
+// The early saves of a start (a guide flag, the music last played) cost no wait for the disk,
+// on a first start as on a later one, yet each saved value is in the file at once, for another
+// process or a later start after a crash of this one.
 TEST(SqlitePrefStore, SavesWithoutWaitingForTheDiskAndKeepsEveryValue) {
     test::TempDir dir;
     const std::filesystem::path file = dir.path() / SqlitePrefStore::kFileName;
     SyncCounter counter;
-    SqlitePrefStore store(dir.path());
-    ASSERT_TRUE(store.persistent());
-    const int afterOpen = counter.syncs();
-    store.setInt("FirstGuideShown", 1);
-    ASSERT_TRUE(store.save());
-    store.setString("LastPlayBgm", "menu");
-    ASSERT_TRUE(store.save());
-    EXPECT_EQ(counter.syncs(), afterOpen);
+    for (const int start : {1, 2}) {
+        SqlitePrefStore store(dir.path());
+        ASSERT_TRUE(store.persistent());
+        const int afterOpen = counter.syncs();
+        store.setInt("FirstGuideShown", start);
+        ASSERT_TRUE(store.save());
+        store.setString("LastPlayBgm", "menu" + std::to_string(start));
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(counter.syncs(), afterOpen) << "start " << start;
 
-    // Read while the store is still open, its log not yet copied back.
-    RawConnection other(file);
-    EXPECT_EQ(other.text("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'FirstGuideShown'"), "1");
-    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'LastPlayBgm'"), "menu");
+        // Read while the store is still open, its log not yet copied back.
+        RawConnection other(file);
+        EXPECT_EQ(other.text("PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'FirstGuideShown'"),
+                  std::to_string(start));
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'LastPlayBgm'"),
+                  "menu" + std::to_string(start));
+    }
 }
 
 // A file of the builds that committed through a rollback journal is read as it is and switched
