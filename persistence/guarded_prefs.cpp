@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 #include <random>
 #include <variant>
 
@@ -121,18 +120,18 @@ bool writeChecks(std::string_view key, std::string_view type, std::string_view v
     return made;
 }
 
-// Writes a value and its checks, and tells the kept reads what the key now reads as (`value`,
-// or nothing to keep).
+// Writes a value (with `write`) and its checks, and tells the kept reads. Returns the store's
+// stamp after the writes, or 0 when the value will not read back.
 template <class Write>
-void writeChecked(std::string_view key, std::string_view type, std::string_view text,
-                  std::optional<engine::PrefValue> value, Write write) {
+std::uint64_t writeChecked(std::string_view key, std::string_view type, std::string_view text,
+                           Write write) {
     engine::PrefStore& store = engine::prefs();
     const std::uint64_t before = store.changeStamp();
     write(store);
-    if (!writeChecks(key, type, text)) {
-        value.reset();
-    }
-    verifiedReads().wrote(before, store.changeStamp(), key, std::move(value));
+    const bool readsBack = writeChecks(key, type, text);
+    const std::uint64_t after = store.changeStamp();
+    verifiedReads().wrote(before, after, key);
+    return readsBack ? after : 0;
 }
 
 std::string intText(std::int32_t value) {
@@ -181,22 +180,22 @@ bool GuardedPrefsKeys::valid() const {
 }
 
 void GuardedPrefs::SetInt(std::string_view key, std::int32_t value) {
-    writeChecked(key, "int", intText(value), engine::PrefValue(value),
-                 [&](engine::PrefStore& store) { store.setInt(key, value); });
+    const std::uint64_t stamp = writeChecked(
+        key, "int", intText(value), [&](engine::PrefStore& store) { store.setInt(key, value); });
+    verifiedReads().keep(stamp, key, value);
 }
 
 void GuardedPrefs::SetFloat(std::string_view key, float value) {
-    writeChecked(key, "float", floatText(value), engine::PrefValue(value),
-                 [&](engine::PrefStore& store) { store.setFloat(key, value); });
+    const std::uint64_t stamp =
+        writeChecked(key, "float", floatText(value),
+                     [&](engine::PrefStore& store) { store.setFloat(key, value); });
+    verifiedReads().keep(stamp, key, value);
 }
 
 void GuardedPrefs::SetString(std::string_view key, std::string_view value) {
-    std::optional<engine::PrefValue> kept;
-    if (value.size() <= VerifiedReads::kLongestKeptText) {
-        kept.emplace(std::string(value));
-    }
-    writeChecked(key, "string", value, std::move(kept),
-                 [&](engine::PrefStore& store) { store.setString(key, value); });
+    const std::uint64_t stamp = writeChecked(
+        key, "string", value, [&](engine::PrefStore& store) { store.setString(key, value); });
+    verifiedReads().keep(stamp, key, value);
 }
 
 // A read checks the value's digest unless the same value was checked (or written) since the
@@ -254,7 +253,7 @@ void GuardedPrefs::DeleteKey(std::string_view key) {
     store.deleteKey(key);
     store.deleteKey(entryKeyIn(name, key, kCheckSuffix));
     store.deleteKey(entryKeyIn(name, key, kIndexSuffix));
-    verifiedReads().wrote(before, store.changeStamp(), key, std::nullopt);
+    verifiedReads().wrote(before, store.changeStamp(), key);
 }
 
 void GuardedPrefs::Save() {
@@ -291,7 +290,7 @@ void GuardedPrefs::SaveEncryption(std::string_view key, std::string_view type,
     const std::uint64_t before = store.changeStamp();
     writeChecks(key, type, value);
     // The checks of a value were written without it: the value may no longer read back.
-    verifiedReads().wrote(before, store.changeStamp(), key, std::nullopt);
+    verifiedReads().wrote(before, store.changeStamp(), key);
 }
 
 bool GuardedPrefs::CheckEncryption(std::string_view key, std::string_view type,

@@ -1,14 +1,8 @@
 #include "persistence/verified_reads.hpp"
 
-#include <utility>
 #include <variant>
 
 namespace {
-
-bool keepable(const engine::PrefValue& value) {
-    const auto* text = std::get_if<std::string>(&value);
-    return text == nullptr || text->size() <= VerifiedReads::kLongestKeptText;
-}
 
 // Whether a write of one checked key can touch what another one reads: a key's check entries
 // are named by its key and a suffix, so either key being the start of the other is enough.
@@ -17,15 +11,6 @@ bool mayShareEntries(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-VerifiedReads::Entry* VerifiedReads::entryFor(std::string_view key) {
-    for (Entry& e : entries_) {
-        if (e.used && e.key == key) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
 
 const engine::PrefValue* VerifiedReads::find(std::uint64_t stamp, std::string_view key) const {
     if (stamp == 0 || stamp != stamp_) {
@@ -39,28 +24,50 @@ const engine::PrefValue* VerifiedReads::find(std::uint64_t stamp, std::string_vi
     return nullptr;
 }
 
-void VerifiedReads::keep(std::uint64_t stamp, std::string_view key, engine::PrefValue value) {
-    if (stamp == 0 || !keepable(value)) {
-        return;
+VerifiedReads::Entry* VerifiedReads::slotFor(std::uint64_t stamp, std::string_view key) {
+    if (stamp == 0) {
+        return nullptr;
     }
     if (stamp != stamp_) {
         clear();
         stamp_ = stamp;
     }
-    Entry* entry = entryFor(key);
-    if (entry == nullptr) {
-        entry = &entries_[next_];
-        next_ = (next_ + 1) % kEntries;
-        entry->key.assign(key);
-        entry->used = true;
+    for (Entry& e : entries_) {
+        if (e.used && e.key == key) {
+            return &e;
+        }
     }
-    entry->value = std::move(value);
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    entry.key.assign(key);
+    entry.used = true;
+    return &entry;
 }
 
-void VerifiedReads::wrote(std::uint64_t before, std::uint64_t after, std::string_view key,
-                          std::optional<engine::PrefValue> value) {
+void VerifiedReads::keep(std::uint64_t stamp, std::string_view key, std::int32_t value) {
+    if (Entry* entry = slotFor(stamp, key)) {
+        entry->value.emplace<std::int32_t>(value);
+    }
+}
+
+void VerifiedReads::keep(std::uint64_t stamp, std::string_view key, float value) {
+    if (Entry* entry = slotFor(stamp, key)) {
+        entry->value.emplace<float>(value);
+    }
+}
+
+void VerifiedReads::keep(std::uint64_t stamp, std::string_view key, std::string_view value) {
+    if (value.size() > kLongestKeptText) {
+        return;
+    }
+    if (Entry* entry = slotFor(stamp, key)) {
+        entry->value.emplace<std::string>(value);
+    }
+}
+
+void VerifiedReads::wrote(std::uint64_t before, std::uint64_t after, std::string_view key) {
     if (before == 0 || before != stamp_) {
-        // What was kept is from another state of the store; only this value is known now.
+        // What was kept is from another state of the store.
         clear();
     } else {
         for (Entry& e : entries_) {
@@ -70,9 +77,6 @@ void VerifiedReads::wrote(std::uint64_t before, std::uint64_t after, std::string
         }
     }
     stamp_ = after;
-    if (value) {
-        keep(after, key, std::move(*value));
-    }
 }
 
 void VerifiedReads::clear() {

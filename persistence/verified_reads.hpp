@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +19,14 @@ class VerifiedReads {
 
     // The value kept for `key`, or nullptr when there is none at this store stamp.
     const engine::PrefValue* find(std::uint64_t stamp, std::string_view key) const;
-    // Keeps a value just checked at `stamp` (0 keeps nothing).
-    void keep(std::uint64_t stamp, std::string_view key, engine::PrefValue value);
-    // After the store went from stamp `before` to `after` by the writes of one checked value and
-    // nothing else: `value` is what `key` now reads as (none: it is deleted, or its check would
-    // fail). What was kept at `before` stays good at `after`.
-    void wrote(std::uint64_t before, std::uint64_t after, std::string_view key,
-               std::optional<engine::PrefValue> value);
+    // Keeps a value just checked, or just written with its checks, at `stamp` (0 keeps
+    // nothing).
+    void keep(std::uint64_t stamp, std::string_view key, std::int32_t value);
+    void keep(std::uint64_t stamp, std::string_view key, float value);
+    void keep(std::uint64_t stamp, std::string_view key, std::string_view value);
+    // After the store went from stamp `before` to `after` by the writes of one checked key and
+    // nothing else: what was kept at `before` for other keys stays good at `after`.
+    void wrote(std::uint64_t before, std::uint64_t after, std::string_view key);
     void clear();
 
   private:
@@ -37,7 +37,8 @@ class VerifiedReads {
     };
     static constexpr std::size_t kEntries = 8;
 
-    Entry* entryFor(std::string_view key);
+    // The entry to keep `key` in at `stamp`, or nullptr for a stamp of 0.
+    Entry* slotFor(std::uint64_t stamp, std::string_view key);
 
     std::uint64_t stamp_ = 0;
     std::array<Entry, kEntries> entries_{};
