@@ -1,5 +1,7 @@
 #include "pools/pool_manager.hpp"
 
+#include <bit>
+
 #include "board/colored_ball.hpp"
 #include "common/instance_registry.hpp"
 #include "engine/image.hpp"
@@ -38,7 +40,6 @@ void PoolManager::DestroyPoolObject() {
     effects_.clear();
     effectData_.clear();
     freeEffects_.clear();
-    listedFree_.clear();
     for (const engine::Handle<ColoredBall>& ball : colors_) {
         if (ColoredBall* b = ball.get()) {
             b->gameObject()->destroy();
@@ -87,7 +88,6 @@ engine::ParticleEffect* PoolManager::IncreaseEfffect(EffectType effect_type) {
     data.poolIndex_ = static_cast<std::int32_t>(effects_.size());
     effects_.emplace_back(effect);
     effectData_.emplace_back(&data);
-    listedFree_.push_back(false);
     listFree(effects_.size() - 1);
     return effect;
 }
@@ -104,31 +104,37 @@ void PoolManager::effectFreed(const EffectPoolData& data) {
 
 void PoolManager::listFree(std::size_t index) {
     const EffectPoolData* data = effectData_[index].get();
-    if (data == nullptr || listedFree_[index] || data->sub_type_ < 0) {
+    if (data == nullptr || data->sub_type_ < 0) {
         return;
     }
     const auto kind = static_cast<std::size_t>(data->sub_type_);
     if (freeEffects_.size() <= kind) {
         freeEffects_.resize(kind + 1);
     }
-    freeEffects_[kind].push(index);
-    listedFree_[index] = true;
+    std::vector<std::uint64_t>& bits = freeEffects_[kind];
+    const std::size_t word = index / 64;
+    if (bits.size() <= word) {
+        bits.resize(word + 1);
+    }
+    bits[word] |= std::uint64_t{1} << (index % 64);
 }
 
 engine::ParticleEffect* PoolManager::takeListedFree(std::int32_t kind) {
     if (kind < 0 || static_cast<std::size_t>(kind) >= freeEffects_.size()) {
         return nullptr;
     }
-    FreeList& list = freeEffects_[static_cast<std::size_t>(kind)];
-    while (!list.empty()) {
-        const std::size_t index = list.top();
-        list.pop();
-        listedFree_[index] = false;
-        engine::ParticleEffect* effect = effects_[index].get();
-        const EffectPoolData* data = effectData_[index].get();
-        if (effect != nullptr && data != nullptr && data->type_ == PoolType::effect &&
-            data->sub_type_ == kind && !effect->gameObject()->activeSelf()) {
-            return effect;
+    std::vector<std::uint64_t>& bits = freeEffects_[static_cast<std::size_t>(kind)];
+    for (std::size_t word = 0; word < bits.size(); ++word) {
+        while (bits[word] != 0) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(bits[word]));
+            bits[word] &= bits[word] - 1;
+            const std::size_t index = word * 64 + bit;
+            engine::ParticleEffect* effect = effects_[index].get();
+            const EffectPoolData* data = effectData_[index].get();
+            if (effect != nullptr && data != nullptr && data->type_ == PoolType::effect &&
+                data->sub_type_ == kind && !effect->gameObject()->activeSelf()) {
+                return effect;
+            }
         }
     }
     return nullptr;

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <queue>
 #include <vector>
 
 #include "common/game_enums.hpp"
@@ -68,10 +66,9 @@ class PoolManager : public engine::Component {
     void listFree(std::size_t index);
 
     std::vector<engine::Handle<engine::ParticleEffect>> effects_;
-    // Free effects by kind, smallest index first: the one a walk along the list would find.
-    using FreeList = std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>>;
-    std::vector<FreeList> freeEffects_;
-    std::vector<bool> listedFree_;  // by effect index: waiting in its kind's free list
+    // Free effects by kind, one bit per effect index: the lowest set bit is the earliest free
+    // one, the one a walk along the list would find.
+    std::vector<std::vector<std::uint64_t>> freeEffects_;
     // The pool data of each effect, beside it (so a request needs no look-up per effect).
     std::vector<engine::Handle<EffectPoolData>> effectData_;
     std::vector<engine::Handle<ColoredBall>> colors_;
