@@ -4,13 +4,16 @@
 # machine is busy: a frame that waits for the disk or the scheduler shows as a stutter). Builds
 # given as GAMES (commands, separated by ':'; default the release build) are measured in turns in
 # each round, so they meet the same load.
-# The load: BUSY busy loops (default one per core) and a writer that writes and syncs a file over
-# and over on the file system of the data directory, so a sync made inside a frame waits behind it.
-# Usage: [GAMES=cmd1:cmd2] [BUSY=N] bench/desktop/frames-under-load.sh [ROUNDS]   (default 8)
+# The load: BUSY busy loops (default one per core) and WRITERS writers (default 1) that write and
+# sync a file over and over on the file system of the data directory, so a sync made inside a
+# frame waits behind them.
+# Usage: [GAMES=cmd1:cmd2] [BUSY=N] [WRITERS=N] bench/desktop/frames-under-load.sh [ROUNDS]
+# (default 8 rounds)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${1:-8}
 busy=${BUSY:-$(nproc)}
+writers=${WRITERS:-1}
 
 scripts/deps
 command -v Xvfb >/dev/null || {
@@ -39,11 +42,13 @@ for _ in $(seq "$busy"); do
   (while :; do :; done) &
   loads+=($!)
 done
-(while :; do dd if=/dev/zero of="$work/load" bs=1M count=32 conv=fsync status=none; done) &
-loads+=($!)
+for w in $(seq "$writers"); do
+  (while :; do dd if=/dev/zero of="$work/load$w" bs=1M count=32 conv=fsync status=none; done) &
+  loads+=($!)
+done
 sleep 1
 
-echo "round game first_picture_ms longest_frame_ms   (load: $busy busy loops and a syncing writer; $(uptime | sed 's/.*load/load/'))"
+echo "round game first_picture_ms longest_frame_ms   (load: $busy busy loops, $writers syncing writers; $(uptime | sed 's/.*load/load/'))"
 for round in $(seq "$rounds"); do
   for i in "${!games[@]}"; do
     # Alternate who goes first.
