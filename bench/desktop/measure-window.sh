@@ -29,8 +29,22 @@ trap cleanup EXIT
 source bench/desktop/xvfb.sh
 start_xvfb "$work" -screen 0 1280x1024x24 -nolisten tcp
 
-# CPU time in nanoseconds, all threads (the scheduler's exact run time, not sampled ticks).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+# CPU time in nanoseconds, all threads (the scheduler's exact run time, not sampled ticks). A
+# thread that ends (the audio thread when the sound device opens again) leaves the task list and
+# takes its time along, so each thread keeps the time it had when last seen.
+declare -A thread_ns=()
+look_at_threads() {
+  local task ran
+  for task in /proc/"$1"/task/*; do
+    read -r ran _ <"$task/schedstat" 2>/dev/null || continue
+    if ((ran > ${thread_ns[$task]:-0})); then thread_ns[$task]=$ran; fi
+  done
+}
+cpu_ns() {
+  local total=0 ran
+  for ran in "${thread_ns[@]}"; do total=$((total + ran)); done
+  echo "$total"
+}
 
 # Each log line gets a timestamp as it arrives, so the first frame is timed from outside.
 start=$(date +%s%N)
@@ -46,10 +60,15 @@ shown=$(grep "first frame on screen" "$work/log" | head -1 | cut -d' ' -f1)
 echo "first frame on screen: $(((shown - start) / 1000000)) ms after start"
 
 sleep 2  # let start-up work settle
-before=$(cpu_ns "$game")
+look_at_threads "$game"
+before=$(cpu_ns)
 t0=$(date +%s%N)
-sleep "$idle_seconds"
-after=$(cpu_ns "$game")
+end=$((t0 + idle_seconds * 1000000000))
+while (($(date +%s%N) < end)); do
+  sleep 0.1
+  look_at_threads "$game"
+done
+after=$(cpu_ns)
 t1=$(date +%s%N)
 awk -v d=$((after - before)) -v ns=$((t1 - t0)) \
   'BEGIN { printf "still window CPU: %.2f%% of one core over %.0f s\n", 100 * d / ns, ns / 1e9 }'

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,20 +52,35 @@ std::uint64_t mainThreadNanoseconds(pid_t pid) {
     return ran;
 }
 
-// Scheduler run time of every thread of `pid`, in nanoseconds.
-std::uint64_t cpuNanoseconds(pid_t pid) {
-    std::uint64_t total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream in(task.path() / "schedstat");
-        std::uint64_t ran = 0;
-        if (in >> ran) {
-            total += ran;
+// Scheduler run time of every thread of `pid` ever seen by add(), in nanoseconds. A thread that
+// ends (the audio thread when the sound device is opened again) leaves the process' task list
+// and its time with it; here it keeps the time it had when last seen, so the sum never falls.
+class ThreadTimes {
+  public:
+    explicit ThreadTimes(pid_t pid) : tasks_("/proc/" + std::to_string(pid) + "/task") {}
+    void add() {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks_, error)) {
+            std::ifstream in(task.path() / "schedstat");
+            std::uint64_t ran = 0;
+            if (in >> ran) {
+                std::uint64_t& seen = seen_[task.path().filename().string()];
+                seen = std::max(seen, ran);
+            }
         }
     }
-    return total;
-}
+    std::uint64_t total() const {
+        std::uint64_t sum = 0;
+        for (const auto& [task, ran] : seen_) {
+            sum += ran;
+        }
+        return sum;
+    }
+
+  private:
+    std::filesystem::path tasks_;
+    std::map<std::string, std::uint64_t> seen_;
+};
 
 // The scheduler state of the process' main thread ('R' running or runnable, 'S' asleep...).
 char mainThreadState(pid_t pid) {
@@ -210,11 +227,20 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_until(
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settle)));
     const long rss = residentKb(child);
-    const std::uint64_t cpu0 = cpuNanoseconds(child);
+    ThreadTimes threads(child);
+    threads.add();
+    const std::uint64_t cpu0 = threads.total();
     const std::uint64_t main0 = mainThreadNanoseconds(child);
     const Clock::time_point t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(idle));
-    const std::uint64_t cpu1 = cpuNanoseconds(child);
+    // Looked at every 50 ms, so a thread that ends meanwhile loses at most that much of its time.
+    const auto idleEnd =
+        t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idle));
+    while (Clock::now() < idleEnd) {
+        std::this_thread::sleep_until(
+            std::min(idleEnd, Clock::now() + std::chrono::milliseconds(50)));
+        threads.add();
+    }
+    const std::uint64_t cpu1 = threads.total();
     const std::uint64_t main1 = mainThreadNanoseconds(child);
     const double wall = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
 
