@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace engine::sdl {
@@ -46,6 +47,9 @@ std::vector<Span> spans(int srcSize, int dstSize, int first, int count) {
     }
     return out;
 }
+
+// Four channels of one pixel, worked on at once.
+using Pixel4 = float __attribute__((vector_size(16)));
 
 // Rounds a channel value to a byte (cheaper than lround in this hot loop).
 std::uint8_t toByte(float v) {
@@ -94,17 +98,17 @@ bool resizeRgbaArea(int srcWidth, int srcHeight, int dstWidth, int dstHeight, Pi
             line = sourceRow(++asked);
         }
         for (std::size_t x = 0; x < dw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
+            Pixel4 acc = {0, 0, 0, 0};
             const Span& s = xs[x];
             for (std::size_t k = 0; k < s.weights.size(); ++k) {
                 const std::uint8_t* p = line + (static_cast<std::size_t>(s.first) + k) * 4U;
                 const float a = p[3] / 255.0F * s.weights[k];
-                acc[0] += p[0] * a;
-                acc[1] += p[1] * a;
-                acc[2] += p[2] * a;
-                acc[3] += a;
+                // The colour weighted by its alpha, and the alpha itself (1 * a is a).
+                const Pixel4 channels = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                         static_cast<float>(p[2]), 1.0F};
+                acc += channels * a;
             }
-            std::copy(acc, acc + 4, out + x * 4U);
+            std::memcpy(out + x * 4U, &acc, sizeof acc);
         }
         return out;
     };
@@ -127,10 +131,12 @@ bool resizeRgbaArea(int srcWidth, int srcHeight, int dstWidth, int dstHeight, Pi
             const float* p = &acc[x * 4U];
             const float alpha = p[3];
             const float inverse = alpha > 1e-6F ? 1.0F / alpha : 0.0F;
-            out[x * 4U + 0] = toByte(p[0] * inverse);
-            out[x * 4U + 1] = toByte(p[1] * inverse);
-            out[x * 4U + 2] = toByte(p[2] * inverse);
-            out[x * 4U + 3] = toByte(alpha * 255.0F);
+            const float v[4] = {p[0] * inverse, p[1] * inverse, p[2] * inverse, alpha * 255.0F};
+            std::uint8_t b[4];
+            for (int c = 0; c < 4; ++c) {
+                b[c] = toByte(v[c]);
+            }
+            std::memcpy(&out[x * 4U], b, 4);
         }
         row(area.y + y, out.data());
     }
