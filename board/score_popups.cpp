@@ -1,6 +1,7 @@
 #include "board/score_popups.hpp"
 
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "engine/game_object.hpp"
@@ -32,10 +33,11 @@ float ScorePopups::popScale(int frame) {
 }
 
 std::string ScorePopups::PointsText(std::int32_t points) {
-    // Appended rather than concatenated with a one-letter literal, which g++ 12 warns about.
-    std::string text(1, '+');
-    text += std::to_string(points);
-    return text;
+    // Written into a buffer and made into a string once.
+    std::array<char, 16> text{'+'};
+    const std::to_chars_result end =
+        std::to_chars(text.data() + 1, text.data() + text.size(), points);
+    return std::string(text.data(), end.ptr);
 }
 
 void ScorePopups::Show(std::int32_t points, engine::Vec2 worldCentre) {

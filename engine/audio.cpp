@@ -27,6 +27,14 @@ void AudioClip::check() const {
     }
 }
 
+std::span<const std::int16_t> AudioClip::samplesAt(std::size_t first,
+                                                   std::span<std::int16_t> scratch) const {
+    if (storage_ && storage_->read(first, scratch)) {
+        return scratch;
+    }
+    return samples_.subspan(first, scratch.size());
+}
+
 AudioDevice::SourceId HeadlessAudioDevice::createSource() {
     return ++next_;
 }

@@ -17,6 +17,13 @@ class ClipStorage {
     // Lets the system drop the copies of the samples held in memory; they are read again when
     // played next.
     virtual void releasePages() const {}
+    // Copies the samples from `first` on into `out` without keeping them in memory, for a long
+    // clip played a buffer at a time; false when it has no such way (samples() is read instead).
+    virtual bool read(std::size_t first, std::span<std::int16_t> out) const {
+        (void)first;
+        (void)out;
+        return false;
+    }
 };
 
 // An immutable PCM clip: 44100 Hz, signed 16-bit, mono or stereo interleaved.
@@ -38,6 +45,11 @@ class AudioClip {
     double lengthSeconds() const {
         return static_cast<double>(frameCount()) / static_cast<double>(kSampleRate);
     }
+    // The `scratch.size()` samples from `first` on (within samples()): a view of samples(), or
+    // of `scratch` holding a copy read from where the clip is kept, so that playing a clip kept
+    // in a file holds only a buffer of it. Safe from the audio thread.
+    std::span<const std::int16_t> samplesAt(std::size_t first,
+                                            std::span<std::int16_t> scratch) const;
     // Samples kept in a file may leave memory while the clip is not played (see ClipStorage).
     void releasePages() const {
         if (storage_) {

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <vector>
@@ -136,25 +137,54 @@ void swapOnBigEndian(std::vector<std::int16_t>& samples) {
     }
 }
 
-// A cache file mapped read-only, as the storage of the clip it holds.
+// A cache file mapped read-only, as the storage of the clip it holds. The samples of one-shots
+// are read from the mapping; the music is copied out a buffer at a time, since the system may
+// map the whole file when one page of it is touched.
 class MappedClip : public ClipStorage {
   public:
-    static std::shared_ptr<const MappedClip> open(const std::filesystem::path& path) {
+    static std::shared_ptr<MappedClip> open(const std::filesystem::path& path) {
         auto file = MappedFile::open(path.string());
         if (!file) {
             return nullptr;
         }
-        return std::make_shared<const MappedClip>(std::move(file));
+        return std::make_shared<MappedClip>(std::move(file));
     }
     explicit MappedClip(std::unique_ptr<MappedFile> file) : file_(std::move(file)) {}
 
-    const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(file_->data()); }
-    std::size_t size() const { return file_->size(); }
+    const MappedFile& file() const { return *file_; }
+    void setSamplesAt(std::size_t offset) { samplesAt_ = offset; }
+
     void releasePages() const override { file_->releasePages(); }
+    // A file cut short since it was checked reads as silence where it was cut.
+    bool read(std::size_t first, std::span<std::int16_t> out) const override {
+        file_->read(samplesAt_ + first * 2, std::as_writable_bytes(out));
+        return true;
+    }
 
   private:
     std::unique_ptr<MappedFile> file_;
+    std::size_t samplesAt_ = 0;
 };
+
+// The checksum of a stored clip's header and samples, read through `file` a piece at a time so
+// the check leaves none of it mapped.
+std::optional<std::uint64_t> checksumOf(const MappedFile& file, std::span<const std::uint8_t> head,
+                                        std::size_t bodySize) {
+    Checksum sum;
+    sum.addWords(head);
+    // A multiple of eight bytes, so each piece starts a new word as one run over all would.
+    std::vector<std::uint8_t> piece(64 * 1024);
+    for (std::size_t done = 0; done < bodySize;) {
+        const std::size_t n = std::min(piece.size(), bodySize - done);
+        const std::span<std::uint8_t> part(piece.data(), n);
+        if (!file.read(head.size() + done, std::as_writable_bytes(part))) {
+            return std::nullopt;
+        }
+        sum.addWords(part);
+        done += n;
+    }
+    return sum.value();
+}
 
 }  // namespace
 
@@ -177,11 +207,15 @@ AudioClipPtr ClipCache::load(const std::string& name) const {
         logInfo("sound cache: " + path.string() + " is truncated; making it again");
         return nullptr;
     }
-    std::shared_ptr<const MappedClip> file = MappedClip::open(path);
-    if (!file || file->size() != size) {
+    std::shared_ptr<MappedClip> file = MappedClip::open(path);
+    if (!file || file->file().size() != size) {
         return nullptr;
     }
-    const std::uint8_t* h = file->bytes();
+    std::vector<std::uint8_t> head(headSize);
+    if (!file->file().read(0, std::as_writable_bytes(std::span(head)))) {
+        return nullptr;
+    }
+    const std::uint8_t* h = head.data();
     const std::uint64_t channels = getLe(h + 20, 4);
     const std::uint64_t count = getLe(h + 24, 8);
     const bool fits = std::equal(kMagic.begin(), kMagic.end(), h) && getLe(h + 8, 4) == kLayout &&
@@ -202,27 +236,28 @@ AudioClipPtr ClipCache::load(const std::string& name) const {
         logInfo("sound cache: " + path.string() + " has the wrong length; making it again");
         return nullptr;
     }
-    const std::span<const std::uint8_t> body(h + headSize, static_cast<std::size_t>(count) * 2);
-    Checksum sum;
-    sum.addWords({h, headSize});
-    sum.addWords(body);
-    const bool whole = sum.value() == getLe(body.data() + body.size(), 8);
-    // Checking read every page: they leave memory until the clip is played.
-    file->releasePages();
-    if (!whole) {
+    const auto bodySize = static_cast<std::size_t>(count) * 2;
+    std::array<std::uint8_t, 8> stored{};
+    const std::optional<std::uint64_t> sum = checksumOf(file->file(), head, bodySize);
+    if (!sum ||
+        !file->file().read(headSize + bodySize, std::as_writable_bytes(std::span(stored))) ||
+        *sum != getLe(stored.data(), 8)) {
         logInfo("sound cache: " + path.string() + " is damaged; making it again");
         return nullptr;
     }
+    file->setSamplesAt(headSize);
     if constexpr (std::endian::native == std::endian::big) {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-        std::memcpy(samples.data(), body.data(), body.size());
+        file->file().read(headSize, std::as_writable_bytes(std::span(samples)));
         swapOnBigEndian(samples);
         return std::make_shared<const AudioClip>(name, static_cast<int>(channels),
                                                  std::move(samples));
     }
     // The samples stay in the file, read as they are played.
-    const std::span<const std::int16_t> samples(reinterpret_cast<const std::int16_t*>(body.data()),
-                                                static_cast<std::size_t>(count));
+    const std::span<const std::int16_t> samples(
+        reinterpret_cast<const std::int16_t*>(
+            static_cast<const std::uint8_t*>(file->file().data()) + headSize),
+        static_cast<std::size_t>(count));
     return std::make_shared<const AudioClip>(name, static_cast<int>(channels), std::move(file),
                                              samples);
 }

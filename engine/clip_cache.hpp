@@ -15,7 +15,8 @@ namespace engine {
 // another name is not trusted: load() answers nullptr and the caller makes the clip and stores
 // it again. store() writes beside the final name and renames, so a reader never meets half a
 // file; a directory that cannot be written costs only a warning. A loaded clip's samples stay
-// in the file, mapped: they are in memory only while they are played (AudioClip::releasePages).
+// in the file: a one-shot's are mapped only while it plays (AudioClip::releasePages), the music
+// is read a buffer at a time (AudioClip::samplesAt). Checking a file leaves none of it mapped.
 //
 // A cache is a plain value (a directory and a version) and may be used from the asset worker.
 class ClipCache {

@@ -14,6 +14,7 @@ constexpr Vec2 kDefaultCanvas{1080.0f, 1920.0f};
 }  // namespace
 
 std::uint64_t LayoutRect::generation_ = 1;
+std::uint64_t LayoutRect::clock_ = 0;
 
 void LayoutRect::changed() {
     markVisualChange();
@@ -27,15 +28,40 @@ void LayoutRect::changed() {
 void LayoutRect::dropCaches(GameObject& object) {
     if (LayoutRect* rect = object.rect()) {
         // A placement is only cached together with its parent's (a child is resolved through
-        // its parent), so below a rectangle whose cache is already gone there is none either.
+        // its parent), so below a rectangle whose cache is already gone there is none either;
+        // below a wide one the caches left are stale by its stamp.
         if (rect->cacheGeneration_ != generation_) {
             return;
         }
         rect->cacheGeneration_ = 0;
+        if (rect->wide_) {
+            rect->stamp_ = ++clock_;
+            return;
+        }
+        if (object.childCount() >= kWideChildren) {
+            // Becomes wide: this once the caches below are dropped one by one, so that every
+            // one resolved from now on knows the rectangle is wide.
+            rect->wide_ = true;
+            rect->stamp_ = ++clock_;
+        }
     }
     for (const auto& child : object.children()) {
         dropCaches(*child);
     }
+}
+
+bool LayoutRect::fresh() const {
+    if (cacheGeneration_ != generation_) {
+        return false;
+    }
+    // A wide rectangle whose stamp is not newer than this cache has kept its own cache (and
+    // so its own wideAbove_) since; one that was dropped after has a newer stamp.
+    for (const LayoutRect* wide = wideAbove_; wide != nullptr; wide = wide->wideAbove_) {
+        if (wide->stamp_ > resolvedAt_) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void LayoutRect::treeMoved(GameObject& root) {
@@ -119,8 +145,12 @@ Vec2 LayoutRect::canvasSize() const {
     return scene != nullptr ? scene->canvasSize() : kDefaultCanvas;
 }
 
-LayoutRect::Space LayoutRect::parentSpace() const {
-    if (const LayoutRect* parent = parentRect()) {
+LayoutRect::Space LayoutRect::parentSpace(const LayoutRect** parentOut) const {
+    const LayoutRect* parent = parentRect();
+    if (parentOut != nullptr) {
+        *parentOut = parent;
+    }
+    if (parent != nullptr) {
         const Resolved p = parent->resolve();
         return {p.size, Vec2{} - parent->pivot_ * p.size, p.worldPivot, p.worldScale};
     }
@@ -129,10 +159,11 @@ LayoutRect::Space LayoutRect::parentSpace() const {
 }
 
 LayoutRect::Resolved LayoutRect::resolve() const {
-    if (cacheGeneration_ == generation_) {
+    if (fresh()) {
         return cache_;
     }
-    const Space space = parentSpace();
+    const LayoutRect* parent = nullptr;
+    const Space space = parentSpace(&parent);
     Resolved r;
     r.size = space.parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     r.worldPivot = space.parentWorldPivot +
@@ -140,6 +171,8 @@ LayoutRect::Resolved LayoutRect::resolve() const {
     r.worldScale = space.parentWorldScale * localScale_;
     cache_ = r;
     cacheGeneration_ = generation_;
+    wideAbove_ = parent == nullptr ? nullptr : parent->wide_ ? parent : parent->wideAbove_;
+    resolvedAt_ = clock_;
     return r;
 }
 
@@ -199,7 +232,7 @@ Vec2 LayoutRect::worldScaleUnresolved() const {
     std::size_t depth = 0;
     Vec2 scale = kOne;
     for (const LayoutRect* r = this; r != nullptr; r = r->parentRect()) {
-        if (r->cacheGeneration_ == generation_) {
+        if (r->fresh()) {
             scale = r->cache_.worldScale;
             break;
         }

@@ -90,12 +90,16 @@ class LayoutRect : public Component {
         Vec2 worldPivot;
         Vec2 worldScale;
     };
-    Space parentSpace() const;
+    // `parent`, when given, is set to the parent's rectangle (resolved) or nullptr.
+    Space parentSpace(const LayoutRect** parent = nullptr) const;
     Resolved resolve() const;
+    // Whether the cached placement is still the one resolve() would work out.
+    bool fresh() const;
     Vec2 anchorReference(const Space& space) const;
     void changed();
     // Drops the cached placements at and below `object`; a rectangle whose cache is already
-    // gone has none below it either (a child is resolved through its parent).
+    // gone has none below it either (a child is resolved through its parent), except below a
+    // wide rectangle, whose children find out from its stamp.
     static void dropCaches(GameObject& object);
 
     Vec2 anchorMin_{0.5f, 0.5f};
@@ -105,10 +109,22 @@ class LayoutRect : public Component {
     Vec2 anchoredPosition_{};
     Vec2 localScale_{1.0f, 1.0f};
 
-    // The placement as last resolved, valid while cacheGeneration_ is the current generation.
+    // The placement as last resolved, valid while cacheGeneration_ is the current generation
+    // and no wide rectangle above has dropped its own since (see fresh()).
     mutable Resolved cache_{};
     mutable std::uint64_t cacheGeneration_ = 0;
+    // The nearest wide rectangle above, as last resolved, and the clock then.
+    mutable const LayoutRect* wideAbove_ = nullptr;
+    mutable std::uint64_t resolvedAt_ = 0;
+    // A rectangle with many children is wide once its cache is dropped: from then on dropping
+    // it does not visit its children but sets its stamp to a new clock value, and a cache below
+    // it resolved before that stamp is stale. A panel of a few hundred balls moves every frame
+    // of a shake.
+    bool wide_ = false;
+    std::uint64_t stamp_ = 0;
+    static constexpr std::size_t kWideChildren = 32;
     static std::uint64_t generation_;
+    static std::uint64_t clock_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,12 +27,29 @@ std::unique_ptr<MappedFile> MappedFile::open(const std::string& path) {
     }
     const auto size = static_cast<std::size_t>(info.st_size);
     void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);  // the mapping stays valid without the descriptor
     if (data == MAP_FAILED) {
         logError("cannot map " + path + ": " + std::strerror(errno));
+        ::close(fd);
         return nullptr;
     }
-    return std::make_unique<MappedFile>(Private{}, data, size);
+    return std::make_unique<MappedFile>(Private{}, fd, data, size);
+}
+
+bool MappedFile::read(std::size_t offset, std::span<std::byte> out) const {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = pread(descriptor_, out.data() + done, out.size() - done,
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::byte{0});
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 void MappedFile::releasePages() const {
@@ -40,6 +58,7 @@ void MappedFile::releasePages() const {
 
 MappedFile::~MappedFile() {
     munmap(const_cast<void*>(data_), size_);
+    ::close(descriptor_);
 }
 
 }  // namespace engine

@@ -41,11 +41,12 @@ Vec2 ParticleEffect::origin() const {
 }
 
 void ParticleEffect::play() {
+    dropPendingBurst();
     particles_.clear();
     playing_ = true;
     elapsed_ = 0.0f;
     emitDebt_ = 0.0f;
-    emit(settings_.burst);
+    pendingBurst_ = settings_.burst;
     markVisualChange();
 }
 
@@ -53,6 +54,7 @@ void ParticleEffect::stop() {
     if (!playing_ && particles_.empty()) {
         return;
     }
+    dropPendingBurst();
     playing_ = false;
     particles_.clear();
     markVisualChange();
@@ -78,7 +80,18 @@ float nextFraction(std::uint64_t& state) {
 }
 }  // namespace
 
-void ParticleEffect::emit(int count) {
+void ParticleEffect::dropPendingBurst() {
+    if (pendingBurst_ <= 0) {
+        return;
+    }
+    // Three draws a particle, as emit() takes them.
+    for (int i = 0; i < pendingBurst_ * 3; ++i) {
+        nextFraction(rng_);
+    }
+    pendingBurst_ = 0;
+}
+
+void ParticleEffect::emit(int count) const {
     if (count <= 0) {
         return;
     }
@@ -124,6 +137,7 @@ void ParticleEffect::update() {
     if (!playing_) {
         return;
     }
+    emitPendingBurst();
     const float dt = Time::deltaTime();
     elapsed_ += dt;
     if (elapsed_ < settings_.duration && settings_.ratePerSecond > 0.0f) {

@@ -25,7 +25,9 @@ struct Particle {
 // A simple burst-and-stream particle effect, drawn by the backend at its object's position.
 // It emits for `duration` seconds, then plays on until its last particle is gone; then it stops
 // and, with StopAction::Disable, switches its object off. With playOnEnable it starts whenever it
-// becomes active and enabled. Particles advance in the update phase.
+// becomes active and enabled. Particles advance in the update phase. The burst of a play is
+// made when the particles are first stepped or read (the same frame's update, or a draw before
+// it), so starting an effect costs next to nothing where it is asked for, as in a tap.
 class ParticleEffect : public Component {
   public:
     ParticleEffect() : Component(Kind::Particles) {}
@@ -43,7 +45,11 @@ class ParticleEffect : public Component {
         float gravity = 0.0f;  // units per second squared, pulling down
     };
 
-    Settings& settings() { return settings_; }
+    // A burst still to be made is made first, from the settings it was played with.
+    Settings& settings() {
+        emitPendingBurst();
+        return settings_;
+    }
     const Settings& settings() const { return settings_; }
     float duration() const { return settings_.duration; }
     void setDuration(float seconds) { settings_.duration = seconds; }
@@ -59,7 +65,10 @@ class ParticleEffect : public Component {
     void stop();
     bool isPlaying() const { return playing_; }
 
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const {
+        emitPendingBurst();
+        return particles_;
+    }
     // Position of the effect on the canvas (its object's rectangle pivot).
     Vec2 origin() const;
 
@@ -70,7 +79,17 @@ class ParticleEffect : public Component {
     bool updatesWithoutInput() const override { return playing_; }
 
   private:
-    void emit(int count);
+    void emit(int count) const;
+    // The burst of the latest play, if it is not made yet.
+    void emitPendingBurst() const {
+        if (pendingBurst_ > 0) {
+            const int count = pendingBurst_;
+            pendingBurst_ = 0;
+            emit(count);
+        }
+    }
+    // A burst never made still takes its draws, so later plays draw what they always did.
+    void dropPendingBurst();
 
     Settings settings_;
     StopAction stopAction_ = StopAction::None;
@@ -78,8 +97,11 @@ class ParticleEffect : public Component {
     bool playing_ = false;
     float elapsed_ = 0.0f;
     float emitDebt_ = 0.0f;
-    std::uint64_t rng_ = 0x9e3779b97f4a7c15ull;
-    std::vector<Particle> particles_;
+    // Made on first use, from a const read too: the particles a play shows are fixed by the
+    // play (its settings and the generator), not by when they are first looked at.
+    mutable int pendingBurst_ = 0;
+    mutable std::uint64_t rng_ = 0x9e3779b97f4a7c15ull;
+    mutable std::vector<Particle> particles_;
 };
 
 }  // namespace engine

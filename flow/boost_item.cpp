@@ -1,6 +1,7 @@
 #include "flow/boost_item.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -39,12 +40,40 @@ DialogData dialogData(DialogType type, std::string notice) {
 
 }  // namespace
 
-std::string BoostItem::CountKey(ItemType type) {
-    return std::string("BoostItemCount_") + itemTypeName(type);
+namespace {
+
+// The stored keys of every kind under one prefix, made once: a tap that uses an item reads and
+// writes its count several times.
+using KindKeys = std::array<std::string, 3>;
+
+KindKeys kindKeys(const char* prefix) {
+    return {std::string(prefix) + itemTypeName(ItemType::Bomb),
+            std::string(prefix) + itemTypeName(ItemType::Horizontal),
+            std::string(prefix) + itemTypeName(ItemType::None)};
 }
 
-std::string BoostItem::RewardKey(ItemType type) {
-    return std::string("AdWatchReward_") + itemTypeName(type);
+// A kind outside the known ones is named "None", as itemTypeName names it.
+const std::string& keyOf(const KindKeys& keys, ItemType type) {
+    switch (type) {
+        case ItemType::Bomb:
+            return keys[0];
+        case ItemType::Horizontal:
+            return keys[1];
+        default:
+            return keys[2];
+    }
+}
+
+}  // namespace
+
+const std::string& BoostItem::CountKey(ItemType type) {
+    static const KindKeys keys = kindKeys("BoostItemCount_");
+    return keyOf(keys, type);
+}
+
+const std::string& BoostItem::RewardKey(ItemType type) {
+    static const KindKeys keys = kindKeys("AdWatchReward_");
+    return keyOf(keys, type);
 }
 
 void BoostItem::awake() {
@@ -81,8 +110,9 @@ void BoostItem::ShowArmed(bool armed) {
     }
 }
 
-std::string BoostItem::HintKey(ItemType type) {
-    return std::string("ItemHintShown_") + itemTypeName(type);
+const std::string& BoostItem::HintKey(ItemType type) {
+    static const KindKeys keys = kindKeys("ItemHintShown_");
+    return keyOf(keys, type);
 }
 
 void BoostItem::showHintOnce() {

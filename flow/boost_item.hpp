@@ -71,7 +71,7 @@ class BoostItem : public engine::Component {
     static constexpr int kHintFadeFrames = 6;
     static constexpr int kHintHoldFrames = 120;
     // The stored key that says the hint of a kind was shown: "ItemHintShown_Bomb", ...
-    static std::string HintKey(ItemType type);
+    static const std::string& HintKey(ItemType type);
     // Frames of one pulse.
     static constexpr int kPulseFrames = 30;
     ItemType GetBoostItemType() const { return type_; }
@@ -79,8 +79,8 @@ class BoostItem : public engine::Component {
     std::int32_t HaveCount() const { return have_count_; }
 
     // The stored keys of a kind: "BoostItemCount_Bomb", "AdWatchReward_Bomb", ...
-    static std::string CountKey(ItemType type);
-    static std::string RewardKey(ItemType type);
+    static const std::string& CountKey(ItemType type);
+    static const std::string& RewardKey(ItemType type);
 
     // Texts of the offer and notice dialogs.
     static constexpr const char* kAskText =

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <variant>
 
 #include "common/instance_registry.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "persistence/codec.hpp"
 #include "persistence/guarded_prefs_keys_config.hpp"
+#include "persistence/verified_reads.hpp"
 
 namespace {
 
@@ -21,6 +24,28 @@ constexpr std::string_view kIndexSuffix = "_used_key";
 GuardedPrefsKeys& currentKeys() {
     static GuardedPrefsKeys keys = GuardedPrefsKeys::builtIn();
     return keys;
+}
+
+// Counts the changes of the constants: a value checked with other constants is checked again.
+std::atomic<std::uint64_t> keysChanges{0};
+
+// The values this thread found matching their checks, while the store and the constants stay
+// as they were (see verified_reads.hpp).
+VerifiedReads& verifiedReads() {
+    thread_local VerifiedReads reads;
+    thread_local std::uint64_t keysSeen = 0;
+    const std::uint64_t keys = keysChanges.load(std::memory_order_relaxed);
+    if (keys != keysSeen) {
+        reads.clear();
+        keysSeen = keys;
+    }
+    return reads;
+}
+
+template <class T>
+const T* keptValue(std::uint64_t stamp, std::string_view key) {
+    const engine::PrefValue* kept = verifiedReads().find(stamp, key);
+    return kept != nullptr ? std::get_if<T>(kept) : nullptr;
 }
 
 std::function<double()>& randomSource() {
@@ -82,6 +107,33 @@ std::string digestFor(std::string_view type, int index, std::string_view value) 
     return digest;
 }
 
+// Writes the check entries of a value; false when no digest could be made (the value will then
+// not read back).
+bool writeChecks(std::string_view key, std::string_view type, std::string_view value) {
+    const int index = GuardedPrefs::PickKeyIndex();
+    engine::PrefStore& store = engine::prefs();
+    thread_local std::string name;
+    std::string digest = digestFor(type, index, value);
+    const bool made = !digest.empty();
+    store.setString(entryKeyIn(name, key, kCheckSuffix), digest);
+    store.setInt(entryKeyIn(name, key, kIndexSuffix), index);
+    return made;
+}
+
+// Writes a value (with `write`) and its checks, and tells the kept reads. Returns the store's
+// stamp after the writes, or 0 when the value will not read back.
+template <class Write>
+std::uint64_t writeChecked(std::string_view key, std::string_view type, std::string_view text,
+                           Write write) {
+    engine::PrefStore& store = engine::prefs();
+    const std::uint64_t before = store.changeStamp();
+    write(store);
+    const bool readsBack = writeChecks(key, type, text);
+    const std::uint64_t after = store.changeStamp();
+    verifiedReads().wrote(before, after, key);
+    return readsBack ? after : 0;
+}
+
 std::string intText(std::int32_t value) {
     char buffer[16];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
@@ -128,33 +180,66 @@ bool GuardedPrefsKeys::valid() const {
 }
 
 void GuardedPrefs::SetInt(std::string_view key, std::int32_t value) {
-    engine::prefs().setInt(key, value);
-    SaveEncryption(key, "int", intText(value));
+    const std::uint64_t stamp = writeChecked(
+        key, "int", intText(value), [&](engine::PrefStore& store) { store.setInt(key, value); });
+    verifiedReads().keep(stamp, key, value);
 }
 
 void GuardedPrefs::SetFloat(std::string_view key, float value) {
-    engine::prefs().setFloat(key, value);
-    SaveEncryption(key, "float", floatText(value));
+    const std::uint64_t stamp =
+        writeChecked(key, "float", floatText(value),
+                     [&](engine::PrefStore& store) { store.setFloat(key, value); });
+    verifiedReads().keep(stamp, key, value);
 }
 
 void GuardedPrefs::SetString(std::string_view key, std::string_view value) {
-    engine::prefs().setString(key, value);
-    SaveEncryption(key, "string", value);
+    const std::uint64_t stamp = writeChecked(
+        key, "string", value, [&](engine::PrefStore& store) { store.setString(key, value); });
+    verifiedReads().keep(stamp, key, value);
 }
 
+// A read checks the value's digest unless the same value was checked (or written) since the
+// store last changed.
 std::int32_t GuardedPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
-    std::int32_t value = engine::prefs().getInt(key);
-    return CheckEncryption(key, "int", intText(value)) ? value : defaultValue;
+    engine::PrefStore& store = engine::prefs();
+    const std::uint64_t stamp = store.changeStamp();
+    if (const auto* kept = keptValue<std::int32_t>(stamp, key)) {
+        return *kept;
+    }
+    std::int32_t value = store.getInt(key);
+    if (!CheckEncryption(key, "int", intText(value))) {
+        return defaultValue;
+    }
+    verifiedReads().keep(stamp, key, value);
+    return value;
 }
 
 float GuardedPrefs::GetFloat(std::string_view key, float defaultValue) {
-    float value = engine::prefs().getFloat(key);
-    return CheckEncryption(key, "float", floatText(value)) ? value : defaultValue;
+    engine::PrefStore& store = engine::prefs();
+    const std::uint64_t stamp = store.changeStamp();
+    if (const auto* kept = keptValue<float>(stamp, key)) {
+        return *kept;
+    }
+    float value = store.getFloat(key);
+    if (!CheckEncryption(key, "float", floatText(value))) {
+        return defaultValue;
+    }
+    verifiedReads().keep(stamp, key, value);
+    return value;
 }
 
 std::string GuardedPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    std::string value = engine::prefs().getString(key);
-    return CheckEncryption(key, "string", value) ? value : std::string(defaultValue);
+    engine::PrefStore& store = engine::prefs();
+    const std::uint64_t stamp = store.changeStamp();
+    if (const auto* kept = keptValue<std::string>(stamp, key)) {
+        return *kept;
+    }
+    std::string value = store.getString(key);
+    if (!CheckEncryption(key, "string", value)) {
+        return std::string(defaultValue);
+    }
+    verifiedReads().keep(stamp, key, value);
+    return value;
 }
 
 bool GuardedPrefs::HasKey(std::string_view key) {
@@ -163,10 +248,12 @@ bool GuardedPrefs::HasKey(std::string_view key) {
 
 void GuardedPrefs::DeleteKey(std::string_view key) {
     engine::PrefStore& store = engine::prefs();
+    const std::uint64_t before = store.changeStamp();
     thread_local std::string name;
     store.deleteKey(key);
     store.deleteKey(entryKeyIn(name, key, kCheckSuffix));
     store.deleteKey(entryKeyIn(name, key, kIndexSuffix));
+    verifiedReads().wrote(before, store.changeStamp(), key);
 }
 
 void GuardedPrefs::Save() {
@@ -199,11 +286,11 @@ int GuardedPrefs::PickKeyIndex() {
 
 void GuardedPrefs::SaveEncryption(std::string_view key, std::string_view type,
                                   std::string_view value) {
-    const int index = PickKeyIndex();
     engine::PrefStore& store = engine::prefs();
-    thread_local std::string name;
-    store.setString(entryKeyIn(name, key, kCheckSuffix), digestFor(type, index, value));
-    store.setInt(entryKeyIn(name, key, kIndexSuffix), index);
+    const std::uint64_t before = store.changeStamp();
+    writeChecks(key, type, value);
+    // The checks of a value were written without it: the value may no longer read back.
+    verifiedReads().wrote(before, store.changeStamp(), key);
 }
 
 bool GuardedPrefs::CheckEncryption(std::string_view key, std::string_view type,
@@ -226,6 +313,7 @@ bool GuardedPrefs::SetKeys(GuardedPrefsKeys keys) {
         return false;
     }
     currentKeys() = std::move(keys);
+    keysChanges.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

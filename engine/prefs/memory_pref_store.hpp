@@ -22,6 +22,7 @@ class MemoryPrefStore final : public PrefStore {
     void deleteKey(std::string_view key) override { table_.erase(key); }
 
     bool save() override { return true; }
+    std::uint64_t changeStamp() const override { return table_.stamp(); }
 
   private:
     PrefTable table_;

@@ -27,6 +27,11 @@ class PrefStore {
     // Writes every pending change to persistent storage now. Returns false when changes are
     // still pending afterwards (the store then keeps them and tries again at the next save).
     virtual bool save() = 0;
+
+    // A number that changes with every change of a value (a write through this store or any
+    // other way) and that no other store shares, so a reader may keep what it read for as long
+    // as the number stays the same. 0 when the store cannot tell: nothing read may be kept.
+    virtual std::uint64_t changeStamp() const { return 0; }
 };
 
 }  // namespace engine

@@ -1,6 +1,33 @@
 #include "engine/prefs/pref_table.hpp"
 
+#include <atomic>
+
 namespace engine {
+
+std::uint64_t PrefTable::nextStamp() {
+    // Shared by every table, so that no two tables (nor two states of one) have the same stamp;
+    // atomic because a store may be opened off the main thread.
+    static std::atomic<std::uint64_t> sequence{0};
+    return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+PrefTable& PrefTable::operator=(const PrefTable& other) {
+    if (this != &other) {
+        values_ = other.values_;
+        restamp();
+    }
+    return *this;
+}
+
+PrefTable& PrefTable::operator=(PrefTable&& other) noexcept {
+    if (this != &other) {
+        values_ = std::move(other.values_);
+        other.values_.clear();
+        restamp();
+        other.restamp();
+    }
+    return *this;
+}
 
 void PrefTable::set(std::string_view key, PrefValue value) {
     auto it = values_.find(key);
@@ -9,6 +36,7 @@ void PrefTable::set(std::string_view key, PrefValue value) {
     } else {
         it->second = std::move(value);
     }
+    restamp();
 }
 
 bool PrefTable::erase(std::string_view key) {
@@ -17,6 +45,7 @@ bool PrefTable::erase(std::string_view key) {
         return false;
     }
     values_.erase(it);
+    restamp();
     return true;
 }
 

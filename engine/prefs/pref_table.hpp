@@ -17,6 +17,16 @@ using PrefValue = std::variant<std::int32_t, float, std::string>;
 // The in-memory map behind every store, with the typed reads of PrefStore.
 class PrefTable {
   public:
+    PrefTable() = default;
+    // A copy or a moved-to table is another table: it takes a stamp of its own.
+    PrefTable(const PrefTable& other) : values_(other.values_) {}
+    PrefTable(PrefTable&& other) noexcept : values_(std::move(other.values_)) {
+        other.values_.clear();
+        other.restamp();
+    }
+    PrefTable& operator=(const PrefTable& other);
+    PrefTable& operator=(PrefTable&& other) noexcept;
+
     void set(std::string_view key, PrefValue value);
     // Returns whether the key was there.
     bool erase(std::string_view key);
@@ -27,7 +37,14 @@ class PrefTable {
     std::string getString(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
+    // Tells this state of this table from every other state of any table in the process: each
+    // change takes a new number from one sequence shared by all tables (never 0).
+    std::uint64_t stamp() const { return stamp_; }
+
   private:
+    void restamp() { stamp_ = nextStamp(); }
+    static std::uint64_t nextStamp();
+
     // Looked up by string_view without making a string. Hashed rather than ordered: the keys
     // share long beginnings ("BoostItemCount_Bomb", "BoostItemCount_Bomb_used_key"), which made
     // every step of an ordered search a long compare, several times per stored value read.
@@ -38,6 +55,7 @@ class PrefTable {
         }
     };
     std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> values_;
+    std::uint64_t stamp_ = nextStamp();
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@ class SqlitePrefStore final : public PrefStore {
     void deleteKey(std::string_view key) override;
 
     bool save() override;
+    std::uint64_t changeStamp() const override { return values_.stamp(); }
 
     // Whether a database file backs the store (false: memory only, after an error).
     bool persistent() const { return db_ != nullptr; }

@@ -48,6 +48,7 @@ class TextPrefStore final : public PrefStore {
     void deleteKey(std::string_view key) override { change(key, std::nullopt); }
 
     bool save() override;
+    std::uint64_t changeStamp() const override { return values_.stamp(); }
 
     std::size_t pendingCount() const { return pending_.size(); }
 

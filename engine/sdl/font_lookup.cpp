@@ -13,6 +13,10 @@ struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+struct ConfigDeleter {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
 
 // Hangul syllables the game shows; a font must have all of them to count as Korean-capable.
 constexpr FcChar32 kProbe[] = {0xCEEC, 0xB7EC, 0xBCFC, 0xC810, 0xC218};
@@ -32,7 +36,7 @@ bool coversProbe(FcPattern* font) {
 
 // Matches one request; the result is accepted only if it really covers Korean text and, when a
 // family was asked for, is that family (fontconfig otherwise substitutes the nearest font).
-std::optional<FontFile> match(const char* family) {
+std::optional<FontFile> match(FcConfig* config, const char* family) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) {
         return std::nullopt;
@@ -44,11 +48,11 @@ std::optional<FontFile> match(const char* family) {
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
-    PatternPtr font(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPtr font(FcFontMatch(config, pattern.get(), &result));
     if (!font || result != FcResultMatch || !coversProbe(font.get())) {
         return std::nullopt;
     }
@@ -82,13 +86,16 @@ std::optional<FontFile> match(const char* family) {
 
 }  // namespace
 
+// A configuration of its own, let go once the font is found: the parsed configuration and the
+// font list are only needed for this look-up, and fontconfig's default one would stay in memory.
 std::optional<FontFile> findKoreanFont() {
-    if (FcInit() == FcFalse) {
+    const ConfigPtr config(FcInitLoadConfigAndFonts());
+    if (!config) {
         logError("fontconfig could not be initialised; text will not be drawn");
         return std::nullopt;
     }
     for (const char* family : {"NanumGothic", "NanumSquare", static_cast<const char*>(nullptr)}) {
-        if (auto found = match(family)) {
+        if (auto found = match(config.get(), family)) {
             return found;
         }
     }

@@ -50,16 +50,24 @@ void SDLCALL MixerAudioDevice::mixLoops(void* self, Uint8* stream, int length) {
     const auto frames = static_cast<std::size_t>(length) / (sizeof(std::int16_t) * kFormatChannels);
     const std::lock_guard lock(device.loopsLock_);
     for (Loop& loop : device.loops_) {
-        const std::span<const std::int16_t> samples = loop.clip->samples();
         const bool stereo = loop.clip->channels() == 2;
+        const auto channels = static_cast<std::size_t>(loop.clip->channels());
         const std::size_t count = loop.clip->frameCount();
-        for (std::size_t i = 0; i < frames; ++i) {
-            const std::int32_t sample =
-                stereo ? (samples[2 * loop.position] + samples[2 * loop.position + 1]) / 2
-                       : samples[loop.position];
-            const std::int32_t sum = out[i] + ((sample * loop.gain) >> 15);
-            out[i] = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
-            if (++loop.position == count) {
+        // A piece at a time, up to the clip's end or what the scratch holds, so a clip kept in
+        // a file is read a buffer at a time rather than mapped whole.
+        for (std::size_t i = 0; i < frames;) {
+            const std::size_t n =
+                std::min({frames - i, count - loop.position, device.scratch_.size() / channels});
+            const std::span<const std::int16_t> samples = loop.clip->samplesAt(
+                loop.position * channels, std::span(device.scratch_).first(n * channels));
+            for (std::size_t k = 0; k < n; ++k, ++i) {
+                const std::int32_t sample =
+                    stereo ? (samples[2 * k] + samples[2 * k + 1]) / 2 : samples[k];
+                const std::int32_t sum = out[i] + ((sample * loop.gain) >> 15);
+                out[i] = static_cast<std::int16_t>(std::clamp(sum, -32768, 32767));
+            }
+            loop.position += n;
+            if (loop.position == count) {
                 loop.position = 0;
             }
         }

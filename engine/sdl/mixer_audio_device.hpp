@@ -107,6 +107,7 @@ class MixerAudioDevice : public AudioDevice {
     std::array<Channel, kChannels> channels_;
     std::mutex loopsLock_;  // the hook reads the loops on the audio thread
     std::vector<Loop> loops_;
+    std::array<std::int16_t, 4096> scratch_{};  // the hook's copy of a piece of a loop
     std::unordered_map<SourceId, Source> sources_;
     SourceId next_ = 0;
     std::uint64_t serial_ = 0;

@@ -132,12 +132,20 @@ const RenderedText* TextRenderer::render(std::string_view text, int pixelSize, i
             logWarning("could not render text '" + key.text.substr(0, 80) + "': " + SDL_GetError());
         }
     }
+    glyphsMade_ = true;
     auto [it, inserted] = blocks_.emplace(std::move(key), std::move(block));
     return it->second.texture ? &it->second.view : nullptr;
 }
 
+// The glyphs of Hangul text lie all over the large font file, and the pages FreeType read them
+// from would stay in memory: they are given back after each frame that made text (read again
+// from the system's file cache when a new text needs them).
 void TextRenderer::endFrame() {
     ++frame_;
+    if (glyphsMade_) {
+        glyphsMade_ = false;
+        file_->releasePages();
+    }
     std::erase_if(blocks_, [this](const auto& entry) {
         return frame_ - entry.second.lastUsed > kKeepFrames;
     });

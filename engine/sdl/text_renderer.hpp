@@ -56,7 +56,8 @@ class TextRenderer {
     // Height of one line at `pixelSize`, in pixels (0 when the size cannot be opened).
     int lineHeight(int pixelSize);
 
-    // Marks the end of a drawn frame: blocks unused for too long are released.
+    // Marks the end of a drawn frame: blocks unused for too long are released, and the pages of
+    // the font file read for the text made in it leave memory.
     void endFrame();
 
     std::size_t cachedCount() const { return blocks_.size(); }
@@ -91,6 +92,7 @@ class TextRenderer {
     std::unique_ptr<MappedFile> file_;  // the face is opened from this mapping
     FontPtr face_;                      // one face, set to the size asked for last
     int faceSize_ = 0;
+    bool glyphsMade_ = true;  // since the font's pages were last given back (opening reads some)
     std::unordered_map<Key, Block, KeyHash> blocks_;
     std::uint64_t frame_ = 0;
 };

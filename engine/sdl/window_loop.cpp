@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 
@@ -34,6 +38,15 @@ void sleepUntilEvent(FramePacer::Clock::time_point deadline) {
     }
 }
 
+// The window has fallen still after frames that ran: the free pages inside the heap (of what
+// start-up or the last screen made and let go) go back to the system. free() gives back only
+// the top of the heap, so pictures freed in the middle would otherwise stay resident.
+void giveBackFreeHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRenderer& renderer,
@@ -46,6 +59,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
     Clock::time_point previous = Clock::now();
     bool first = true;
     bool slept = false;
+    bool ran = false;  // frames ran since the loop last slept
     // A finished asset wakes a sleeping loop, so it is shown in the next frame.
     const Uint32 assetReady = SDL_RegisterEvents(1);
     if (assetReady != static_cast<Uint32>(-1)) {
@@ -78,6 +92,10 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         // until then instead of waking every frame. Anything running keeps the frame rate.
         const TimeUnits due = runtime.nextDue();
         if (due > runtime.clock().now) {
+            if (ran) {
+                giveBackFreeHeap();  // once each time it falls still, not while it stays so
+                ran = false;
+            }
             const Clock::time_point wake =
                 due == kNever ? Clock::time_point::max()
                               : now + std::chrono::microseconds(
@@ -85,6 +103,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
             sleepUntilEvent(std::max(wake, tick));
             slept = true;
         } else {
+            ran = true;
             FramePacer::sleepUntil(tick);
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,13 @@ void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
 
 std::vector<std::int16_t> samplesOf(const AudioClip& clip) {
     return {clip.samples().begin(), clip.samples().end()};
+}
+
+// The samples from `first` on, as many as `scratch` holds, read the way the music is played.
+std::vector<std::int16_t> piece(const AudioClip& clip, std::size_t first,
+                                std::vector<std::int16_t> scratch) {
+    const auto part = clip.samplesAt(first, scratch);
+    return {part.begin(), part.end()};
 }
 
 AudioClip stereoClip(const std::string& name) {
@@ -68,6 +76,11 @@ TEST_F(ClipCacheTest, AStoredClipReadsBackAsItWasWithNothingLeftBeside) {
     // The samples are read from the file; pages given back are read again when played.
     loaded->releasePages();
     EXPECT_EQ(samplesOf(*loaded), samplesOf(clip));
+    // Read a piece at a time (as the music is played), anywhere in the clip: the same samples.
+    for (const std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{3001}}) {
+        std::vector<std::int16_t> scratch(std::min<std::size_t>(1000, 4002 - first), -1);
+        EXPECT_EQ(piece(*loaded, first, scratch), piece(clip, first, scratch)) << first;
+    }
 
     // Stored again (a later start after a damaged file): replaced whole, no temporary left,
     // and a clip loaded before keeps what it had.
@@ -117,6 +130,21 @@ TEST_F(ClipCacheTest, AFileItCannotVouchForReadsAsAbsent) {
     EXPECT_EQ(ClipCache(dir_, 8).load("click"), nullptr) << "made by another version";
     fs::copy_file(file, cache.fileFor("hide"));
     EXPECT_EQ(cache.load("hide"), nullptr) << "a clip under another clip's name";
+}
+
+// Another program cutting the file short while the clip is held: the part cut off plays as
+// silence instead of faulting on a mapped page that is gone.
+TEST_F(ClipCacheTest, AFileCutShortWhileItsClipIsHeldReadsAsSilenceWhereItWasCut) {
+    const ClipCache cache(dir_, 7);
+    const AudioClip clip = stereoClip("bgm_game");
+    ASSERT_TRUE(cache.store(clip));
+    const AudioClipPtr loaded = cache.load("bgm_game");
+    ASSERT_NE(loaded, nullptr);
+    fs::resize_file(cache.fileFor("bgm_game"), 1000);  // the header and a few samples are left
+    const std::vector<std::int16_t> start = piece(*loaded, 0, std::vector<std::int16_t>(100));
+    EXPECT_EQ(start, piece(clip, 0, std::vector<std::int16_t>(100)));
+    EXPECT_EQ(piece(*loaded, 3000, std::vector<std::int16_t>(100, -1)),
+              std::vector<std::int16_t>(100, 0));
 }
 
 TEST_F(ClipCacheTest, NamesThatAreNotPlainFileNamesAreRefused) {

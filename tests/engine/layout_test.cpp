@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/headless_runner.hpp"
 #include "engine/layout_rect.hpp"
 #include "tests/support/log_capture.hpp"
@@ -286,6 +291,134 @@ TEST(LayoutMove, TheScaleWorkedOutWithoutResolvingIsTheResolvedOne) {
     tree.outer->rect()->setLocalScale({0.5f, 0.5f});
     const Vec2 unresolved = rect.worldScaleUnresolved();
     EXPECT_EQ(unresolved, rect.worldScale());
+}
+
+}  // namespace
+
+namespace {
+
+// The placement worked out from the rectangles' own settings alone, with no cache.
+struct Placement {
+    Vec2 size;
+    Vec2 worldPivot;
+    Vec2 worldScale;
+};
+
+Placement uncached(const engine::LayoutRect& r) {
+    Placement parent{r.canvasSize(), {}, {1, 1}};
+    Vec2 parentMin{};
+    if (const engine::LayoutRect* p = r.parentRect()) {
+        parent = uncached(*p);
+        parentMin = Vec2{} - p->pivot() * parent.size;
+    }
+    const Vec2 fraction = r.anchorMin() + (r.anchorMax() - r.anchorMin()) * r.pivot();
+    return {parent.size * (r.anchorMax() - r.anchorMin()) + r.sizeDelta(),
+            parent.worldPivot +
+                parent.worldScale * (parentMin + parent.size * fraction + r.anchoredPosition()),
+            parent.worldScale * r.localScale()};
+}
+
+// Panels of many children (whose caches are dropped by a stamp rather than one by one), one
+// inside the other, with children of their own: random moves, scales and changes of parent,
+// each followed by reads of random rectangles, which always give the uncached placement.
+TEST(LayoutCache, PlacementsUnderPanelsOfManyChildrenFollowEveryChange) {
+    engine::HeadlessRunner run;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<engine::GameObject*> objects;
+    const auto add = [&objects](engine::GameObject& o, Vec2 position) -> engine::GameObject& {
+        auto& rect = o.addComponent<engine::LayoutRect>();
+        rect.setSizeDelta({20, 30});
+        rect.setAnchoredPosition(position);
+        objects.push_back(&o);
+        return o;
+    };
+    engine::GameObject& outer = add(run.scene().createRoot("Outer"), {300, 400});
+    engine::GameObject& other = add(run.scene().createRoot("Other"), {-50, 20});
+    std::vector<engine::GameObject*> cells;
+    for (int i = 0; i < 40; ++i) {
+        cells.push_back(&add(outer.createChild("Cell" + std::to_string(i)), {i * 7.0f, -i * 3.0f}));
+    }
+    engine::GameObject& inner = add(outer.createChild("Inner"), {25, 35});
+    for (int i = 0; i < 40; ++i) {
+        engine::GameObject& cell =
+            add(inner.createChild("InnerCell" + std::to_string(i)), {i * 5.0f, i * 2.0f});
+        cells.push_back(&cell);
+        if (i % 4 == 0) {
+            add(cell.createChild("Mark"), {1, 2});
+        }
+    }
+    std::vector<engine::GameObject*> movers;
+    for (int i = 0; i < 6; ++i) {
+        movers.push_back(&add(cells[next(40)]->createChild("Mover"), {3, 4}));
+    }
+
+    const auto check = [&](const char* after, int step) {
+        for (int k = static_cast<int>(next(4)); k > 0; --k) {
+            const engine::LayoutRect& r = *objects[next(objects.size())]->rect();
+            const Placement expected = uncached(r);
+            const auto near = [](Vec2 a, Vec2 b) {
+                return std::fabs(a.x - b.x) < 1e-2f && std::fabs(a.y - b.y) < 1e-2f;
+            };
+            const bool scaleFirst = next(2) == 0;
+            if (scaleFirst) {
+                EXPECT_TRUE(near(r.worldScaleUnresolved(), expected.worldScale))
+                    << after << " at step " << step;
+            }
+            EXPECT_TRUE(near(r.worldPosition(), expected.worldPivot))
+                << r.gameObject()->path() << " after " << after << " at step " << step;
+            EXPECT_TRUE(near(r.size(), expected.size)) << after << " at step " << step;
+            EXPECT_TRUE(near(r.worldScale(), expected.worldScale)) << after << " at step " << step;
+        }
+    };
+    for (int step = 0; step < 3000 && !testing::Test::HasFailure(); ++step) {
+        const float amount = static_cast<float>(next(200)) - 100.0f;
+        const float scale = 0.5f + static_cast<float>(next(4)) * 0.25f;
+        switch (next(9)) {
+            case 0:
+                outer.rect()->setAnchoredPosition({amount, amount * 0.5f});
+                check("the outer panel's move", step);
+                break;
+            case 1:
+                outer.rect()->setLocalScale({scale, 1.0f});
+                check("the outer panel's scale", step);
+                break;
+            case 2:
+                inner.rect()->setAnchoredX(amount);
+                check("the inner panel's move", step);
+                break;
+            case 3:
+                inner.rect()->setSizeDelta({scale * 100.0f, 50.0f});
+                check("the inner panel's size", step);
+                break;
+            case 4:
+                cells[next(cells.size())]->rect()->setAnchoredY(amount);
+                check("a cell's move", step);
+                break;
+            case 5:
+                movers[next(movers.size())]->setParent(cells[next(cells.size())], next(2) == 0);
+                check("a mover's change of parent", step);
+                break;
+            case 6:
+                movers[next(movers.size())]->setParentAt(cells[next(cells.size())],
+                                                         {amount, -amount});
+                check("a placed mover's change of parent", step);
+                break;
+            case 7: {
+                engine::GameObject* parents[] = {&outer, &other, cells[next(40)]};
+                inner.setParent(parents[next(3)], next(2) == 0);
+                check("the inner panel's change of parent", step);
+                break;
+            }
+            default:
+                other.rect()->setLocalScale({1.0f, scale});
+                check("another root's scale", step);
+                break;
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "engine/sdl/mixer_audio_device.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +13,8 @@
 #include <set>
 #include <string>
 #include <thread>
+
+#include "engine/clip_cache.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -193,6 +198,65 @@ TEST(MixerAudioDevice, TheMusicGoesOnWhereItWasWhenTheDeviceReopensWithLongBuffe
     for (std::size_t i = 1; i < after.size(); ++i) {
         ASSERT_EQ(after[i], (after[i - 1] + 1) % kPeriod) << "at " << i;
     }
+}
+
+// The music read back from the sound cache is copied out of its file a piece at a time: what
+// is heard is every sample in order, across the pieces, the clip's end and the buffers, as from
+// a clip in memory. A ramp shorter than a buffer (so each buffer wraps) and a stereo one, mixed
+// down to the mean of its two sides.
+TEST(MixerAudioDevice, MusicKeptInTheSoundCachePlaysEverySampleInOrderAndLoops) {
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("mixer_audio_cache_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const ClipCache cache(dir, 1);
+    constexpr int kFirst = 100;
+    struct Case {
+        const char* what;
+        int period;  // frames
+        int channels;
+        bool fromCache;
+    };
+    const Case cases[] = {
+        {"mono, in memory", 700, 1, false},
+        {"mono, from the cache", 700, 1, true},
+        {"mono, from the cache, longer than the hook's pieces", 9001, 1, true},
+        {"stereo, from the cache", 3001, 2, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int16_t> ramp;
+        for (int i = 0; i < c.period; ++i) {
+            if (c.channels == 1) {
+                ramp.push_back(static_cast<std::int16_t>(kFirst + i));
+            } else {
+                ramp.push_back(static_cast<std::int16_t>(kFirst + i - 2));
+                ramp.push_back(static_cast<std::int16_t>(kFirst + i + 2));
+            }
+        }
+        AudioClipPtr music = std::make_shared<const AudioClip>("ramp", c.channels, std::move(ramp));
+        if (c.fromCache) {
+            ASSERT_TRUE(cache.store(*music)) << c.what;
+            music = cache.load("ramp");
+            ASSERT_NE(music, nullptr) << c.what;
+        }
+        const auto file = dir / "out.raw";
+        {
+            Driver disk("disk", file.string());
+            auto device = openDevice();
+            ASSERT_TRUE(device) << c.what;
+            const auto source = device->createSource();
+            device->play(source, music, true, 1.0F);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        }
+        const auto heard = readSamples(file);
+        const auto start = std::find_if(heard.begin(), heard.end(), [](auto s) { return s != 0; });
+        ASSERT_GT(heard.end() - start, 2 * c.period) << c.what << ": a few loops were heard";
+        EXPECT_EQ(*start, kFirst) << c.what << ": from the start";
+        for (auto it = start; it != heard.end(); ++it) {
+            const int expected = kFirst + static_cast<int>(it - start) % c.period;
+            ASSERT_EQ(*it, expected) << c.what << " at " << (it - start);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(MixerAudioDevice, ClosesOnceSilentAsksForTheFrameThatClosesItAndReopensForTheNextSound) {

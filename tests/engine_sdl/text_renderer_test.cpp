@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/sdl/font_lookup.hpp"
 #include "engine/sdl/sdl_handles.hpp"
 
@@ -37,6 +39,23 @@ class TextRendererTest : public ::testing::Test {
         }
         SDL_UnlockSurface(target_.get());
         return count;
+    }
+
+    // The target's pixels after drawing `text` alone on black.
+    std::vector<Uint32> drawn(const RenderedText& text) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        const SDL_Rect where{0, 0, text.width, text.height};
+        SDL_RenderCopy(renderer_.get(), text.texture, nullptr, &where);
+        SDL_LockSurface(target_.get());
+        std::vector<Uint32> pixels;
+        for (int y = 0; y < target_->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(target_->pixels) + y * target_->pitch);
+            pixels.insert(pixels.end(), row, row + target_->w);
+        }
+        SDL_UnlockSurface(target_.get());
+        return pixels;
     }
 
     FontFile font_;
@@ -94,6 +113,24 @@ TEST_F(TextRendererTest, EmptyTextIsNothingAndUnusedBlocksAreDropped) {
     EXPECT_EQ(text_->cachedCount(), 1U);
     text_->endFrame();
     EXPECT_EQ(text_->cachedCount(), 0U);
+}
+
+// The font file's pages are given back after each frame that made text: glyphs made again from
+// it later (their block dropped, the face set to another size and back) are the same pixels.
+TEST_F(TextRendererTest, TextMadeAgainAfterTheFontLeftMemoryIsTheSame) {
+    const char* words = "컬러볼 최고 점수";
+    const RenderedText* first = text_->render(words, 40, 0, LineAlign::Center);
+    ASSERT_NE(first, nullptr);
+    const std::vector<Uint32> before = drawn(*first);
+    for (int i = 0; i <= TextRenderer::kKeepFrames; ++i) {
+        text_->endFrame();
+    }
+    ASSERT_EQ(text_->cachedCount(), 0U);
+    ASSERT_NE(text_->render("다시", 24, 0, LineAlign::Center), nullptr);
+    text_->endFrame();
+    const RenderedText* again = text_->render(words, 40, 0, LineAlign::Center);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(drawn(*again), before);
 }
 
 }  // namespace

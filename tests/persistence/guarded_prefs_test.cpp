@@ -1,12 +1,16 @@
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "engine/prefs/memory_pref_store.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/sqlite_pref_store.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "test_support.hpp"
+#include "tests/support/forwarding_pref_store.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace {
@@ -134,6 +138,80 @@ TEST_F(GuardedPrefsTest, ValueEditedOutsideTheGameReadsAsDefault) {
     raw().setString("s", "abc");
     raw().setString("s_encryption_check", std::string(32, '0'));
     EXPECT_EQ(GuardedPrefs::GetString("s", "def"), "def");
+}
+
+// A value just read or written is not checked again until the store changes; any change to the
+// store made behind GuardedPrefs' back makes the next read check it again.
+TEST_F(GuardedPrefsTest, AValueReadBeforeIsCheckedAgainAfterAnEditInTheStore) {
+    struct Case {
+        const char* edit;
+        std::function<void(engine::PrefStore&)> apply;
+    };
+    const Case cases[] = {
+        {"value", [](engine::PrefStore& s) { s.setInt("Bomb", 99); }},
+        {"value's type", [](engine::PrefStore& s) { s.setFloat("Bomb", 3.0f); }},
+        {"check", [](engine::PrefStore& s) { s.setString("Bomb_encryption_check", "0"); }},
+        {"check deleted", [](engine::PrefStore& s) { s.deleteKey("Bomb_encryption_check"); }},
+        {"index", [](engine::PrefStore& s) { s.setInt("Bomb_used_key", 3); }},
+    };
+    for (const bool reopened : {false, true}) {
+        for (const auto& c : cases) {
+            GuardedPrefs::SetInt("Bomb", 3);
+            if (reopened) {
+                reopen();
+            }
+            ASSERT_EQ(GuardedPrefs::GetInt("Bomb", -1), 3);
+            ASSERT_EQ(GuardedPrefs::GetInt("Bomb", -1), 3);
+            c.apply(raw());
+            EXPECT_EQ(GuardedPrefs::GetInt("Bomb", -1), -1) << c.edit << " reopened " << reopened;
+        }
+    }
+    // A failed check is not remembered: the value put back reads again.
+    GuardedPrefs::SetString("name", "abc");
+    ASSERT_EQ(GuardedPrefs::GetString("name"), "abc");
+    raw().setString("name", "abd");
+    EXPECT_EQ(GuardedPrefs::GetString("name", "-"), "-");
+    raw().setString("name", "abc");
+    EXPECT_EQ(GuardedPrefs::GetString("name", "-"), "abc");
+}
+
+TEST_F(GuardedPrefsTest, ReadsFollowTheStoreInUse) {
+    GuardedPrefs::SetInt("Easy", 5);
+    ASSERT_EQ(GuardedPrefs::GetInt("Easy", -1), 5);
+    {
+        engine::ScopedPrefs other(std::make_unique<engine::MemoryPrefStore>());
+        EXPECT_EQ(GuardedPrefs::GetInt("Easy", -1), -1);
+        GuardedPrefs::SetInt("Easy", 6);
+        EXPECT_EQ(GuardedPrefs::GetInt("Easy", -1), 6);
+    }
+    EXPECT_EQ(GuardedPrefs::GetInt("Easy", -1), 5);
+}
+
+// A key named like another key's check entry is that entry: writing either one changes what the
+// other reads as.
+TEST_F(GuardedPrefsTest, AWriteChangesWhatAKeyNamedLikeItsEntriesReads) {
+    useIndex(2);
+    GuardedPrefs::SetInt("Time_used_key", 7);
+    ASSERT_EQ(GuardedPrefs::GetInt("Time_used_key", -1), 7);
+    GuardedPrefs::SetInt("Time", 1);  // its index entry, "Time_used_key", now holds 2
+    EXPECT_EQ(GuardedPrefs::GetInt("Time_used_key", -1), -1);
+    EXPECT_EQ(GuardedPrefs::GetInt("Time", -1), 1);
+    GuardedPrefs::SetInt("Time_used_key", 7);  // and now Time's index is 7, out of range
+    EXPECT_EQ(GuardedPrefs::GetInt("Time", -1), -1);
+    EXPECT_EQ(GuardedPrefs::GetInt("Time_used_key", -1), 7);
+}
+
+TEST_F(GuardedPrefsTest, AStoreWithoutAChangeStampHasEveryReadChecked) {
+    struct Unstamped final : test_support::ForwardingPrefStore {
+        using ForwardingPrefStore::ForwardingPrefStore;
+        std::uint64_t changeStamp() const override { return 0; }
+    };
+    engine::MemoryPrefStore memory;
+    engine::ScopedPrefs scoped(std::make_unique<Unstamped>(memory));
+    GuardedPrefs::SetInt("Hard", 4);
+    ASSERT_EQ(GuardedPrefs::GetInt("Hard", -1), 4);
+    memory.setInt("Hard", 9);
+    EXPECT_EQ(GuardedPrefs::GetInt("Hard", -1), -1);
 }
 
 TEST_F(GuardedPrefsTest, UsedKeyOutOfRangeOrMissing) {

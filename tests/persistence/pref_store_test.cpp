@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
 #include "engine/prefs/memory_pref_store.hpp"
+#include "engine/prefs/pref_table.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/prefs/sqlite_pref_store.hpp"
 #include "test_support.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -35,6 +43,60 @@ TEST(MemoryPrefStore, TypedValuesAndDefaults) {
     EXPECT_FALSE(store.hasKey("n"));
     store.deleteKey("never there");
     EXPECT_TRUE(store.save());
+}
+
+// Every change gives a stamp never seen before, in this store or another; reads and saves keep it.
+TEST(PrefStoreChangeStamp, NewWithEveryChangeAndNeverShared) {
+    test::TempDir dir;
+    std::set<std::uint64_t> seen;
+    const std::function<void(engine::PrefStore&)> steps[] = {
+        [](engine::PrefStore& s) { s.setInt("n", 1); },
+        [](engine::PrefStore& s) { s.setInt("n", 2); },
+        [](engine::PrefStore& s) { s.setFloat("n", 2.0f); },
+        [](engine::PrefStore& s) { s.setString("s", "text"); },
+        [](engine::PrefStore& s) { s.deleteKey("n"); },
+    };
+    auto check = [&](engine::PrefStore& store) {
+        EXPECT_NE(store.changeStamp(), 0u);
+        EXPECT_TRUE(seen.insert(store.changeStamp()).second) << "a new store shares a stamp";
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            steps[i](store);
+            EXPECT_TRUE(seen.insert(store.changeStamp()).second) << "step " << i;
+        }
+        const std::uint64_t before = store.changeStamp();
+        (void)store.getInt("n");
+        (void)store.getString("s");
+        (void)store.hasKey("s");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(store.changeStamp(), before) << "a read or a save changed the stamp";
+    };
+    engine::MemoryPrefStore memory;
+    check(memory);
+    {
+        engine::SqlitePrefStore disk(dir.path());
+        check(disk);
+    }
+    engine::SqlitePrefStore reopened(dir.path());
+    check(reopened);
+}
+
+TEST(PrefTable, ACopyOrAMoveIsAnotherTableAndTheMovedFromOneEmpty) {
+    engine::PrefTable a;
+    a.set("k", 1);
+    engine::PrefTable copy = a;
+    EXPECT_NE(copy.stamp(), a.stamp());
+    EXPECT_EQ(copy.getInt("k"), 1);
+    const std::uint64_t old = a.stamp();
+    engine::PrefTable moved = std::move(a);
+    EXPECT_EQ(moved.getInt("k"), 1);
+    EXPECT_FALSE(a.contains("k"));  // NOLINT(bugprone-use-after-move): its state is the point
+    EXPECT_NE(a.stamp(), old);
+    EXPECT_NE(moved.stamp(), old);
+    const std::uint64_t copyStamp = copy.stamp();
+    copy = std::move(moved);
+    EXPECT_NE(copy.stamp(), copyStamp);
+    EXPECT_NE(moved.stamp(), copy.stamp());  // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(moved.contains("k"));       // NOLINT(bugprone-use-after-move)
 }
 
 TEST(Prefs, DefaultsToMemoryWithOneWarningAndInstallsStores) {

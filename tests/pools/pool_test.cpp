@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "board/colored_ball.hpp"
@@ -14,6 +15,7 @@
 #include "scene/scene_paths.hpp"
 #include "tests/board/game_board.hpp"
 #include "tests/board/local_board.hpp"
+#include "tests/engine/particle_frames.hpp"
 
 namespace {
 
@@ -107,6 +109,158 @@ TEST(PoolTest, EffectsArePlacedPlayingAndFreeThemselvesWhenDone) {
     EXPECT_FALSE(effect->gameObject()->activeSelf()) << "the effect switched itself off";
     EXPECT_EQ(pool.GetEffect(EffectType::destory, ball->gameObject(), where), effect);
     EXPECT_EQ(pool.Effects().size(), 2u);
+}
+
+// The removal effect handed out again and again, frame by frame: a full play, a play cut short
+// by its ball being switched off, and the play after it, under another ball.
+TEST(PoolTest, RemovalEffectFramesThroughPlaysCutShortAndHandedOutAgain) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    std::vector<particle_test::Frame> frames;
+    ColoredBall* ball = pool.GetBall();
+    engine::ParticleEffect* effect =
+        pool.GetEffect(EffectType::destory, ball->gameObject(), {300.0f, 500.0f});
+    ASSERT_NE(effect, nullptr);
+    auto stepAndRecord = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            local.step();
+            frames.push_back(particle_test::frameOf(*effect));
+        }
+    };
+    frames.push_back(particle_test::frameOf(*effect));
+    stepAndRecord(14);
+    EXPECT_FALSE(effect->gameObject()->activeSelf());
+
+    ASSERT_EQ(pool.GetEffect(EffectType::destory, ball->gameObject(), {300.0f, 500.0f}), effect);
+    stepAndRecord(2);
+    ball->gameObject()->setActive(false);
+    frames.push_back(particle_test::frameOf(*effect));
+
+    ColoredBall* other = pool.GetBall();
+    ASSERT_EQ(pool.GetEffect(EffectType::destory, other->gameObject(), {100.0f, 200.0f}), effect);
+    EXPECT_EQ(effect->origin(), (engine::Vec2{100.0f, 200.0f}));
+    frames.push_back(particle_test::frameOf(*effect));
+    stepAndRecord(14);
+
+    // count, sum of x, sum of y, sum of sizes, sum of opacities
+    const std::vector<particle_test::Frame> expected = {
+        {10, 0.000000, 0.000000, 260.000000, 10.000000},
+        {10, -0.399896, -12.387585, 241.585670, 9.162985},
+        {10, -0.799791, -28.108506, 223.171337, 8.325970},
+        {10, -1.199686, -47.162757, 204.757008, 7.488955},
+        {10, -1.599583, -69.550342, 186.342680, 6.651940},
+        {10, -1.999478, -95.271260, 167.928350, 5.814925},
+        {10, -2.399373, -124.325510, 149.514025, 4.977910},
+        {10, -2.799271, -156.713096, 131.099695, 4.140895},
+        {10, -3.199165, -192.434015, 112.685358, 3.303880},
+        {10, -3.599060, -231.488270, 94.271032, 2.466865},
+        {10, -3.998949, -273.875856, 75.856705, 1.629850},
+        {9, 41.408119, -279.278182, 53.974163, 0.817007},
+        {5, -21.270539, -128.590874, 25.205933, 0.236633},
+        {2, -26.820736, -104.342976, 8.134401, 0.006109},
+        {0, 0.000000, 0.000000, 0.000000, 0.000000},
+        {10, -27.690179, 2.365143, 240.961435, 9.134611},
+        {10, -55.380358, 1.396952, 221.922873, 8.269221},
+        {0, 0.000000, 0.000000, 0.000000, 0.000000},
+        {10, 0.000000, 0.000000, 260.000000, 10.000000},
+        {10, -4.981749, 18.423205, 241.285849, 9.149357},
+        {10, -9.963498, 33.513075, 222.571693, 8.298713},
+        {10, -14.945247, 45.269612, 203.857534, 7.448070},
+        {10, -19.926996, 53.692819, 185.143385, 6.597427},
+        {10, -24.908746, 58.782687, 166.429234, 5.746783},
+        {10, -29.890494, 60.539225, 147.715082, 4.896140},
+        {10, -34.872244, 58.962428, 129.000932, 4.045497},
+        {10, -39.853990, 54.052296, 110.286773, 3.194853},
+        {10, -44.835735, 45.808836, 91.572618, 2.344210},
+        {10, -49.817483, 34.232038, 72.858467, 1.493567},
+        {8, -89.753703, 117.070650, 48.475691, 0.748895},
+        {5, -129.348487, 184.368816, 24.746954, 0.215771},
+        {1, -60.070362, 15.371080, 4.596273, 0.027103},
+        {0, 0.000000, 0.000000, 0.000000, 0.000000},
+    };
+    particle_test::expectFrames(frames, expected);
+}
+
+// An effect cut short, whether before its first frame or during its burst, starts its next use
+// as one that played to the end: nothing of the cut play is left in it. Both drew one burst
+// from the generator, so their next plays match particle for particle.
+TEST(PoolTest, AnEffectCutShortStartsItsNextUseAsOneThatFinished) {
+    for (const int cutAfterFrames : {0, 1, 3}) {
+        SCOPED_TRACE("cut after " + std::to_string(cutAfterFrames) + " frames");
+        LocalBoard local;
+        local.start();
+        PoolManager& pool = local.pool();
+        ColoredBall* first = pool.GetBall();
+        ColoredBall* second = pool.GetBall();
+        engine::ParticleEffect* cut = pool.GetEffect(EffectType::destory, first->gameObject(), {});
+        engine::ParticleEffect* done =
+            pool.GetEffect(EffectType::destory, second->gameObject(), {});
+        ASSERT_NE(cut, done);
+        local.step(cutAfterFrames);
+        first->gameObject()->setActive(false);
+        EXPECT_FALSE(cut->gameObject()->activeSelf());
+        local.step(30);
+        EXPECT_FALSE(done->gameObject()->activeSelf()) << "finished";
+
+        engine::GameObject* parent = pool.GetBall()->gameObject();
+        const engine::Vec2 where{400.0f, 700.0f};
+        ASSERT_EQ(pool.GetEffect(EffectType::destory, parent, where), cut);
+        ASSERT_EQ(pool.GetEffect(EffectType::destory, parent, where), done);
+        for (int frame = 0; frame < 16; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            EXPECT_EQ(cut->isPlaying(), done->isPlaying());
+            EXPECT_EQ(cut->origin(), done->origin());
+            ASSERT_EQ(cut->particles().size(), done->particles().size());
+            for (std::size_t i = 0; i < cut->particles().size(); ++i) {
+                const engine::Particle& a = cut->particles()[i];
+                const engine::Particle& b = done->particles()[i];
+                EXPECT_EQ(a.position, b.position);
+                EXPECT_EQ(a.velocity, b.velocity);
+                EXPECT_EQ(a.size, b.size);
+                EXPECT_EQ(a.age, b.age);
+                EXPECT_EQ(a.lifetime, b.lifetime);
+                EXPECT_EQ(a.color, b.color);
+            }
+            local.step();
+        }
+        EXPECT_FALSE(cut->gameObject()->activeSelf());
+        EXPECT_FALSE(done->gameObject()->activeSelf());
+    }
+}
+
+// Each hand-out gives an effect the world scale it was made with, whatever the balls it played
+// under did: they shrink as they go, and one may still be shrunk (switched off, not yet reused)
+// when its effect is handed out again, under another ball or the same one.
+TEST(PoolTest, AReusedEffectHasTheScaleItWasMadeWith) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    const engine::Vec2 made = pool.Effects()[0]->gameObject()->rect()->worldScale();
+    ColoredBall* balls[2] = {pool.GetBall(), pool.GetBall()};
+    struct Use {
+        int ball;
+        float ballScale;  // the ball's own scale when the effect is handed out
+    };
+    const Use uses[] = {{0, 1.0f}, {1, 1.0f}, {0, 1.0f}, {0, 0.5f}, {1, 2.0f}, {1, 1.0f}};
+    for (const Use& use : uses) {
+        SCOPED_TRACE(::testing::Message() << "ball " << use.ball << " at " << use.ballScale);
+        ColoredBall* ball = balls[use.ball];
+        ball->gameObject()->setActive(true);
+        ball->rect()->setLocalScale({use.ballScale, use.ballScale});
+        engine::ParticleEffect* effect =
+            pool.GetEffect(EffectType::destory, ball->gameObject(), {250.0f, 400.0f});
+        ASSERT_EQ(effect, pool.Effects()[0].get());
+        EXPECT_EQ(effect->gameObject()->parent(), ball->gameObject());
+        EXPECT_NEAR(effect->gameObject()->rect()->worldScale().x, made.x, 1e-5f);
+        EXPECT_NEAR(effect->gameObject()->rect()->worldScale().y, made.y, 1e-5f);
+        EXPECT_NEAR(effect->origin().x, 250.0f, 1e-3f);
+        EXPECT_NEAR(effect->origin().y, 400.0f, 1e-3f);
+        // Removed: the ball shrinks, then is switched off and takes its effect with it.
+        ball->rect()->setLocalScale({0.4f, 0.4f});
+        ball->gameObject()->setActive(false);
+        ASSERT_FALSE(effect->gameObject()->activeSelf());
+    }
 }
 
 TEST(PoolTest, TwoRequestsWhileBothEffectsAreInUseMakeTwoMore) {

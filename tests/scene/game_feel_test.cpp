@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
@@ -233,6 +236,14 @@ TEST(GameFeel, ARemovalShowsItsPointsRisingFromItsBallsThenTheyGo) {
               0.6f * game.get(paths::kBoard).rect()->worldRect().w);
     game.step(ScorePopups::kFrames);
     EXPECT_FALSE(game.shown(first));
+}
+
+TEST(GameFeel, PointsAreShownWithAPlusSign) {
+    const std::pair<std::int32_t, std::string_view> cases[] = {
+        {0, "+0"}, {5, "+5"}, {120, "+120"}, {2147483647, "+2147483647"}};
+    for (const auto& [points, text] : cases) {
+        EXPECT_EQ(ScorePopups::PointsText(points), text);
+    }
 }
 
 TEST(GameFeel, TheMouseOverAGroupPreviewsItAndItsPointsButNotOverALoneBall) {

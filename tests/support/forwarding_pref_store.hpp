@@ -26,6 +26,7 @@ class ForwardingPrefStore : public engine::PrefStore {
     bool hasKey(std::string_view key) const override { return target_.hasKey(key); }
     void deleteKey(std::string_view key) override { target_.deleteKey(key); }
     bool save() override { return target_.save(); }
+    std::uint64_t changeStamp() const override { return target_.changeStamp(); }
 
   private:
     engine::PrefStore& target_;
