@@ -11,6 +11,7 @@
 
 #include "engine/log.hpp"
 #include "engine/prefs/score_database.hpp"
+#include "engine/prefs/sqlite_memory.hpp"
 
 namespace engine {
 
@@ -141,6 +142,7 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
                                             PrefTable& values) {
     OpenResult result;
     auto db = std::make_unique<PrefDatabase>();
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     int code =
         sqlite3_open_v2(path.c_str(), &raw,
