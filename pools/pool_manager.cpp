@@ -39,6 +39,7 @@ void PoolManager::DestroyPoolObject() {
     }
     effects_.clear();
     effectData_.clear();
+    madeScales_.clear();
     freeEffects_.clear();
     for (const engine::Handle<ColoredBall>& ball : colors_) {
         if (ColoredBall* b = ball.get()) {
@@ -74,8 +75,10 @@ engine::ParticleEffect* PoolManager::IncreaseEfffect(EffectType effect_type) {
     if (copy == nullptr) {
         return nullptr;
     }
+    engine::Vec2 made{1.0f, 1.0f};
     if (engine::LayoutRect* rect = copy->rect()) {
         rect->setWorldPosition({0.0f, 0.0f});
+        made = rect->worldScale();
     }
     EffectPoolData& data = copy->addComponent<EffectPoolData>();
     engine::ParticleEffect* effect = copy->getComponent<engine::ParticleEffect>();
@@ -88,6 +91,7 @@ engine::ParticleEffect* PoolManager::IncreaseEfffect(EffectType effect_type) {
     data.poolIndex_ = static_cast<std::int32_t>(effects_.size());
     effects_.emplace_back(effect);
     effectData_.emplace_back(&data);
+    madeScales_.push_back(made);
     listFree(effects_.size() - 1);
     return effect;
 }
@@ -119,9 +123,9 @@ void PoolManager::listFree(std::size_t index) {
     bits[word] |= std::uint64_t{1} << (index % 64);
 }
 
-engine::ParticleEffect* PoolManager::takeListedFree(std::int32_t kind) {
+std::size_t PoolManager::takeListedFree(std::int32_t kind) {
     if (kind < 0 || static_cast<std::size_t>(kind) >= freeEffects_.size()) {
-        return nullptr;
+        return kNone;
     }
     std::vector<std::uint64_t>& bits = freeEffects_[static_cast<std::size_t>(kind)];
     for (std::size_t word = 0; word < bits.size(); ++word) {
@@ -129,15 +133,15 @@ engine::ParticleEffect* PoolManager::takeListedFree(std::int32_t kind) {
             const auto bit = static_cast<std::size_t>(std::countr_zero(bits[word]));
             bits[word] &= bits[word] - 1;
             const std::size_t index = word * 64 + bit;
-            engine::ParticleEffect* effect = effects_[index].get();
+            const engine::ParticleEffect* effect = effects_[index].get();
             const EffectPoolData* data = effectData_[index].get();
             if (effect != nullptr && data != nullptr && data->type_ == PoolType::effect &&
                 data->sub_type_ == kind && !effect->gameObject()->activeSelf()) {
-                return effect;
+                return index;
             }
         }
     }
-    return nullptr;
+    return kNone;
 }
 
 ColoredBall* PoolManager::IncreaseColor() {
@@ -192,11 +196,11 @@ ColoredBall* PoolManager::GetBall() {
 engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::GameObject* parent,
                                                engine::Vec2 position) {
     const auto kind = enumValue(sub_type);
-    engine::ParticleEffect* free = takeListedFree(kind);
+    std::size_t index = takeListedFree(kind);
     // Without a listed one, the walk finds out whether the kind has effects at all (and any
     // free one the list missed).
-    bool anyOfKind = free != nullptr;
-    for (std::size_t i = 0; free == nullptr && i < effects_.size(); ++i) {
+    bool anyOfKind = index != kNone;
+    for (std::size_t i = 0; index == kNone && i < effects_.size(); ++i) {
         engine::ParticleEffect* effect = effects_[i].get();
         if (effect == nullptr) {
             continue;
@@ -208,19 +212,19 @@ engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::Game
         }
         anyOfKind = true;
         if (!effect->gameObject()->activeSelf()) {
-            free = effect;
-            break;
+            index = i;
         }
     }
     if (!anyOfKind) {
         return nullptr;
     }
-    if (free == nullptr) {
-        free = IncreaseEfffect(sub_type);
-        if (free == nullptr) {
+    if (index == kNone) {
+        if (IncreaseEfffect(sub_type) == nullptr) {
             return nullptr;
         }
+        index = effects_.size() - 1;
     }
+    engine::ParticleEffect* free = effects_[index].get();
     if (free->isPlaying()) {
         free->stop();
     }
@@ -228,9 +232,17 @@ engine::ParticleEffect* PoolManager::GetEffect(EffectType sub_type, engine::Game
     // first, with one enable notification instead of two passes over the scene.
     engine::GameObject* object = free->gameObject();
     if (parent != nullptr && parent != object->parent()) {
-        // Moved keeping its world scale, and placed at once (its old position is not needed).
-        object->setParentAt(parent, position);
-    } else if (engine::LayoutRect* rect = object->rect()) {
+        object->setParent(parent, false);
+    }
+    if (engine::LayoutRect* rect = object->rect()) {
+        // The size it was made with, as a new one would have, whatever the balls it played
+        // under did to it (they shrink as they go); so its old place is never looked at.
+        const engine::LayoutRect* parentRect = rect->parentRect();
+        const engine::Vec2 parentScale =
+            parentRect != nullptr ? parentRect->worldScale() : engine::Vec2{1.0f, 1.0f};
+        const engine::Vec2 made = madeScales_[index];
+        rect->setLocalScale({parentScale.x != 0.0f ? made.x / parentScale.x : 1.0f,
+                             parentScale.y != 0.0f ? made.y / parentScale.y : 1.0f});
         rect->setWorldPosition(position);
     }
     object->setActive(true);

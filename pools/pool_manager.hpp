@@ -33,8 +33,8 @@ class PoolManager : public engine::Component {
 
     // A free ball, switched on with its colour image enabled; nullptr when none can be made.
     ColoredBall* GetBall();
-    // A free effect of that kind under `parent`, at `position` (canvas), playing; nullptr when
-    // the kind has no effect at all or none can be made.
+    // A free effect of that kind under `parent`, at `position` (canvas), at the world scale it
+    // was made with, playing; nullptr when the kind has no effect at all or none can be made.
     engine::ParticleEffect* GetEffect(EffectType sub_type, engine::GameObject* parent,
                                       engine::Vec2 position);
 
@@ -60,9 +60,10 @@ class PoolManager : public engine::Component {
     void start() override;
 
   private:
-    // The earliest free effect of that kind from the free list, switched off; nullptr when the
-    // list holds none (entries that are no longer free are dropped on the way).
-    engine::ParticleEffect* takeListedFree(std::int32_t kind);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The index of the earliest free effect of that kind from the free list, switched off;
+    // kNone when the list holds none (entries that are no longer free are dropped on the way).
+    std::size_t takeListedFree(std::int32_t kind);
     void listFree(std::size_t index);
 
     std::vector<engine::Handle<engine::ParticleEffect>> effects_;
@@ -71,5 +72,7 @@ class PoolManager : public engine::Component {
     std::vector<std::vector<std::uint64_t>> freeEffects_;
     // The pool data of each effect, beside it (so a request needs no look-up per effect).
     std::vector<engine::Handle<EffectPoolData>> effectData_;
+    // The world scale of each effect as it was made, given back at every hand-out.
+    std::vector<engine::Vec2> madeScales_;
     std::vector<engine::Handle<ColoredBall>> colors_;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/log.hpp"
+#include "engine/prefs/sqlite_journal.hpp"
 #include "engine/prefs/sqlite_memory.hpp"
 
 namespace engine {
@@ -108,7 +109,7 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::setUp(sqlite3* connection, const s
     sqlite3_extended_result_codes(connection, 1);
     auto db = std::make_unique<ScoreDatabase>(Private{}, connection);
     db->where_ = where;
-    sqlite3_exec(connection, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    useWriteAheadLog(connection);
     if (!db->ensureTable()) {
         return nullptr;
     }

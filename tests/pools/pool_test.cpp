@@ -229,6 +229,40 @@ TEST(PoolTest, AnEffectCutShortStartsItsNextUseAsOneThatFinished) {
     }
 }
 
+// Each hand-out gives an effect the world scale it was made with, whatever the balls it played
+// under did: they shrink as they go, and one may still be shrunk (switched off, not yet reused)
+// when its effect is handed out again, under another ball or the same one.
+TEST(PoolTest, AReusedEffectHasTheScaleItWasMadeWith) {
+    LocalBoard local;
+    local.start();
+    PoolManager& pool = local.pool();
+    const engine::Vec2 made = pool.Effects()[0]->gameObject()->rect()->worldScale();
+    ColoredBall* balls[2] = {pool.GetBall(), pool.GetBall()};
+    struct Use {
+        int ball;
+        float ballScale;  // the ball's own scale when the effect is handed out
+    };
+    const Use uses[] = {{0, 1.0f}, {1, 1.0f}, {0, 1.0f}, {0, 0.5f}, {1, 2.0f}, {1, 1.0f}};
+    for (const Use& use : uses) {
+        SCOPED_TRACE(::testing::Message() << "ball " << use.ball << " at " << use.ballScale);
+        ColoredBall* ball = balls[use.ball];
+        ball->gameObject()->setActive(true);
+        ball->rect()->setLocalScale({use.ballScale, use.ballScale});
+        engine::ParticleEffect* effect =
+            pool.GetEffect(EffectType::destory, ball->gameObject(), {250.0f, 400.0f});
+        ASSERT_EQ(effect, pool.Effects()[0].get());
+        EXPECT_EQ(effect->gameObject()->parent(), ball->gameObject());
+        EXPECT_NEAR(effect->gameObject()->rect()->worldScale().x, made.x, 1e-5f);
+        EXPECT_NEAR(effect->gameObject()->rect()->worldScale().y, made.y, 1e-5f);
+        EXPECT_NEAR(effect->origin().x, 250.0f, 1e-3f);
+        EXPECT_NEAR(effect->origin().y, 400.0f, 1e-3f);
+        // Removed: the ball shrinks, then is switched off and takes its effect with it.
+        ball->rect()->setLocalScale({0.4f, 0.4f});
+        ball->gameObject()->setActive(false);
+        ASSERT_FALSE(effect->gameObject()->activeSelf());
+    }
+}
+
 TEST(PoolTest, TwoRequestsWhileBothEffectsAreInUseMakeTwoMore) {
     LocalBoard local;
     local.start();
