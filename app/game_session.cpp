@@ -73,10 +73,15 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
         game_scene::GameSceneOptions scene;
         scene.pixelsPerUnit = view.scale();
         scene.soundCache = std::move(soundCache);
-        game_scene::buildGameScene(game.runtime->scene(), scene);
+        scene.queueFirstScreen = game.runtime->assets().mode() == engine::AssetQueue::Mode::Worker;
+        game.firstScreenJobs = game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();
     return game;
+}
+
+void awaitFirstScreen(Game& game) {
+    game.runtime->assets().finishFirst(game.firstScreenJobs);
 }
 
 std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts) {

@@ -27,6 +27,8 @@ namespace app {
 struct Game {
     engine::sdl::SdlApplication* application = nullptr;
     std::unique_ptr<engine::Runtime> runtime;
+    // The jobs of the runtime's asset queue the first frame needs (see awaitFirstScreen).
+    std::uint64_t firstScreenJobs = 0;
 };
 
 // Seeds the random numbers (`seed`, or the clock), opens the sound output (silent when there
@@ -38,6 +40,10 @@ struct Game {
 Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
                const engine::sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
                std::optional<std::filesystem::path> soundCache = std::nullopt);
+
+// With a worker thread, startGame leaves the menu's pictures in the making so the caller can
+// open its fonts meanwhile; this waits for them. Called before the first frame.
+void awaitFirstScreen(Game& game);
 
 // Starts making the game scene's first pictures on `assets` for an output of width x height
 // pixels, before the window is open (nothing for a scene of a test's own).

@@ -15,6 +15,7 @@
 #include "app/window_size_file.hpp"
 #include "assets/app_icon.hpp"
 #include "common/app_id.hpp"
+#include "engine/asset_queue.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/data_dir.hpp"
 #include "engine/runtime.hpp"
@@ -64,11 +65,15 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
                      engine::defaultCacheDir("colorballs"));
 }
 
-// The launcher icon's picture, at a size window systems show without scaling much.
-void setWindowIcon(sdl::DesktopWindow& window) {
+// The launcher icon's picture, at a size window systems show without scaling much, made on the
+// worker of `queue` and handed to the window when delivered. The window outlives the queue (the
+// game that owns the queue goes first), so the job never finds it gone.
+void queueWindowIcon(engine::AssetQueue& queue, sdl::DesktopWindow& window) {
     constexpr int kIconSize = 64;
-    const assets::RgbaImage icon = assets::makeAppIcon(kIconSize);
-    window.setIcon(icon.pixels.data(), icon.width, icon.height);
+    queue.submit(engine::assetJob([] { return assets::makeAppIcon(kIconSize); },
+                                  [&window](const assets::RgbaImage& icon) {
+                                      window.setIcon(icon.pixels.data(), icon.width, icon.height);
+                                  }));
 }
 
 int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts& parts) {
@@ -90,9 +95,11 @@ int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts
     if (!window) {
         return kExitFailure;
     }
-    setWindowIcon(*window);
+    // Delivered with the first pictures, before the first frame.
+    queueWindowIcon(*assets, *window);
     Game game = startDesktopGame(options, dataDir, parts, window->view(), std::move(assets));
     sdl::SceneRenderer renderer(window->renderer(), openText(window->renderer()));
+    awaitFirstScreen(game);
     sdl::runWindowLoop(*game.runtime, *window, renderer, *game.application,
                        artRescaler(*game.runtime, parts));
     quitGame(game);
@@ -135,6 +142,7 @@ int runFrames(const Options& options, const DataDir& dataDir,
         startDesktopGame(options, dataDir, parts, target->view(),
                          std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker));
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
+    awaitFirstScreen(game);
 
     sdl::OffscreenRunOptions run;
     run.frames = *options.frames;

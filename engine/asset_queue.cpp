@@ -65,6 +65,7 @@ void AssetQueue::submit(std::unique_ptr<AssetJob> job) {
         std::lock_guard lock(mutex_);
         todo_.push_back(std::move(job));
     }
+    ++submitted_;
     wake_.notify_one();
 }
 
@@ -77,11 +78,12 @@ void AssetQueue::work() {
         }
         std::unique_ptr<AssetJob> job = std::move(todo_.front());
         todo_.pop_front();
+        const std::uint64_t index = taken_++;
         making_ = true;
         lock.unlock();
         std::string error = makeJob(*job);
         lock.lock();
-        finished_.push_back({std::move(job), std::move(error)});
+        finished_.push_back({std::move(job), std::move(error), index});
         const bool dry = todo_.empty();
         lock.unlock();
         {
@@ -97,15 +99,20 @@ void AssetQueue::work() {
         // Only now is the job done: finish() must not return while the wakeup still runs, as
         // what it refers to may end with the caller's scope.
         making_ = false;
+        ++made_;
         done_.notify_all();
     }
 }
 
-int AssetQueue::handOver() {
+int AssetQueue::handOver(std::uint64_t count) {
     std::deque<Finished> ready;
     {
         std::lock_guard lock(mutex_);
-        ready.swap(finished_);
+        // In the order of submission, so those among the first `count` lead.
+        while (!finished_.empty() && finished_.front().index < count) {
+            ready.push_back(std::move(finished_.front()));
+            finished_.pop_front();
+        }
     }
     for (Finished& done : ready) {
         if (!done.error.empty()) {
@@ -117,21 +124,28 @@ int AssetQueue::handOver() {
     return static_cast<int>(ready.size());
 }
 
-void AssetQueue::makeUntil(Clock::time_point end) {
-    do {
-        std::unique_ptr<AssetJob> job;
-        {
-            std::lock_guard lock(mutex_);
-            if (todo_.empty()) {
-                break;
-            }
-            job = std::move(todo_.front());
-            todo_.pop_front();
-        }
-        std::string error = makeJob(*job);
+bool AssetQueue::makeOne() {
+    std::unique_ptr<AssetJob> job;
+    std::uint64_t index = 0;
+    {
         std::lock_guard lock(mutex_);
-        finished_.push_back({std::move(job), std::move(error)});
-    } while (Clock::now() < end);
+        if (todo_.empty()) {
+            return false;
+        }
+        job = std::move(todo_.front());
+        todo_.pop_front();
+        index = taken_++;
+    }
+    std::string error = makeJob(*job);
+    std::lock_guard lock(mutex_);
+    finished_.push_back({std::move(job), std::move(error), index});
+    ++made_;
+    return true;
+}
+
+void AssetQueue::makeUntil(Clock::time_point end) {
+    while (makeOne() && Clock::now() < end) {
+    }
 }
 
 int AssetQueue::deliverReady() {
@@ -154,6 +168,17 @@ void AssetQueue::finish() {
         done_.wait(lock, [this] { return todo_.empty() && !making_; });
     }
     handOver();
+}
+
+void AssetQueue::finishFirst(std::uint64_t count) {
+    if (mode_ == Mode::Slices) {
+        while (made_ < count && makeOne()) {
+        }
+    } else {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this, count] { return made_ >= count || (todo_.empty() && !making_); });
+    }
+    handOver(count);
 }
 
 bool AssetQueue::idle() const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -68,6 +69,12 @@ class AssetQueue {
     int deliverReady();
     // Makes and hands over everything submitted so far, waiting for the worker.
     void finish();
+    // How many jobs were ever submitted: a mark for finishFirst.
+    std::uint64_t submitted() const { return submitted_; }
+    // Makes and hands over the first `count` jobs ever submitted (those not handed over yet),
+    // waiting for the worker; later jobs are left to deliverReady, even when already made. So
+    // the main thread can do other work while the worker makes what it needs next.
+    void finishFirst(std::uint64_t count);
     // Nothing submitted is waiting to be made or delivered.
     bool idle() const;
 
@@ -80,7 +87,10 @@ class AssetQueue {
     void work();
     // Slices mode: makes jobs on this thread until `end` (at least one, when any wait).
     void makeUntil(Clock::time_point end);
-    int handOver();
+    // Hands over the finished jobs among the first `count` submitted (all by default).
+    int handOver(std::uint64_t count = UINT64_MAX);
+    // Slices mode: makes the next job on this thread; false when none waits.
+    bool makeOne();
 
     Mode mode_;
     Clock::duration sliceBudget_;
@@ -90,10 +100,15 @@ class AssetQueue {
     std::deque<std::unique_ptr<AssetJob>> todo_;
     struct Finished {
         std::unique_ptr<AssetJob> job;
-        std::string error;  // why make() failed; empty when it did not
+        std::string error;    // why make() failed; empty when it did not
+        std::uint64_t index;  // the job's place in the order of submission
     };
     std::deque<Finished> finished_;
     bool making_ = false;
+    std::uint64_t submitted_ = 0;  // main thread only
+    // Jobs taken up for making and jobs made (their wakeup done), in the order of submission.
+    std::uint64_t taken_ = 0;
+    std::uint64_t made_ = 0;
     bool stopping_ = false;
     std::mutex wakeupMutex_;  // guards wakeup_ and every call of it
     std::function<void()> wakeup_;

@@ -237,12 +237,30 @@ void SceneArt::submit(Entry& entry, engine::AssetQueue& queue) const {
     queue.submit(std::make_unique<EntryJob>(entry, scale_));
 }
 
-void SceneArt::makeShownBy(const engine::GameObject& root) const {
+std::vector<SceneArt::Entry*> SceneArt::unmadeShownBy(const engine::GameObject& root) const {
+    std::vector<Entry*> entries;
     for (const engine::Image* image : root.getComponentsInChildren<engine::Image>()) {
         if (const engine::LazyPicturePtr& lazy = image->lazyPicture(); lazy && !lazy->ready()) {
             if (auto found = byPicture_.find(lazy.get()); found != byPicture_.end()) {
-                make(*found->second);
+                entries.push_back(found->second);
             }
+        }
+    }
+    return entries;
+}
+
+void SceneArt::makeShownBy(const engine::GameObject& root) const {
+    for (Entry* entry : unmadeShownBy(root)) {
+        if (!entry->picture->ready()) {  // two images may show one picture
+            make(*entry);
+        }
+    }
+}
+
+void SceneArt::queueShownBy(const engine::GameObject& root, engine::AssetQueue& queue) const {
+    for (Entry* entry : unmadeShownBy(root)) {
+        if (!entry->queued) {
+            submit(*entry, queue);
         }
     }
 }

@@ -117,6 +117,8 @@ class SceneArt {
     // Makes, here and now, every picture not made yet that an image under `root` (active or
     // not) shows.
     void makeShownBy(const engine::GameObject& root) const;
+    // The same pictures onto `queue` instead, for a caller that waits for them later.
+    void queueShownBy(const engine::GameObject& root, engine::AssetQueue& queue) const;
     // Puts every registered picture not made yet onto `queue`, in the order registered, but for
     // those made when shown.
     void queueRest(engine::AssetQueue& queue) const;
@@ -146,6 +148,8 @@ class SceneArt {
     class EntryJob;
     void make(Entry& entry) const;
     void submit(Entry& entry, engine::AssetQueue& queue) const;
+    // The entries of the pictures not made yet that images under `root` show.
+    std::vector<Entry*> unmadeShownBy(const engine::GameObject& root) const;
 
     ArtDetail detail_;
     float scale_;

@@ -13,7 +13,7 @@
 
 namespace game_scene {
 
-void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
+std::uint64_t buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     SceneArt& art = options.artInstance != nullptr ? *options.artInstance
                                                    : sceneArt(options.art, options.pixelsPerUnit);
     art.setPixelsPerUnit(options.pixelsPerUnit);
@@ -43,9 +43,16 @@ void buildGameScene(engine::Scene& scene, const GameSceneOptions& options) {
     wireGame(scene, art);
     // The first screen is the menu: its pictures are made now, everything else after, then
     // the sound effects (the music follows from the music loader's start).
-    art.makeShownBy(menu);
-    art.queueRest(scene.runtime().assets());
+    engine::AssetQueue& queue = scene.runtime().assets();
+    if (options.queueFirstScreen) {
+        art.queueShownBy(menu, queue);
+    } else {
+        art.makeShownBy(menu);
+    }
+    const std::uint64_t firstScreen = queue.submitted();
+    art.queueRest(queue);
     loadSounds(scene, art);
+    return firstScreen;
 }
 
 }  // namespace game_scene

@@ -37,13 +37,13 @@ read -r -a game <<<"${GAME:-build/release/app/colorballs}"
 watch=build/release/bench/desktop/window-watch
 
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
+xvfb=
+trap '[[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+source bench/desktop/xvfb.sh
 # A black root (-br): the first picture is the first non-uniform screen. Without GLX: on Xvfb a
 # GTK peer otherwise loads Mesa's software GL and LLVM (some 55 MB resident) that a desktop with
 # a GPU driver does not map that way, and neither game draws with GL.
-Xvfb "$display" -screen 0 720x1024x24 -br -nolisten tcp -extension GLX >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_xvfb "$work" -screen 0 720x1024x24 -br -nolisten tcp -extension GLX
 for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 run() {  # name command...

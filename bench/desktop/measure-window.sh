@@ -19,16 +19,15 @@ cmake --build --preset release --target colorballs >/dev/null
 binary=build/release/app/colorballs
 
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+xvfb=
 cleanup() {
   [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-sleep 1
+source bench/desktop/xvfb.sh
+start_xvfb "$work" -screen 0 1280x1024x24 -nolisten tcp
 
 # CPU time in nanoseconds, all threads (the scheduler's exact run time, not sampled ticks).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }

@@ -11,6 +11,8 @@
 
 #include "engine/log.hpp"
 #include "engine/prefs/score_database.hpp"
+#include "engine/prefs/sqlite_journal.hpp"
+#include "engine/prefs/sqlite_memory.hpp"
 
 namespace engine {
 
@@ -141,6 +143,7 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
                                             PrefTable& values) {
     OpenResult result;
     auto db = std::make_unique<PrefDatabase>();
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     int code =
         sqlite3_open_v2(path.c_str(), &raw,
@@ -213,14 +216,23 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         return result;
     }
 
-    if (!db->exec("PRAGMA synchronous = FULL", code)) {
-        return fail(code);
+    const bool writable = !sqlite3_db_readonly(handle, "main");
+    // A file with nothing in it yet (a first start) has nothing a power cut could spoil: it is
+    // set up without waiting for the disk, and a torn one would only be moved aside next time.
+    Statement pages;
+    const bool fresh = writable && db->prepare("PRAGMA page_count", pages, code) &&
+                       sqlite3_step(pages.get()) == SQLITE_ROW &&
+                       sqlite3_column_int(pages.get(), 0) == 0;
+    pages.reset();
+    if (fresh) {
+        db->exec("PRAGMA synchronous = OFF", code);
     }
+    const bool wal = switchToWriteAheadLog(handle);
     if (maxPages > 0) {
         std::string limit = "PRAGMA max_page_count = " + std::to_string(maxPages);
         db->exec(limit.c_str(), code);
     }
-    if (!sqlite3_db_readonly(handle, "main") && schema == 0) {
+    if (writable && schema == 0) {
         if (!db->exec("BEGIN IMMEDIATE;"
                       "CREATE TABLE IF NOT EXISTS prefs("
                       "  key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
@@ -230,6 +242,19 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
             return fail(code);
         }
+    }
+    syncCommitsFor(handle, wal);
+    if (wal && writable && schema != 0) {
+        // A log that was copied back into the file starts over with the next commit, which waits
+        // for the disk to write the log's header. That commit is made here, rewriting the version
+        // mark, so no save in a frame waits for it; a file busy in another process is not
+        // waited for (the first save then does it).
+        sqlite3_busy_timeout(handle, 0);
+        if (!db->exec("BEGIN IMMEDIATE; PRAGMA user_version = 1; COMMIT;", code) &&
+            !sqlite3_get_autocommit(handle)) {
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_timeout(handle, static_cast<int>(openWait.count()));
     }
 
     if (layout == Layout::Empty && sqlite3_db_readonly(handle, "main")) {

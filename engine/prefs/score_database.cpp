@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "engine/log.hpp"
+#include "engine/prefs/sqlite_journal.hpp"
+#include "engine/prefs/sqlite_memory.hpp"
 
 namespace engine {
 namespace {
@@ -73,6 +75,7 @@ ScoreDatabase::~ScoreDatabase() {
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& path,
                                                    std::chrono::milliseconds busyTimeout) {
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     // A path, never a URI: the file name cannot carry options of its own.
     const int code =
@@ -88,6 +91,7 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& 
 }
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::openInMemory() {
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(
         ":memory:", &raw,
@@ -105,7 +109,7 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::setUp(sqlite3* connection, const s
     sqlite3_extended_result_codes(connection, 1);
     auto db = std::make_unique<ScoreDatabase>(Private{}, connection);
     db->where_ = where;
-    sqlite3_exec(connection, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    useWriteAheadLog(connection);
     if (!db->ensureTable()) {
         return nullptr;
     }

@@ -105,6 +105,47 @@ TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThr
     queue.finish();
 }
 
+// The first screen's pictures are waited for while what was queued after them (the rest of the
+// art, the sounds) stays for the frames, even when already made; a job handed over earlier is
+// not handed over again.
+TEST(AssetQueue, FinishingTheFirstJobsLeavesTheLaterOnesToTheFrames) {
+    for (const auto mode : {AssetQueue::Mode::Slices, AssetQueue::Mode::Worker}) {
+        Journal journal;
+        std::mutex lock;
+        AssetQueue queue(mode, std::chrono::nanoseconds(0));
+        queue.submit(recordingJob(journal, 0, lock));
+        queue.deliverReady();
+        if (mode == AssetQueue::Mode::Worker) {
+            queue.finish();
+        }
+        EXPECT_EQ(journal.delivered, std::vector<int>{0});
+        queue.submit(recordingJob(journal, 1, lock));
+        queue.submit(recordingJob(journal, 2, lock));
+        const std::uint64_t firstScreen = queue.submitted();
+        EXPECT_EQ(firstScreen, 3u);
+        queue.submit(recordingJob(journal, 3, lock));
+        queue.submit(recordingJob(journal, 4, lock));
+        if (mode == AssetQueue::Mode::Worker) {
+            // Give the worker time to make the later ones too.
+            const auto made = [&] {
+                std::lock_guard guard(lock);
+                return journal.madeOn.size();
+            };
+            for (int spin = 0; spin < 2000 && made() < 5; ++spin) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        queue.finishFirst(firstScreen);
+        EXPECT_EQ(journal.delivered, (std::vector<int>{0, 1, 2}));
+        EXPECT_FALSE(queue.idle());
+        queue.finishFirst(firstScreen);  // nothing more to wait for
+        EXPECT_EQ(journal.delivered.size(), 3u);
+        queue.finish();
+        EXPECT_EQ(journal.delivered, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_TRUE(queue.idle());
+    }
+}
+
 TEST(AssetQueue, AFailedJobIsLoggedOnDeliveryAndTheOthersArrive) {
     for (const auto mode : {AssetQueue::Mode::Slices, AssetQueue::Mode::Worker}) {
         std::vector<std::string> errors;

@@ -351,6 +351,11 @@ TEST(LayoutCache, PlacementsUnderPanelsOfManyChildrenFollowEveryChange) {
             add(cell.createChild("Mark"), {1, 2});
         }
     }
+    // An object without a rectangle between a cell and the rectangles under it.
+    engine::GameObject& holder = cells[5]->createChild("Holder");
+    add(holder.createChild("HeldMark"), {-2, 6});
+    std::vector<engine::GameObject*> parents(cells);
+    parents.push_back(&holder);
     std::vector<engine::GameObject*> movers;
     for (int i = 0; i < 6; ++i) {
         movers.push_back(&add(cells[next(40)]->createChild("Mover"), {3, 4}));
@@ -377,7 +382,7 @@ TEST(LayoutCache, PlacementsUnderPanelsOfManyChildrenFollowEveryChange) {
     for (int step = 0; step < 3000 && !testing::Test::HasFailure(); ++step) {
         const float amount = static_cast<float>(next(200)) - 100.0f;
         const float scale = 0.5f + static_cast<float>(next(4)) * 0.25f;
-        switch (next(9)) {
+        switch (next(10)) {
             case 0:
                 outer.rect()->setAnchoredPosition({amount, amount * 0.5f});
                 check("the outer panel's move", step);
@@ -399,11 +404,11 @@ TEST(LayoutCache, PlacementsUnderPanelsOfManyChildrenFollowEveryChange) {
                 check("a cell's move", step);
                 break;
             case 5:
-                movers[next(movers.size())]->setParent(cells[next(cells.size())], next(2) == 0);
+                movers[next(movers.size())]->setParent(parents[next(parents.size())], next(2) == 0);
                 check("a mover's change of parent", step);
                 break;
             case 6:
-                movers[next(movers.size())]->setParentAt(cells[next(cells.size())],
+                movers[next(movers.size())]->setParentAt(parents[next(parents.size())],
                                                          {amount, -amount});
                 check("a placed mover's change of parent", step);
                 break;
@@ -413,6 +418,10 @@ TEST(LayoutCache, PlacementsUnderPanelsOfManyChildrenFollowEveryChange) {
                 check("the inner panel's change of parent", step);
                 break;
             }
+            case 8:
+                holder.setParent(cells[next(cells.size())], false);
+                check("the holder's change of parent", step);
+                break;
             default:
                 other.rect()->setLocalScale({1.0f, scale});
                 check("another root's scale", step);

@@ -29,10 +29,182 @@ class RawConnection {
     int exec(const std::string& sql) {
         return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
     }
+    // The first column of the first row as text, or "(none)".
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::string result = "(none)";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            result = value != nullptr ? value : "";
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
 
   private:
     sqlite3* db_ = nullptr;
 };
+
+// Counts the syncs SQLite asks of the files it opens while the object lives: the default file
+// system with every file's sync counted.
+class SyncCounter {
+  public:
+    SyncCounter() : base_(sqlite3_vfs_find(nullptr)), vfs_(*base_) {
+        vfs_.zName = "sync-counter";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &SyncCounter::open;
+        methods_ = {};
+        methods_.iVersion = 3;
+        methods_.xClose = [](sqlite3_file* f) {
+            const int code = real(f)->pMethods->xClose(real(f));
+            f->pMethods = nullptr;
+            return code;
+        };
+        methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return real(f)->pMethods->xRead(real(f), b, n, o);
+        };
+        methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return real(f)->pMethods->xWrite(real(f), b, n, o);
+        };
+        methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+            return real(f)->pMethods->xTruncate(real(f), n);
+        };
+        methods_.xSync = [](sqlite3_file* f, int flags) {
+            ++reinterpret_cast<File*>(f)->owner->syncs_;
+            return real(f)->pMethods->xSync(real(f), flags);
+        };
+        methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+            return real(f)->pMethods->xFileSize(real(f), n);
+        };
+        methods_.xLock = [](sqlite3_file* f, int l) {
+            return real(f)->pMethods->xLock(real(f), l);
+        };
+        methods_.xUnlock = [](sqlite3_file* f, int l) {
+            return real(f)->pMethods->xUnlock(real(f), l);
+        };
+        methods_.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+            return real(f)->pMethods->xCheckReservedLock(real(f), r);
+        };
+        methods_.xFileControl = [](sqlite3_file* f, int op, void* a) {
+            return real(f)->pMethods->xFileControl(real(f), op, a);
+        };
+        methods_.xSectorSize = [](sqlite3_file* f) {
+            return real(f)->pMethods->xSectorSize(real(f));
+        };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return real(f)->pMethods->xDeviceCharacteristics(real(f));
+        };
+        methods_.xShmMap = [](sqlite3_file* f, int i, int size, int extend, void volatile** p) {
+            return real(f)->pMethods->xShmMap(real(f), i, size, extend, p);
+        };
+        methods_.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+        };
+        methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+        methods_.xShmUnmap = [](sqlite3_file* f, int drop) {
+            return real(f)->pMethods->xShmUnmap(real(f), drop);
+        };
+        methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+            return real(f)->pMethods->xFetch(real(f), o, n, p);
+        };
+        methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return real(f)->pMethods->xUnfetch(real(f), o, p);
+        };
+        EXPECT_EQ(sqlite3_vfs_register(&vfs_, 1), SQLITE_OK);
+    }
+    ~SyncCounter() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    SyncCounter(const SyncCounter&) = delete;
+    SyncCounter& operator=(const SyncCounter&) = delete;
+
+    int syncs() const { return syncs_; }
+
+  private:
+    struct File {
+        sqlite3_file base;
+        SyncCounter* owner;
+    };
+    // The real file object lies right after ours.
+    static sqlite3_file* real(sqlite3_file* f) {
+        return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1);
+    }
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* out) {
+        auto* self = static_cast<SyncCounter*>(vfs->pAppData);
+        auto* file = reinterpret_cast<File*>(f);
+        file->base.pMethods = nullptr;
+        file->owner = self;
+        const int code = self->base_->xOpen(self->base_, name, real(f), flags, out);
+        if (real(f)->pMethods != nullptr) {
+            // Our methods stand for the real ones; the shared-memory ones only where it has them.
+            self->methods_.iVersion = real(f)->pMethods->iVersion;
+            file->base.pMethods = &self->methods_;
+        }
+        return code;
+    }
+
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+    sqlite3_io_methods methods_;
+    int syncs_ = 0;
+};
+
+// The early saves of a start (a guide flag, the music last played) cost no wait for the disk,
+// on a first start as on a later one, yet each saved value is in the file at once, for another
+// process or a later start after a crash of this one.
+TEST(SqlitePrefStore, SavesWithoutWaitingForTheDiskAndKeepsEveryValue) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / SqlitePrefStore::kFileName;
+    SyncCounter counter;
+    for (const int start : {1, 2}) {
+        SqlitePrefStore store(dir.path());
+        ASSERT_TRUE(store.persistent());
+        const int afterOpen = counter.syncs();
+        store.setInt("FirstGuideShown", start);
+        ASSERT_TRUE(store.save());
+        store.setString("LastPlayBgm", "menu" + std::to_string(start));
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(counter.syncs(), afterOpen) << "start " << start;
+
+        // Read while the store is still open, its log not yet copied back.
+        RawConnection other(file);
+        EXPECT_EQ(other.text("PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'FirstGuideShown'"),
+                  std::to_string(start));
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'LastPlayBgm'"),
+                  "menu" + std::to_string(start));
+    }
+}
+
+// A file of the builds that committed through a rollback journal is read as it is and switched
+// to the log; what the store writes then reads back in a plain connection after it closes.
+TEST(SqlitePrefStore, TakesOverAFileWithARollbackJournal) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / SqlitePrefStore::kFileName;
+    {
+        RawConnection old(file);
+        ASSERT_EQ(old.exec("PRAGMA journal_mode = DELETE;"
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                           "WITHOUT ROWID; PRAGMA user_version = 1;"
+                           "INSERT INTO prefs VALUES('Easy', 700), ('name', '컬러볼')"),
+                  SQLITE_OK);
+    }
+    {
+        SqlitePrefStore store(dir.path());
+        EXPECT_EQ(store.getInt("Easy"), 700);
+        EXPECT_EQ(store.getString("name"), "컬러볼");
+        store.setInt("Easy", 800);
+        ASSERT_TRUE(store.save());
+    }
+    EXPECT_TRUE(damagedFiles(dir.path()).empty());
+    RawConnection later(file);
+    EXPECT_EQ(later.text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(later.text("SELECT value FROM prefs WHERE key = 'Easy'"), "800");
+    EXPECT_EQ(later.text("SELECT value FROM prefs WHERE key = 'name'"), "컬러볼");
+}
 
 TEST(SqlitePrefStore, ValuesSurviveReopeningOnlyAfterSave) {
     test::TempDir dir;

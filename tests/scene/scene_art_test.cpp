@@ -57,6 +57,31 @@ TEST(SceneArt, TheMenuIsReadyWhenTheSceneIsBuiltAndTheRestArrivesFromTheQueue) {
     EXPECT_EQ(awaiting(*canvas), 0);
 }
 
+// The program's start: the menu's pictures go onto the queue ahead of the rest, so they are made
+// while the fonts open; waiting for just those readies the whole menu and leaves the rest queued.
+TEST(SceneArt, TheMenuQueuedFirstIsReadyAfterItsJobsAloneWhileTheRestWaits) {
+    SceneArt art(
+        ArtDetail::Quick);  // fresh, so nothing was made by another test; outlives the jobs
+    engine::HeadlessRunner run;
+    game_scene::GameSceneOptions options{ArtDetail::Quick};
+    options.artInstance = &art;
+    options.queueFirstScreen = true;
+    const std::uint64_t firstScreen = game_scene::buildGameScene(run.scene(), options);
+    const engine::GameObject* menu = run.scene().find(paths::kMenu);
+    const engine::GameObject* canvas = run.scene().find(paths::kCanvas);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(canvas, nullptr);
+    const int menuWaits = awaiting(*menu);
+    EXPECT_GT(menuWaits, 5);
+    EXPECT_GT(run.runtime().assets().submitted(), firstScreen);  // the rest queued behind
+
+    run.runtime().assets().finishFirst(firstScreen);
+    EXPECT_EQ(awaiting(*menu), 0);
+    EXPECT_GT(awaiting(*canvas), 1);  // more than the backdrop made only when shown
+    run.runtime().assets().finish();
+    EXPECT_EQ(awaiting(*canvas), 1);
+}
+
 TEST(SceneArt, APictureQueuedOnARuntimeThatWentAwayIsQueuedAgainLater) {
     SceneArt art(ArtDetail::Quick);
     std::atomic<int> made = 0;
