@@ -176,7 +176,10 @@ SceneArt::FirstPictures SceneArt::makeFirstPictures(ArtDetail detail, float pixe
             toPicture(assets::makeModeBadge(m, sized(assets::kBadgeSize, kBadgeShown)),
                       "mode_" + std::to_string(m)));
     }
-    const int shrink = full ? 1 : 8;
+    // The background is smooth everywhere (a gradient and large soft lights): made at a third
+    // of its design size and drawn enlarged, it shows no pixel more than one level away from
+    // the full size, with a ninth of the pixels kept.
+    const int shrink = full ? 3 : 8;
     first.background =
         toPicture(assets::makeBackground(std::max(4, assets::kBackgroundWidth / shrink),
                                          std::max(4, assets::kBackgroundHeight / shrink),

@@ -112,9 +112,10 @@ void BM_DrawBoardFrameNewScore(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBoardFrameNewScore)->Unit(benchmark::kMillisecond);
 
-// A picture's texture made the first time it is drawn, as in a program's first frame: the menu's
-// background (a quarter-size opaque picture stretched over the 540 x 960 window, argument 0) and
-// a translucent panel picture kept stretched and drawn at its own size (argument 1).
+// A picture drawn for the first time, as in a program's first frame: the menu's background (a
+// small opaque picture enlarged over the 540 x 960 window, which keeps no texture and is resized
+// as it is drawn, argument 0) and a translucent panel picture kept stretched and drawn at its own
+// size (argument 1, its texture made).
 void BM_FirstTexture(benchmark::State& state) {
     auto target = sdl::OffscreenTarget::create(540, 960);
     const bool background = state.range(0) == 0;
@@ -139,9 +140,15 @@ void BM_FirstTexture(benchmark::State& state) {
         height = 770;
         picture = std::make_shared<const Picture>(width, height, 55, 55, std::move(px), "panel");
     }
+    const SDL_Rect window{0, 0, width, height};
     for (auto _ : state) {
         sdl::PictureTextures textures(target->renderer());
-        benchmark::DoNotOptimize(textures.get(*picture, width, height, 0xFFFFFF).texture);
+        const auto drawable = textures.get(*picture, width, height, 0xFFFFFF);
+        if (drawable.direct) {
+            textures.drawDirect(*picture, window, window, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+            SDL_RenderFlush(target->renderer());
+        }
+        benchmark::DoNotOptimize(drawable.texture);
     }
 }
 BENCHMARK(BM_FirstTexture)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,9 @@
 //   - BM_DrawRemoval is a player's removal frame by frame: the mouse over a group outlines it
 //     with its points, the tap removes it, its "+N" rises while the balls shrink, fall and the
 //     columns close up; each frame of the game is stepped outside the timing and drawn inside.
+//   - BM_DrawMenuFrame is the menu over its full-window background: redrawn whole (argument 0),
+//     as when a panel over it fades, and with one mode card shrinking and growing back a little
+//     each frame (1), as while it is held, so that only the card's part is redrawn.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -137,5 +140,32 @@ void BM_DrawRemoval(benchmark::State& state) {
     state.counters["removals"] = removals;
 }
 BENCHMARK(BM_DrawRemoval)->Unit(benchmark::kMillisecond);
+
+void BM_DrawMenuFrame(benchmark::State& state) {
+    game_test::GameFixture game{{.seed = 5, .art = game_scene::ArtDetail::Full}};
+    game.start();
+    game.step(kFadeFrames);
+    const auto target = engine::sdl::OffscreenTarget::create(540, 960);
+    const auto font = engine::sdl::findKoreanFont();
+    engine::sdl::SceneRenderer renderer(
+        target->renderer(),
+        font ? engine::sdl::TextRenderer::create(target->renderer(), *font) : nullptr);
+    const bool partial = state.range(0) != 0;
+    renderer.setPartialRedraw(partial);
+    engine::LayoutRect& card = *game.get("Canvas/Menu/Frame/Modes/Content/Easy").rect();
+    renderer.draw(game.scene(), target->view());
+    int frame = 0;
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        if (partial) {
+            const float scale = (++frame % 2) != 0 ? 0.97f : 1.0f;
+            card.setLocalScale({scale, scale});
+        }
+        pixels += renderer.draw(game.scene(), target->view()).pixels;
+    }
+    state.counters["redrawn"] = benchmark::Counter(static_cast<double>(pixels) / (540.0 * 960.0),
+                                                   benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawMenuFrame)->ArgName("partial")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

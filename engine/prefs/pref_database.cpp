@@ -12,6 +12,7 @@
 #include "engine/log.hpp"
 #include "engine/prefs/score_database.hpp"
 #include "engine/prefs/sqlite_journal.hpp"
+#include "engine/prefs/sqlite_memory.hpp"
 
 namespace engine {
 
@@ -142,6 +143,7 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
                                             PrefTable& values) {
     OpenResult result;
     auto db = std::make_unique<PrefDatabase>();
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     int code =
         sqlite3_open_v2(path.c_str(), &raw,

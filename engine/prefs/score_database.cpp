@@ -8,6 +8,7 @@
 
 #include "engine/log.hpp"
 #include "engine/prefs/sqlite_journal.hpp"
+#include "engine/prefs/sqlite_memory.hpp"
 
 namespace engine {
 namespace {
@@ -74,6 +75,7 @@ ScoreDatabase::~ScoreDatabase() {
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& path,
                                                    std::chrono::milliseconds busyTimeout) {
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     // A path, never a URI: the file name cannot carry options of its own.
     const int code =
@@ -89,6 +91,7 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& 
 }
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::openInMemory() {
+    configureSqliteMemory();
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(
         ":memory:", &raw,

@@ -5,19 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace engine {
+class Picture;
+}
+
 namespace engine::sdl {
 
-// One primitive of a drawn frame, in output pixels: a filled rectangle or a texture copy, with
-// everything that decides the pixels it leaves, so that two frames can be compared op by op.
+// One primitive of a drawn frame, in output pixels: a filled rectangle, a texture copy or a
+// picture drawn straight from its pixels (see PictureTextures::drawDirect), with everything
+// that decides the pixels it leaves, so that two frames can be compared op by op.
 struct DrawOp {
-    enum class Kind : std::uint8_t { Fill, Copy };
+    enum class Kind : std::uint8_t { Fill, Copy, Direct };
 
     Kind kind = Kind::Fill;
     // BLENDMODE_NONE only where every pixel of `dst` ends up opaque (an opaque colour, an
     // opaque picture at full opacity): the op hides whatever lies below it.
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Rect dst{0, 0, 0, 0};
-    // Fill: the colour. Copy: the colour and alpha modulation.
+    // Fill: the colour. Copy: the colour and alpha modulation. Direct: the tint and alpha.
     SDL_Color color{255, 255, 255, 255};
     // Copy: the texture, what it shows (see nextTextureId) and its size. Only the id is
     // compared: the texture of an op kept from an earlier frame may be gone.
@@ -25,6 +30,9 @@ struct DrawOp {
     std::uint64_t textureId = 0;
     int textureWidth = 0;
     int textureHeight = 0;
+    // Direct: the picture, drawn at dst's size; `textureId` tells what it shows. Like the
+    // texture, it is used only while the frame that planned the op is drawn.
+    const Picture* picture = nullptr;
     // Copy: the part of the texture drawn; empty for the whole texture.
     SDL_Rect src{0, 0, 0, 0};
     // Set when a mask cuts the op: only its part inside `clip` is drawn. An op wholly inside

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace engine::sdl {
@@ -15,15 +16,18 @@ struct Span {
     std::vector<float> weights;
 };
 
-std::vector<Span> spans(int srcSize, int dstSize) {
-    std::vector<Span> out(static_cast<std::size_t>(dstSize));
+// The spans of output cells [first, first + count) of dstSize; each depends on its index only, so
+// a part of the output is made exactly as the whole.
+std::vector<Span> spans(int srcSize, int dstSize, int first, int count) {
+    std::vector<Span> out(static_cast<std::size_t>(count));
     const double ratio = static_cast<double>(srcSize) / dstSize;
     const double width = std::max(ratio, 1.0);
-    for (int i = 0; i < dstSize; ++i) {
+    for (int j = 0; j < count; ++j) {
+        const int i = first + j;
         const double centre = (i + 0.5) * ratio;
         const double lo = std::max(centre - width * 0.5, 0.0);
         const double hi = std::min(centre + width * 0.5, static_cast<double>(srcSize));
-        Span& s = out[static_cast<std::size_t>(i)];
+        Span& s = out[static_cast<std::size_t>(j)];
         s.first = std::clamp(static_cast<int>(std::floor(lo)), 0, srcSize - 1);
         const int last = std::clamp(static_cast<int>(std::ceil(hi)) - 1, s.first, srcSize - 1);
         double total = 0.0;
@@ -44,6 +48,9 @@ std::vector<Span> spans(int srcSize, int dstSize) {
     return out;
 }
 
+// Four channels of one pixel, worked on at once.
+using Pixel4 = float __attribute__((vector_size(16)));
+
 // Rounds a channel value to a byte (cheaper than lround in this hot loop).
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0F, 255.0F) + 0.5F);
@@ -54,12 +61,21 @@ std::uint8_t toByte(float v) {
 bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
                     const std::function<const std::uint8_t*(int)>& sourceRow,
                     const std::function<void(int, const std::uint8_t*)>& row) {
-    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) {
+    return resizeRgbaArea(srcWidth, srcHeight, dstWidth, dstHeight, {0, 0, dstWidth, dstHeight},
+                          sourceRow, row);
+}
+
+bool resizeRgbaArea(int srcWidth, int srcHeight, int dstWidth, int dstHeight, PixelArea area,
+                    const std::function<const std::uint8_t*(int)>& sourceRow,
+                    const std::function<void(int, const std::uint8_t*)>& row) {
+    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0 || area.x < 0 ||
+        area.y < 0 || area.w <= 0 || area.h <= 0 || area.w > dstWidth - area.x ||
+        area.h > dstHeight - area.y) {
         return false;
     }
-    const std::vector<Span> xs = spans(srcWidth, dstWidth);
-    const std::vector<Span> ys = spans(srcHeight, dstHeight);
-    const auto dw = static_cast<std::size_t>(dstWidth);
+    const std::vector<Span> xs = spans(srcWidth, dstWidth, area.x, area.w);
+    const std::vector<Span> ys = spans(srcHeight, dstHeight, area.y, area.h);
+    const auto dw = static_cast<std::size_t>(area.w);
 
     // Source rows after the horizontal pass (premultiplied floats), in a ring large enough for
     // the rows of any one output row; each is made once, as the output rows move down.
@@ -69,7 +85,7 @@ bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
     }
     std::vector<float> ring(taps * dw * 4U);
     std::vector<int> ringRow(taps, -1);
-    int asked = -1;  // the last source row handed out
+    int asked = ys.front().first - 1;  // the last source row handed out
     auto horizontal = [&](int y) -> const float* {
         const std::size_t slot = static_cast<std::size_t>(y) % taps;
         float* out = ring.data() + slot * dw * 4U;
@@ -82,17 +98,17 @@ bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
             line = sourceRow(++asked);
         }
         for (std::size_t x = 0; x < dw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
+            Pixel4 acc = {0, 0, 0, 0};
             const Span& s = xs[x];
             for (std::size_t k = 0; k < s.weights.size(); ++k) {
                 const std::uint8_t* p = line + (static_cast<std::size_t>(s.first) + k) * 4U;
                 const float a = p[3] / 255.0F * s.weights[k];
-                acc[0] += p[0] * a;
-                acc[1] += p[1] * a;
-                acc[2] += p[2] * a;
-                acc[3] += a;
+                // The colour weighted by its alpha, and the alpha itself (1 * a is a).
+                const Pixel4 channels = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                         static_cast<float>(p[2]), 1.0F};
+                acc += channels * a;
             }
-            std::copy(acc, acc + 4, out + x * 4U);
+            std::memcpy(out + x * 4U, &acc, sizeof acc);
         }
         return out;
     };
@@ -101,7 +117,7 @@ bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
     // (contiguous, so the compiler vectorises it), then converted back to straight alpha.
     std::vector<float> acc(dw * 4U);
     std::vector<std::uint8_t> out(dw * 4U);
-    for (int y = 0; y < dstHeight; ++y) {
+    for (int y = 0; y < area.h; ++y) {
         const Span& s = ys[static_cast<std::size_t>(y)];
         std::fill(acc.begin(), acc.end(), 0.0F);
         for (std::size_t k = 0; k < s.weights.size(); ++k) {
@@ -115,12 +131,14 @@ bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
             const float* p = &acc[x * 4U];
             const float alpha = p[3];
             const float inverse = alpha > 1e-6F ? 1.0F / alpha : 0.0F;
-            out[x * 4U + 0] = toByte(p[0] * inverse);
-            out[x * 4U + 1] = toByte(p[1] * inverse);
-            out[x * 4U + 2] = toByte(p[2] * inverse);
-            out[x * 4U + 3] = toByte(alpha * 255.0F);
+            const float v[4] = {p[0] * inverse, p[1] * inverse, p[2] * inverse, alpha * 255.0F};
+            std::uint8_t b[4];
+            for (int c = 0; c < 4; ++c) {
+                b[c] = toByte(v[c]);
+            }
+            std::memcpy(&out[x * 4U], b, 4);
         }
-        row(y, out.data());
+        row(area.y + y, out.data());
     }
     return true;
 }

@@ -21,4 +21,20 @@ bool resizeRgbaRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
                     const std::function<const std::uint8_t*(int)>& sourceRow,
                     const std::function<void(int, const std::uint8_t*)>& row);
 
+// A part of an output picture, in its pixels.
+struct PixelArea {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// The part `area` of that resize alone, each pixel exactly as the whole resize makes it:
+// `row(y, pixels)` receives rows area.y .. area.y + area.h - 1, area.w pixels each from column
+// area.x; `sourceRow` is asked only for the source rows that part needs, in increasing order.
+// False, and nothing done, for empty sizes or an area not inside the output.
+bool resizeRgbaArea(int srcWidth, int srcHeight, int dstWidth, int dstHeight, PixelArea area,
+                    const std::function<const std::uint8_t*(int)>& sourceRow,
+                    const std::function<void(int, const std::uint8_t*)>& row);
+
 }  // namespace engine::sdl

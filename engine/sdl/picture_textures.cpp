@@ -124,6 +124,21 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
             return v.drawable(tintRgb, entry->opaque);
         }
     }
+    if (inPlace_ && entry->opaque && !picture.stretched() &&
+        static_cast<long>(width) * height >= kDirectPixels) {
+        Variant v{width, height, tintRgb, nullptr, nextTextureId(), frame_};
+        v.direct = true;
+        if (entry->variants.size() < kMaxVariantsPerPicture) {
+            entry->variants.push_back(std::move(v));
+            return entry->variants.back().drawable(tintRgb, entry->opaque);
+        }
+        // Sizes come and go (an animation): the variant used longest ago makes room.
+        auto oldest = std::min_element(
+            entry->variants.begin(), entry->variants.end(),
+            [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
+        *oldest = std::move(v);
+        return oldest->drawable(tintRgb, entry->opaque);
+    }
     // At its full size a stretched picture needs no more than its stored pixels.
     const bool sliced =
         picture.stretched() && width == picture.width() && height == picture.height();
@@ -148,7 +163,8 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
         return std::abs(v.width - width) + std::abs(v.height - height);
     };
     for (Variant& v : entry->variants) {
-        if (v.tint == kWhite && !v.sliced && (best == nullptr || distance(v) < distance(*best))) {
+        if (v.tint == kWhite && !v.sliced && !v.direct &&
+            (best == nullptr || distance(v) < distance(*best))) {
             best = &v;
         }
     }
@@ -185,9 +201,92 @@ void PictureTextures::endFrame() {
 std::size_t PictureTextures::textureCount() const {
     std::size_t n = 0;
     for (const auto& [key, entry] : entries_) {
-        n += entry.variants.size();
+        n += static_cast<std::size_t>(std::count_if(entry.variants.begin(), entry.variants.end(),
+                                                    [](const Variant& v) { return !v.direct; }));
     }
     return n;
+}
+
+SDL_Texture* PictureTextures::strip(int width) {
+    if (!strip_ || stripWidth_ < width) {
+        strip_.reset(SDL_CreateTexture(renderer_, formats_.opaque, SDL_TEXTUREACCESS_STREAMING,
+                                       width, kStripRows));
+        stripWidth_ = strip_ ? width : 0;
+        if (!strip_) {
+            logWarning(std::string("could not make a texture to draw pictures through: ") +
+                       SDL_GetError());
+        }
+    }
+    return strip_.get();
+}
+
+void PictureTextures::drawDirect(const Picture& picture, const SDL_Rect& dst, const SDL_Rect& clip,
+                                 SDL_Color color, SDL_BlendMode blend) {
+    SDL_Rect part{0, 0, 0, 0};
+    if (picture.stretched() || picture.width() <= 0 || picture.height() <= 0 ||
+        picture.pixels().size() != static_cast<std::size_t>(picture.width()) *
+                                       static_cast<std::size_t>(picture.height()) * 4U ||
+        SDL_IntersectRect(&dst, &clip, &part) == SDL_FALSE) {
+        return;
+    }
+    SDL_Texture* texture = strip(part.w);
+    if (texture == nullptr) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_SetTextureBlendMode(texture, blend);
+    const std::uint32_t tint = static_cast<std::uint32_t>(color.r) << 16U |
+                               static_cast<std::uint32_t>(color.g) << 8U | color.b;
+    // Rows are packed into the strip and copied to the output kStripRows at a time.
+    void* pixels = nullptr;
+    int pitch = 0;
+    int top = 0;
+    int rows = 0;
+    auto copyRows = [&] {
+        SDL_UnlockTexture(texture);
+        const SDL_Rect from{0, 0, part.w, rows};
+        const SDL_Rect to{part.x, top, part.w, rows};
+        SDL_RenderCopy(renderer_, texture, &from, &to);
+        rows = 0;
+    };
+    bool failed = false;
+    auto packRow = [&](int y, const std::uint8_t* rgba) {
+        if (failed) {
+            return;
+        }
+        if (rows == 0) {
+            if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+                failed = true;
+                return;
+            }
+            top = dst.y + y;
+        }
+        packPixels(rgba, static_cast<std::size_t>(part.w), formats_.opaque, tint,
+                   reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) +
+                                             static_cast<std::ptrdiff_t>(rows) * pitch));
+        if (++rows == kStripRows) {
+            copyRows();
+        }
+    };
+    const PixelArea area{part.x - dst.x, part.y - dst.y, part.w, part.h};
+    const auto rowBytes = static_cast<std::size_t>(picture.width()) * 4U;
+    if (dst.w == picture.width() && dst.h == picture.height()) {
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            packRow(y, picture.pixels().data() + static_cast<std::size_t>(y) * rowBytes +
+                           static_cast<std::size_t>(area.x) * 4U);
+        }
+    } else {
+        resizeRgbaArea(
+            picture.width(), picture.height(), dst.w, dst.h, area,
+            [&picture, rowBytes](int y) {
+                return picture.pixels().data() + static_cast<std::size_t>(y) * rowBytes;
+            },
+            packRow);
+    }
+    if (rows > 0) {
+        copyRows();
+    }
 }
 
 }  // namespace engine::sdl

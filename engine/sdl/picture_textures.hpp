@@ -19,16 +19,24 @@ namespace engine::sdl {
 // Opaque pictures are kept in the output's own pixel layout, translucent ones in the alpha
 // layout that matches it (see TextureFormats). A stretched picture drawn at its full size keeps
 // only its stored pixels as a texture, drawn as slices (see picture_slices.hpp).
+//
+// On the software renderer an opaque picture drawn over kDirectPixels or more (a window-sized
+// background) keeps no texture at all: each redraw packs, and resizes, just the part it needs
+// straight from the picture's pixels (drawDirect), exactly as the texture would hold them.
+// Redraws of a part of the window are small, so this costs little, and it saves a texture as
+// large as the window.
 class PictureTextures {
   public:
     static constexpr int kKeepFrames = 90;
     static constexpr std::size_t kMaxVariantsPerPicture = 12;
+    static constexpr long kDirectPixels = 256L * 256L;
 
     // What to draw: the texture, and whether the tint's colour is already in it (otherwise
     // the caller applies it as a colour modulation). Its size may differ from the one asked for.
     // `id` tells textures apart for as long as the process runs (see nextTextureId); `opaque`
     // says whether every pixel of the picture is. `sliced`: the texture holds the picture's
-    // stored pixels only, to be drawn in slices to its full size.
+    // stored pixels only, to be drawn in slices to its full size. `direct`: there is no
+    // texture; the picture is drawn with drawDirect at the size asked for, tint included.
     struct Drawable {
         SDL_Texture* texture = nullptr;
         bool tintBaked = false;
@@ -37,6 +45,7 @@ class PictureTextures {
         std::uint64_t id = 0;
         bool opaque = false;
         bool sliced = false;
+        bool direct = false;
     };
 
     explicit PictureTextures(SDL_Renderer* renderer, TextureFormats formats = {})
@@ -48,7 +57,14 @@ class PictureTextures {
     // Whether every pixel of the picture is opaque (then it can be copied without blending).
     bool opaque(const Picture& picture);
 
+    // Draws the part inside `clip` of a picture that get() gave as direct, drawn over `dst`:
+    // its colour channels multiplied by `color`'s (as a baked tint), its alpha by color.a, with
+    // `blend`. Each pixel is the one a texture of the whole would hold, wherever `clip` cuts.
+    void drawDirect(const Picture& picture, const SDL_Rect& dst, const SDL_Rect& clip,
+                    SDL_Color color, SDL_BlendMode blend);
+
     void endFrame();
+    // Textures kept (pictures drawn directly keep none).
     std::size_t textureCount() const;
 
   private:
@@ -63,10 +79,13 @@ class PictureTextures {
         bool sliced = false;
         int textureWidth = width;
         int textureHeight = height;
+        // No texture: drawn straight from the picture's pixels.
+        bool direct = false;
 
         Drawable drawable(std::uint32_t tintAsked, bool opaque) const {
-            return {texture.get(), tint == tintAsked, textureWidth, textureHeight, id, opaque,
-                    sliced};
+            return {
+                texture.get(), tint == tintAsked, textureWidth, textureHeight, id, opaque, sliced,
+                direct};
         }
     };
     struct Entry {
@@ -87,12 +106,17 @@ class PictureTextures {
                            std::uint32_t tint, bool stored = false) const;
     // Whether the renderer's locked textures are their own pixels (the software renderer's).
     static bool writesInPlace(SDL_Renderer* renderer);
+    // The texture drawDirect packs rows into, at least `width` pixels wide.
+    SDL_Texture* strip(int width);
 
     SDL_Renderer* renderer_;
     TextureFormats formats_;
     bool inPlace_;
     std::unordered_map<const Picture*, Entry> entries_;
     std::uint64_t frame_ = 0;
+    static constexpr int kStripRows = 16;
+    TexturePtr strip_;
+    int stripWidth_ = 0;
 };
 
 }  // namespace engine::sdl

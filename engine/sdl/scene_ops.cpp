@@ -94,13 +94,28 @@ void SceneRenderer::planImage(const DrawItem& item, const CanvasView& view) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(color.r) << 16U |
                               static_cast<std::uint32_t>(color.g) << 8U | color.b;
     const PictureTextures::Drawable drawable = pictures_.get(*item.picture, where.w, where.h, rgb);
+    // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
+    const SDL_BlendMode blend =
+        color.a == 255 && drawable.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (drawable.direct) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Direct;
+        op.blend = blend;
+        op.dst = where;
+        op.color = color;
+        op.textureId = drawable.id;
+        op.textureWidth = where.w;
+        op.textureHeight = where.h;
+        op.picture = item.picture;
+        addOp(op);
+        return;
+    }
     if (drawable.texture == nullptr) {
         return;
     }
     DrawOp op = copyOf(drawable.texture, drawable.id, drawable.width, drawable.height, where,
                        drawable.tintBaked ? SDL_Color{255, 255, 255, color.a} : color);
-    // An opaque picture drawn opaque needs no blending, which is most of a blit's cost.
-    op.blend = color.a == 255 && drawable.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    op.blend = blend;
     if (!drawable.sliced) {
         addOp(op);
         return;

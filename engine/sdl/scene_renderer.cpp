@@ -147,6 +147,10 @@ void SceneRenderer::run(const DrawOp& op, const SDL_Rect& clip) {
         SDL_RenderFillRect(renderer_, &op.dst);
         return;
     }
+    if (op.kind == DrawOp::Kind::Direct) {
+        pictures_.drawDirect(*op.picture, op.dst, clip, op.color, op.blend);
+        return;
+    }
     SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(op.texture, c.a);
     SDL_SetTextureBlendMode(op.texture, op.blend);

@@ -1,6 +1,7 @@
 #include "engine/sdl/texture_formats.hpp"
 
 #include <bit>
+#include <cstring>
 
 namespace engine::sdl {
 namespace {
@@ -68,6 +69,18 @@ void packPixels(const std::uint8_t* rgba, std::size_t count, Uint32 format, std:
     const std::uint32_t tg = (tint >> 8U) & 0xFFU;
     const std::uint32_t tb = tint & 0xFFU;
     const bool untinted = (tint & kWhite) == kWhite;
+    // Untinted into the two common layouts: each pixel is its four bytes read as one word, as
+    // they are (red lowest) or with red and blue swapped, which the compiler does many at once.
+    if (untinted && std::endian::native == std::endian::little && s.g == 8 && s.a == 24 &&
+        s.r + s.b == 16 && (s.r == 0 || s.r == 16)) {
+        const bool swap = s.r == 16;
+        for (std::size_t i = 0; i < count; ++i) {
+            Uint32 x = 0;
+            std::memcpy(&x, rgba + i * 4, 4);
+            out[i] = swap ? (x & 0xFF00FF00U) | ((x >> 16U) & 0xFFU) | ((x & 0xFFU) << 16U) : x;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = rgba + i * 4;
         const Uint32 r = untinted ? p[0] : modulate(p[0], tr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace engine::sdl {
 namespace {
 
@@ -51,6 +53,64 @@ TEST(PictureScaler, ShrinkingAveragesAndTransparentPixelsLendNoColour) {
     const auto grey = resizeRgba(stripes, 8, 1, 2, 1);
     EXPECT_NEAR(grey[0], 128, 1);
     EXPECT_NEAR(grey[4], 128, 1);
+}
+
+// Any part of a resize, made on its own, has exactly the pixels of that part of the whole.
+TEST(PictureScaler, APartIsExactlyThatPartOfTheWholeResize) {
+    // Every pixel its own colour and opacity, some of them transparent.
+    constexpr int kW = 23;
+    constexpr int kH = 17;
+    std::vector<std::uint8_t> src;
+    for (int i = 0; i < kW * kH; ++i) {
+        for (const int channel : {i * 7, i * 13 + 50, 255 - i, i % 5 == 0 ? 0 : 90 + i % 160}) {
+            src.push_back(static_cast<std::uint8_t>(channel % 256));
+        }
+    }
+    struct Case {
+        int w, h;
+        PixelArea area;
+    };
+    const Case cases[] = {
+        {46, 34, {0, 0, 46, 34}},   // twice the size, whole
+        {46, 34, {13, 7, 9, 20}},   // twice the size, a middle part with odd edges
+        {46, 34, {45, 33, 1, 1}},   // the last pixel
+        {31, 40, {0, 21, 31, 19}},  // grown by odd ratios, the lower rows
+        {9, 6, {2, 1, 5, 4}},       // shrunk
+        {kW, kH, {5, 5, 10, 3}},    // its own size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.area.x << ","
+                                          << c.area.y << " " << c.area.w << "x" << c.area.h);
+        std::vector<std::uint8_t> whole;
+        resizeRgbaRows(
+            kW, kH, c.w, c.h,
+            [&](int y) { return src.data() + static_cast<std::size_t>(y) * kW * 4; },
+            [&](int, const std::uint8_t* row) { whole.insert(whole.end(), row, row + c.w * 4); });
+        int rows = 0;
+        int lastAsked = -1;
+        const bool made = resizeRgbaArea(
+            kW, kH, c.w, c.h, c.area,
+            [&](int y) {
+                EXPECT_GT(y, lastAsked);
+                lastAsked = y;
+                return src.data() + static_cast<std::size_t>(y) * kW * 4;
+            },
+            [&](int y, const std::uint8_t* pixels) {
+                ASSERT_EQ(y, c.area.y + rows++);
+                const std::uint8_t* expected =
+                    whole.data() + (static_cast<std::size_t>(y) * c.w + c.area.x) * 4;
+                EXPECT_TRUE(std::equal(pixels, pixels + c.area.w * 4, expected)) << "row " << y;
+            });
+        EXPECT_TRUE(made);
+        EXPECT_EQ(rows, c.area.h);
+    }
+    // Nothing for a part outside the output.
+    for (const PixelArea outside : {PixelArea{40, 0, 7, 3}, PixelArea{0, -1, 3, 3},
+                                    PixelArea{0, 0, 0, 3}, PixelArea{0, 30, 3, 5}}) {
+        EXPECT_FALSE(resizeRgbaArea(
+            kW, kH, 46, 34, outside, [&](int) { return src.data(); },
+            [](int, const std::uint8_t*) { ADD_FAILURE() << "a row of nothing"; }));
+    }
 }
 
 TEST(PictureScaler, RefusesMismatchedInput) {

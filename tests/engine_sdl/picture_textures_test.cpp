@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sdl/picture_scaler.hpp"
 #include "engine/sdl/picture_slices.hpp"
+#include "engine/sdl/texture_formats.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -135,6 +137,92 @@ TEST_F(PictureTexturesTest, AStretchedPictureKeepsItsStoredPixelsAtItsFullSize) 
     EXPECT_FALSE(a.sliced);
     EXPECT_EQ(drawn(renderer_.get(), target_.get(), a.texture, 45, 31),
               drawn(renderer_.get(), target_.get(), b.texture, 45, 31));
+}
+
+// A large opaque picture on the software renderer keeps no texture: its parts are packed from its
+// pixels as they are redrawn, and show exactly what a texture of the whole would.
+TEST(PictureTexturesDirect, ALargeOpaquePictureShowsWhatItsTextureWouldWhereverItIsCut) {
+    constexpr int kOut = 320;
+    const SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, kOut, kOut, 32, SDL_PIXELFORMAT_RGB888));
+    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer);
+    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+    PictureTextures textures(renderer.get(), formats);
+
+    // Every pixel of the 97 x 61 picture its own colour; drawn at 300 x 250, tinted.
+    constexpr int kW = 97;
+    constexpr int kH = 61;
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < kW * kH; ++i) {
+        for (const int channel : {i * 5, i * 11 + 40, 255 - i % 256, 255}) {
+            px.push_back(static_cast<std::uint8_t>(channel % 256));
+        }
+    }
+    const Picture picture(kW, kH, px, "large");
+    const SDL_Rect dst{13, 40, 300, 250};
+    constexpr std::uint32_t kTint = 0xFFD0A0;
+    const auto drawable = textures.get(picture, dst.w, dst.h, kTint);
+    EXPECT_TRUE(drawable.direct);
+    EXPECT_EQ(drawable.texture, nullptr);
+    EXPECT_TRUE(drawable.tintBaked);
+    EXPECT_EQ(textures.textureCount(), 0U);
+    EXPECT_EQ(textures.get(picture, dst.w, dst.h, kTint).id, drawable.id) << "the same variant";
+    EXPECT_NE(textures.get(picture, dst.w + 1, dst.h, kTint).id, drawable.id);
+
+    // Drawn in pieces that cut it at odd places, one reaching past its edges, none overlapping.
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    const SDL_Color tint{0xFF, 0xD0, 0xA0, 255};
+    for (const SDL_Rect clip :
+         {SDL_Rect{0, 0, 100, 77}, SDL_Rect{100, 0, 220, 77}, SDL_Rect{0, 77, 57, 243},
+          SDL_Rect{57, 77, 1, 243}, SDL_Rect{58, 77, 262, 243}}) {
+        textures.drawDirect(picture, dst, clip, tint, SDL_BLENDMODE_NONE);
+    }
+    SDL_RenderFlush(renderer.get());
+
+    const auto whole = resizeRgba(px, kW, kH, dst.w, dst.h);
+    std::vector<Uint32> expected(static_cast<std::size_t>(dst.w));
+    int wrong = 0;
+    for (int y = 0; y < kOut; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch);
+        const bool inside = y >= dst.y && y < dst.y + dst.h;
+        if (inside) {
+            packPixels(whole.data() + static_cast<std::size_t>(y - dst.y) * dst.w * 4,
+                       expected.size(), formats.opaque, kTint, expected.data());
+        }
+        for (int x = 0; x < kOut; ++x) {
+            const bool in = inside && x >= dst.x && x < dst.x + dst.w;
+            const Uint32 want = in ? expected[static_cast<std::size_t>(x - dst.x)] : 0U;
+            if ((row[x] & 0xFFFFFFU) != (want & 0xFFFFFFU) && ++wrong <= 3) {
+                ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << row[x]
+                              << " instead of " << want;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(PictureTexturesDirect, OnlyLargeOpaquePicturesOnTheSoftwareRendererGoWithoutATexture) {
+    const SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer);
+    PictureTextures textures(renderer.get());
+    const auto opaque = Picture::solid(100, 100, Color::white());
+    const auto translucent = Picture::solid(100, 100, {1, 1, 1, 0.99F});
+    const int side = 256;  // side * side is kDirectPixels
+    static_assert(256L * 256L == PictureTextures::kDirectPixels);
+    EXPECT_TRUE(textures.get(*opaque, side, side, 0xFFFFFF).direct);
+    EXPECT_TRUE(textures.get(*opaque, 2 * side, side / 2, 0xFFFFFF).direct);
+    const auto small = textures.get(*opaque, side, side - 1, 0xFFFFFF);
+    EXPECT_FALSE(small.direct);
+    EXPECT_NE(small.texture, nullptr);
+    const auto see = textures.get(*translucent, side, side, 0xFFFFFF);
+    EXPECT_FALSE(see.direct);
+    EXPECT_NE(see.texture, nullptr);
+    EXPECT_EQ(textures.textureCount(), 2U);
 }
 
 TEST(PictureSlices, SplitAnAxisAsThePictureStretchesIt) {

@@ -34,15 +34,21 @@ TEST(TextureFormats, OpaquePicturesTakeTheOutputsLayoutTranslucentOnesTheMatchin
 }
 
 TEST(TextureFormats, PackedPixelsReadBackAsTheirColourAndAlpha) {
-    // Two pixels: an opaque orange and a half-transparent blue-green.
-    const std::array<std::uint8_t, 8> rgba = {255, 128, 10, 255, 0, 200, 100, 128};
-    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
-                                SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
-        std::array<Uint32, 2> packed{};
-        packPixels(rgba.data(), 2, format, 0xFFFFFF, packed.data());
+    // An opaque orange, a half-transparent blue-green, and a row of others long enough for
+    // copies that pack many pixels at once, every channel its own value.
+    constexpr std::size_t kCount = 37;
+    std::array<std::uint8_t, kCount* 4> rgba = {255, 128, 10, 255, 0, 200, 100, 128};
+    for (std::size_t i = 8; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<std::uint8_t>(i * 29 + 3);
+    }
+    for (const Uint32 format :
+         {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB888,
+          SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888}) {
+        std::array<Uint32, kCount> packed{};
+        packPixels(rgba.data(), kCount, format, 0xFFFFFF, packed.data());
         SDL_PixelFormat* layout = SDL_AllocFormat(format);
         ASSERT_NE(layout, nullptr);
-        for (std::size_t i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < kCount; ++i) {
             Uint8 r = 0;
             Uint8 g = 0;
             Uint8 b = 0;
