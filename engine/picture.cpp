@@ -11,15 +11,21 @@ Picture::Picture(int width, int height, std::vector<std::uint8_t> rgba, std::str
 
 Picture::Picture(int width, int height, int storedWidth, int storedHeight,
                  std::vector<std::uint8_t> rgba, std::string name)
+    : Picture(Sharing{}, std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba)), width,
+              height, storedWidth, storedHeight, std::move(name)) {}
+
+Picture::Picture(Sharing, std::shared_ptr<const std::vector<std::uint8_t>> rgba, int width,
+                 int height, int storedWidth, int storedHeight, std::string name)
     : width_(width),
       height_(height),
       storedWidth_(storedWidth),
       storedHeight_(storedHeight),
       pixels_(std::move(rgba)),
       name_(std::move(name)) {
-    if (storedWidth < 0 || storedHeight < 0 || storedWidth > width || storedHeight > height ||
-        (storedWidth == 0 && width > 0) || (storedHeight == 0 && height > 0) ||
-        pixels_.size() !=
+    if (!pixels_ || storedWidth < 0 || storedHeight < 0 || storedWidth > width ||
+        storedHeight > height || (storedWidth == 0 && width > 0) ||
+        (storedHeight == 0 && height > 0) ||
+        pixels_->size() !=
             static_cast<std::size_t>(storedWidth) * static_cast<std::size_t>(storedHeight) * 4) {
         throw std::invalid_argument("picture size does not match its pixels");
     }
@@ -38,7 +44,7 @@ int storedIndex(int i, int stored, int full) {
 
 void Picture::fullRow(int y, std::uint8_t* out) const {
     const auto storedRow = static_cast<std::size_t>(storedIndex(y, storedHeight_, height_));
-    const std::uint8_t* stored = pixels_.data() + storedRow * storedWidth_ * 4;
+    const std::uint8_t* stored = pixels_->data() + storedRow * storedWidth_ * 4;
     // The columns up to the middle one, the middle one again as often as needed, the rest.
     const auto middle = static_cast<std::size_t>(storedWidth_ / 2);
     const auto extra = static_cast<std::size_t>(width_ - storedWidth_);
@@ -51,7 +57,7 @@ void Picture::fullRow(int y, std::uint8_t* out) const {
 
 std::vector<std::uint8_t> Picture::expanded() const {
     if (!stretched()) {
-        return pixels_;
+        return *pixels_;
     }
     const auto rowBytes = static_cast<std::size_t>(width_) * 4;
     std::vector<std::uint8_t> out(rowBytes * static_cast<std::size_t>(height_));

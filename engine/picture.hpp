@@ -23,6 +23,14 @@ class Picture {
     // full size; equal on an axis that is not stretched).
     Picture(int width, int height, int storedWidth, int storedHeight,
             std::vector<std::uint8_t> rgba, std::string name = {});
+    // The same with stored pixels other pictures may share (stretched pictures with the same
+    // corners store the same pixels whatever their full size); they must not be null. Sharing{}
+    // tells this constructor apart.
+    struct Sharing {
+        explicit Sharing() = default;
+    };
+    Picture(Sharing, std::shared_ptr<const std::vector<std::uint8_t>> rgba, int width, int height,
+            int storedWidth, int storedHeight, std::string name = {});
 
     // A picture of one colour.
     static std::shared_ptr<const Picture> solid(int width, int height, Color color,
@@ -31,7 +39,7 @@ class Picture {
     int width() const { return width_; }
     int height() const { return height_; }
     // The stored pixels: storedWidth() x storedHeight().
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return *pixels_; }
     int storedWidth() const { return storedWidth_; }
     int storedHeight() const { return storedHeight_; }
     bool stretched() const { return storedWidth_ != width_ || storedHeight_ != height_; }
@@ -46,7 +54,7 @@ class Picture {
     int height_;
     int storedWidth_;
     int storedHeight_;
-    std::vector<std::uint8_t> pixels_;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels_;
     std::string name_;
 };
 

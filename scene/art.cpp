@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "assets/badges.hpp"
 #include "assets/balls.hpp"
@@ -34,13 +40,40 @@ engine::PicturePtr toPicture(assets::RgbaImage image, std::string name) {
                                                    std::move(image.pixels), std::move(name));
 }
 
+// Stretched pictures with the same corners store the same pixels whatever their full size (the
+// panels' shadows, buttons of one height): one copy of them is kept for all. Pictures are made
+// on the asset worker and on the main thread, hence the lock.
+std::shared_ptr<const std::vector<std::uint8_t>> sharedStoredPixels(
+    std::vector<std::uint8_t> pixels, int width, int height) {
+    using Pixels = std::shared_ptr<const std::vector<std::uint8_t>>;
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, std::size_t>,
+                    std::vector<std::weak_ptr<const std::vector<std::uint8_t>>>>
+        kept;
+    const std::size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+    const std::lock_guard guard(lock);
+    auto& alike = kept[{width, height, hash}];
+    std::erase_if(alike, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : alike) {
+        if (Pixels same = weak.lock(); same && *same == pixels) {
+            return same;
+        }
+    }
+    auto made = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+    alike.push_back(made);
+    return made;
+}
+
 engine::PicturePtr toPicture(SceneArt::Made made, std::string name) {
     if (made.width <= made.image.width && made.height <= made.image.height) {
         return toPicture(std::move(made.image), std::move(name));
     }
     return std::make_shared<const engine::Picture>(
+        engine::Picture::Sharing{},
+        sharedStoredPixels(std::move(made.image.pixels), made.image.width, made.image.height),
         std::max(made.width, made.image.width), std::max(made.height, made.image.height),
-        made.image.width, made.image.height, std::move(made.image.pixels), std::move(name));
+        made.image.width, made.image.height, std::move(name));
 }
 
 // Of a side `full` pixels long whose first and last `edge` pixels differ from the rest: how many

@@ -66,6 +66,14 @@ TEST(Picture, StoredPixelsMustMatchTheStoredSizeAndFitTheFullOne) {
     EXPECT_THROW(Picture(4, 4, 5, 2, numbered(5, 2)), std::invalid_argument);
     EXPECT_THROW(Picture(4, 4, 0, 0, {}), std::invalid_argument);
     EXPECT_NO_THROW(Picture(0, 0, 0, 0, {}));
+    // Shared stored pixels are checked alike, and must be there.
+    const auto shared = std::make_shared<const std::vector<std::uint8_t>>(2U * 2U * 4U, 7);
+    EXPECT_THROW(Picture(Picture::Sharing{}, shared, 4, 4, 2, 3), std::invalid_argument);
+    EXPECT_THROW(Picture(Picture::Sharing{}, nullptr, 4, 4, 2, 2), std::invalid_argument);
+    const Picture a(Picture::Sharing{}, shared, 4, 4, 2, 2);
+    const Picture b(Picture::Sharing{}, shared, 6, 3, 2, 2);
+    EXPECT_EQ(a.pixels().data(), b.pixels().data());
+    EXPECT_EQ(b.expanded().size(), 6U * 3U * 4U);
 }
 
 }  // namespace

@@ -189,6 +189,34 @@ TEST(SceneArt, RoundedRectanglesAndShadowsAreKeptSmallYetDrawAsTheWholePicture) 
     }
 }
 
+TEST(SceneArt, StretchedPicturesWithTheSameCornersShareTheirStoredPixels) {
+    SceneArt art(ArtDetail::Full, 0.5f);
+    // Two panels of one corner and blur, and pills of one height, each in its own size.
+    const auto tall = art.roundedRect({900.0f, 1540.0f}, 48.0f);
+    const auto wide = art.roundedRect({840.0f, 980.0f}, 48.0f);
+    const auto rounder = art.roundedRect({840.0f, 980.0f}, 44.0f);
+    const auto tallShadow = art.shadow({900.0f, 1540.0f}, 48.0f, 36.0f);
+    const auto wideShadow = art.shadow({840.0f, 980.0f}, 48.0f, 36.0f);
+    const auto softer = art.shadow({840.0f, 980.0f}, 48.0f, 28.0f);
+    const auto longPill = art.roundedRect({620.0f, 112.0f}, 56.0f);
+    const auto shortPill = art.roundedRect({360.0f, 112.0f}, 56.0f);
+    engine::AssetQueue queue(engine::AssetQueue::Mode::Slices);
+    art.queueRest(queue);
+    queue.finish();
+    auto stored = [](const engine::LazyPicturePtr& lazy) {
+        EXPECT_TRUE(lazy->ready());
+        return lazy->ready() ? lazy->picture()->pixels().data() : nullptr;
+    };
+    EXPECT_EQ(stored(tall), stored(wide));
+    EXPECT_EQ(stored(tallShadow), stored(wideShadow));
+    EXPECT_EQ(stored(longPill), stored(shortPill));
+    EXPECT_NE(stored(rounder), stored(wide));
+    EXPECT_NE(stored(softer), stored(wideShadow));
+    // Each still is its own size.
+    EXPECT_EQ(tall->picture()->height(), game_scene::artPixels(1540.0f, 0.5f));
+    EXPECT_EQ(wide->picture()->height(), game_scene::artPixels(980.0f, 0.5f));
+}
+
 TEST(SceneArt, FirstPicturesPreparedOnAWorkerBecomeTheArtAndAnotherResolutionIsMadeAfresh) {
     {
         engine::AssetQueue queue(engine::AssetQueue::Mode::Worker);
