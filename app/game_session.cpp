@@ -21,8 +21,11 @@ namespace sdl = engine::sdl;
 std::unique_ptr<engine::AudioDevice> openAudio() {
     sdl::MixerAudioDevice::Options options;
 #ifdef __EMSCRIPTEN__
-    // The browser mixes on its own thread anyway: short buffers for everything.
+    // The browser mixes on its own thread anyway: short buffers for everything. Its output is
+    // never closed and opened again: a closed one's audio callback can still run and then fails
+    // inside the page (a buffer of the wrong length, a call through a freed callback).
     options.musicFrames = options.effectFrames;
+    options.stayOpen = true;
 #endif
     if (auto device = sdl::MixerAudioDevice::open(options)) {
         return device;

@@ -241,7 +241,8 @@ void MixerAudioDevice::stopVoice(const Playing& p) {
     ended->releasePages();
     // Long buffers hold a third of a second of it: closing drops them, so music switched off
     // stops at once and a new track starts at once. Nothing else plays while they are long.
-    if (none && open_ && frames_ == options_.musicFrames && !anyChannelPlaying()) {
+    if (none && open_ && !options_.stayOpen && frames_ == options_.musicFrames &&
+        !anyChannelPlaying()) {
         closeDevice();
     }
 }
@@ -309,7 +310,7 @@ void MixerAudioDevice::advance(double /*seconds*/) {
     } else if (sounds) {
         onlyLoopsSince_.reset();
     }
-    if (!open_ || sounds || music) {
+    if (!open_ || sounds || music || options_.stayOpen) {
         silentSince_.reset();
         return;
     }
@@ -321,9 +322,9 @@ void MixerAudioDevice::advance(double /*seconds*/) {
     }
 }
 
-// An open device with no music wants a frame when its last sound has ended and another when it
-// has been silent long enough to close; with the music on short buffers, the same to move to
-// long ones; even in a window where nothing else runs.
+// An open device with no music wants a frame when its last sound has ended and, unless it stays
+// open, another when it has been silent long enough to close; with the music on short buffers, the
+// same to move to long ones; even in a window where nothing else runs.
 std::optional<double> MixerAudioDevice::secondsUntilAdvance() const {
     if (!open_) {
         return std::nullopt;
@@ -333,10 +334,16 @@ std::optional<double> MixerAudioDevice::secondsUntilAdvance() const {
         return t ? std::chrono::duration<double>(now - *t).count() : 0.0;
     };
     double left = 0.0;
+    bool holdsClip = false;
     for (const Channel& channel : channels_) {
         if (channel.serial != 0) {
+            holdsClip = true;
             left = std::max(left, std::chrono::duration<double>(channel.ends - now).count());
         }
+    }
+    // Staying open, a device with nothing to let go has nothing to do.
+    if (options_.stayOpen && !holdsClip && loops_.empty()) {
+        return std::nullopt;
     }
     // A sound ends in the mixer up to a buffer before it is heard to end.
     const double heard = left + static_cast<double>(frames_) / AudioClip::kSampleRate;

@@ -33,6 +33,10 @@ class MixerAudioDevice : public AudioDevice {
         int musicFrames = 16384;  // 372 ms at 44100 Hz: under 3 wake-ups a second
         int effectFrames = 2048;  // 46 ms
         double idleSeconds = 2.0;
+        // Once open, never closed before the device is destroyed: for a backend that cannot
+        // close and open its output again safely while its callbacks may still run (the
+        // browser's). Give both buffer sizes the same value with it.
+        bool stayOpen = false;
     };
     static constexpr int kChannels = 16;  // sounds at once
 

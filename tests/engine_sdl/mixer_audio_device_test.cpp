@@ -322,6 +322,47 @@ TEST(MixerAudioDevice, LongBuffersOnceOnlyTheMusicPlaysShortAgainForTheNextSound
     EXPECT_FALSE(device->deviceOpen());
 }
 
+// A device that stays open keeps one output from its first open to its end: through silence,
+// music stopped and changed, and sounds on top, with the same buffers all the while.
+TEST(MixerAudioDevice, OneThatStaysOpenNeverClosesOrChangesItsBuffers) {
+    Driver dummy("dummy");
+    MixerAudioDevice::Options options;
+    options.idleSeconds = 0.05;
+    options.musicFrames = 512;
+    options.effectFrames = 512;
+    options.stayOpen = true;
+    auto device = MixerAudioDevice::open(options);
+    ASSERT_TRUE(device);
+    const auto music = device->createSource();
+    const auto sounds = device->createSource();
+    const auto stillOpen = [&](const char* when) {
+        EXPECT_TRUE(device->deviceOpen()) << when;
+        EXPECT_EQ(device->deviceFrames(), 512) << when;
+    };
+    const auto wait = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        advanceUntil(*device, [&] { return std::chrono::steady_clock::now() >= until; });
+    };
+    wait();
+    stillOpen("silent from the start");
+    EXPECT_EQ(device->secondsUntilAdvance(), std::nullopt) << "nothing to close: no wake-up";
+
+    device->play(music, clip("music", 0.2), true, 1.0F);
+    wait();
+    stillOpen("the music alone");
+    device->play(music, clip("other music", 0.2), true, 1.0F);
+    stillOpen("the music changed");
+    EXPECT_TRUE(device->isPlaying(music));
+    device->stop(music);
+    stillOpen("the music stopped");
+
+    auto pop = clip("pop", 0.05);
+    device->playOneShot(sounds, pop, 1.0F);
+    wait();
+    stillOpen("after a sound, silent again");
+    EXPECT_EQ(pop.use_count(), 1) << "an ended sound's clip is still let go";
+}
+
 TEST(MixerAudioDevice, TheOldestOneShotGivesWayToANewSoundButAKeptVoiceNever) {
     Driver dummy("dummy");
     auto device = openDevice();
