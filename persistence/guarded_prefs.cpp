@@ -198,48 +198,45 @@ void GuardedPrefs::SetString(std::string_view key, std::string_view value) {
     verifiedReads().keep(stamp, key, value);
 }
 
+namespace {
+
 // A read checks the value's digest unless the same value was checked (or written) since the
-// store last changed.
-std::int32_t GuardedPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+// store last changed. `read` takes the value from the store, `text` gives the form its digest
+// was made of.
+template <class T, class Read, class Text>
+T readChecked(std::string_view key, std::string_view type, T defaultValue, Read read, Text text) {
     engine::PrefStore& store = engine::prefs();
     const std::uint64_t stamp = store.changeStamp();
-    if (const auto* kept = keptValue<std::int32_t>(stamp, key)) {
+    if (const T* kept = keptValue<T>(stamp, key)) {
         return *kept;
     }
-    std::int32_t value = store.getInt(key);
-    if (!CheckEncryption(key, "int", intText(value))) {
+    T value = read(store);
+    if (!GuardedPrefs::CheckEncryption(key, type, text(value))) {
         return defaultValue;
     }
     verifiedReads().keep(stamp, key, value);
     return value;
+}
+
+}  // namespace
+
+std::int32_t GuardedPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    return readChecked(
+        key, "int", defaultValue, [key](engine::PrefStore& store) { return store.getInt(key); },
+        intText);
 }
 
 float GuardedPrefs::GetFloat(std::string_view key, float defaultValue) {
-    engine::PrefStore& store = engine::prefs();
-    const std::uint64_t stamp = store.changeStamp();
-    if (const auto* kept = keptValue<float>(stamp, key)) {
-        return *kept;
-    }
-    float value = store.getFloat(key);
-    if (!CheckEncryption(key, "float", floatText(value))) {
-        return defaultValue;
-    }
-    verifiedReads().keep(stamp, key, value);
-    return value;
+    return readChecked(
+        key, "float", defaultValue, [key](engine::PrefStore& store) { return store.getFloat(key); },
+        floatText);
 }
 
 std::string GuardedPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    engine::PrefStore& store = engine::prefs();
-    const std::uint64_t stamp = store.changeStamp();
-    if (const auto* kept = keptValue<std::string>(stamp, key)) {
-        return *kept;
-    }
-    std::string value = store.getString(key);
-    if (!CheckEncryption(key, "string", value)) {
-        return std::string(defaultValue);
-    }
-    verifiedReads().keep(stamp, key, value);
-    return value;
+    return readChecked(
+        key, "string", std::string(defaultValue),
+        [key](engine::PrefStore& store) { return store.getString(key); },
+        [](const std::string& value) { return std::string_view(value); });
 }
 
 bool GuardedPrefs::HasKey(std::string_view key) {

@@ -108,6 +108,12 @@ PictureTextures::Entry* PictureTextures::entryFor(const Picture& picture) {
     return &entry;
 }
 
+PictureTextures::Variant& PictureTextures::leastRecentlyUsed(std::vector<Variant>& variants) {
+    return *std::min_element(
+        variants.begin(), variants.end(),
+        [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
+}
+
 PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width, int height,
                                                std::uint32_t tintRgb) {
     Entry* entry = entryFor(picture);
@@ -133,11 +139,9 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
             return entry->variants.back().drawable(tintRgb, entry->opaque);
         }
         // Sizes come and go (an animation): the variant used longest ago makes room.
-        auto oldest = std::min_element(
-            entry->variants.begin(), entry->variants.end(),
-            [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
-        *oldest = std::move(v);
-        return oldest->drawable(tintRgb, entry->opaque);
+        Variant& oldest = leastRecentlyUsed(entry->variants);
+        oldest = std::move(v);
+        return oldest.drawable(tintRgb, entry->opaque);
     }
     // At its full size a stretched picture needs no more than its stored pixels.
     const bool sliced =
@@ -170,15 +174,13 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
     }
     if (best == nullptr) {
         // Make room with the variant used longest ago.
-        auto oldest = std::min_element(
-            entry->variants.begin(), entry->variants.end(),
-            [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
+        Variant& oldest = leastRecentlyUsed(entry->variants);
         TexturePtr texture = makeTexture(picture, entry->opaque, width, height, kWhite);
         if (!texture) {
             return {};
         }
-        *oldest = Variant{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
-        best = &*oldest;
+        oldest = Variant{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
+        best = &oldest;
     }
     best->lastUsed = frame_;
     return best->drawable(tintRgb, entry->opaque);

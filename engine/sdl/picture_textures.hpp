@@ -106,6 +106,8 @@ class PictureTextures {
                            std::uint32_t tint, bool stored = false) const;
     // Whether the renderer's locked textures are their own pixels (the software renderer's).
     static bool writesInPlace(SDL_Renderer* renderer);
+    // The variant used longest ago, to make room in a full list (not empty).
+    static Variant& leastRecentlyUsed(std::vector<Variant>& variants);
     // The texture drawDirect packs rows into, at least `width` pixels wide.
     SDL_Texture* strip(int width);
 
