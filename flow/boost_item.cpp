@@ -14,6 +14,7 @@
 #include "engine/text_label.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
+#include "flow/game_recorder.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 namespace {
@@ -280,6 +281,7 @@ void BoostItem::GoogleAdWatchReward(bool success) {
 void BoostItem::AdWatchReward(bool success) {
     // A later report of the same advertisement must grant nothing.
     flowLinks().dropReward();
+    GameRecorder::Instance().reward(type_, success);
     if (success) {
         IncItemCount(kItemsPerReward);
         GuardedPrefs::SetInt(RewardKey(type_), 1);

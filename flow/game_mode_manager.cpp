@@ -16,6 +16,7 @@
 #include "flow/boost_item.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_over_script.hpp"
+#include "flow/game_recorder.hpp"
 #include "flow/high_score_holder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
@@ -83,6 +84,7 @@ void GameModeManager::update() {
         return;
     }
     if (engine::Input::keyDown(engine::Key::L)) {
+        GameRecorder::Instance().keyL();
         GameOverScript::Instance().gameOver();
     }
 }
@@ -127,6 +129,8 @@ void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
         }
     }
     InitGameLevel(mode);
+    // Seeds the board and begins the game's record before anything of the game runs.
+    GameRecorder::Instance().beginGame(mode);
     ScoreManager::Instance().ResetScore();
 
     LimitManager& limit = LimitManager::Instance();
@@ -140,6 +144,11 @@ void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
 
     ColoredBallManager::Instance().clearScreen();
     MiddlePanelManager::Instance().RudeSpawn();
+}
+
+void GameModeManager::StartSeededGame(std::int32_t mode, GameIdentity identity) {
+    GameRecorder::Instance().setNextGame(identity);
+    InitGameModeFromScratch(mode);
 }
 
 void GameModeManager::continueGame() {
@@ -176,6 +185,8 @@ void GameModeManager::AdContinueGame() {
     InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, 0));
     ScoreManager& score = ScoreManager::Instance();
     score.SetValue(score.Score());
+    // The fresh board has a seed of its own, kept in the game's record.
+    GameRecorder::Instance().continueAfterAd();
     if (current_game_mode_type_ == GameModeType::GameModeType_TimeAttack) {
         LimitManager& limit = LimitManager::Instance();
         limit.ResetLimitTime(true);
@@ -215,6 +226,8 @@ void GameModeManager::backToMenu() {
     // Leaving the game screen ends its countdown at once, not only when the fade has switched
     // the game panel off.
     stopCountdown();
+    // A game left without a save (a Time game) is over for good: no later L press ranks it.
+    GameRecorder::Instance().leftToMenu();
 
     // Closes whatever is still open over the game (each screen's own way back is not taken).
     flowLinks().screens().closeAllScreens();

@@ -8,6 +8,7 @@
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
 #include "flow/game_over_script.hpp"
+#include "flow/game_recorder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
 #include "persistence/persistence_links.hpp"
@@ -44,6 +45,7 @@ void linkBoard() {
         return item->GetBoostItemType();
     };
     board.disarmItem = [] { GameModeManager::Instance().ActiveBoostItem(nullptr); };
+    board.movePlayed = [](const core::Move& move) { GameRecorder::Instance().move(move); };
     board.takeBall = []() -> ColoredBall* {
         PoolManager* pool = PoolManager::Instance.get();
         return pool != nullptr ? pool->GetBall() : nullptr;
@@ -111,9 +113,10 @@ void linkFlow() {
     flow.dropReward = [] { ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward(); };
     flow.scoreSubmitter = []() -> FlowLinks::SubmitScore {
         GooglePlayGameServices& services = GooglePlayGameServices::Instance();
-        return [&services](std::int32_t score, std::function<void(int)> ranked) {
+        return [&services](std::int32_t score, const std::string& gameId,
+                           std::function<void(int)> ranked) {
             LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(),
-                                                       score, std::move(ranked));
+                                                       score, gameId, std::move(ranked));
         };
     };
 }

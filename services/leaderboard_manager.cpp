@@ -59,6 +59,12 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
 
 void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
                                      std::int32_t score, ScoreStore::Submitted ranked) {
+    UpdateSocre(userid, nickname, score, {}, std::move(ranked));
+}
+
+void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
+                                     std::int32_t score, std::string_view /*gameId*/,
+                                     ScoreStore::Submitted ranked) {
     const std::string path = DatabasePath(GuardedPrefs::GetInt(mode_keys::kCurrentMode, -1));
     if (userid.empty() || nickname.empty() || path.empty()) {
         if (ranked) {

@@ -1,0 +1,301 @@
+#include "records/verifier.hpp"
+
+#include <array>
+#include <optional>
+
+#include "core/play.hpp"
+#include "core/rules.hpp"
+#include "core/saturating.hpp"
+#include "core/session.hpp"
+#include "engine/random.hpp"
+#include "records/record.hpp"
+
+namespace records {
+namespace {
+
+// An advertisement card may hold the game for at most this long within one second of the
+// countdown (10 minutes); a longer claim is no card the game shows.
+constexpr std::uint32_t kMostHeldFrames = 10 * 60 * 30;
+
+enum class Phase { before, running, over, left };
+
+// One game replayed with the rules alone.
+class Replay {
+  public:
+    explicit Replay(const Record& record)
+        : record_(record), colours_(core::colourCount(record.mode)), timed_(record.mode == 3) {}
+
+    // Plays every event; the first input that the game could not have made stops it.
+    std::optional<std::string> run() {
+        for (std::size_t i = 0; i < record_.events.size(); ++i) {
+            if (auto fault = play(record_.events[i])) {
+                return "event " + std::to_string(i) + " (frame " +
+                       std::to_string(record_.events[i].frame) + "): " + *fault;
+            }
+            frames_ = record_.events[i].frame;
+        }
+        if (phase_ == Phase::running || phase_ == Phase::before) {
+            return std::string("the record ends while its game still runs");
+        }
+        return std::nullopt;
+    }
+
+    std::int32_t score() const { return score_; }
+    const core::Board& board() const { return board_; }
+    std::uint64_t firstSeed() const { return firstSeed_; }
+    std::int64_t frames() const { return frames_; }
+
+  private:
+    using Fault = std::optional<std::string>;
+
+    Fault play(const Event& e) {
+        switch (e.kind) {
+            case EventKind::start:
+                if (phase_ != Phase::before) {
+                    return "a second start";
+                }
+                firstSeed_ = e.seed;
+                items_ = {};
+                freshBoard(e);
+                return std::nullopt;
+            case EventKind::group:
+            case EventKind::bomb:
+            case EventKind::row:
+                return move(e);
+            case EventKind::reward:
+                if (phase_ != Phase::running) {
+                    return "an advertisement reward outside a game";
+                }
+                items_.reward(static_cast<core::ItemKind>(e.item), e.watched);
+                rewardSinceAnchor_ = true;
+                return std::nullopt;
+            case EventKind::tick:
+                return tick(e);
+            case EventKind::hold:
+                if (!countdownRuns() || holding_) {
+                    return "a hold without a running countdown";
+                }
+                if (e.frame != anchor_) {
+                    return "a hold between the countdown's seconds";
+                }
+                holding_ = true;
+                holdFrame_ = e.frame;
+                return std::nullopt;
+            case EventKind::release:
+                if (!countdownRuns() || !holding_) {
+                    return "a release without a hold";
+                }
+                holding_ = false;
+                anchor_ = e.frame;
+                rewardSinceAnchor_ = false;
+                return std::nullopt;
+            case EventKind::keyL:
+            case EventKind::giveUp:
+                // The game ends only once; later presses change nothing.
+                if (phase_ == Phase::running) {
+                    return end(e.frame);
+                }
+                return std::nullopt;
+            case EventKind::continued:
+                if (phase_ != Phase::over) {
+                    return "a continue while no game is over";
+                }
+                freshBoard(e);
+                return std::nullopt;
+            case EventKind::leave:
+                if (phase_ != Phase::running || timed_) {
+                    return "a game left that could not be saved";
+                }
+                if (e.score != score_ || e.digest != boardDigest(board_)) {
+                    return "the saved board or score differs from the one played (score " +
+                           std::to_string(score_) + ", saved " + std::to_string(e.score) + ")";
+                }
+                phase_ = Phase::left;
+                return std::nullopt;
+            case EventKind::resume:
+                if (phase_ != Phase::left) {
+                    return "a resume without a saved game";
+                }
+                draws_.reseed(e.seed);
+                items_.counts = {e.bombs, e.rows};
+                items_.rewardTaken = {(e.rewardFlags & 1u) != 0, (e.rewardFlags & 2u) != 0};
+                phase_ = Phase::running;
+                return std::nullopt;
+        }
+        return "an event of no known kind";
+    }
+
+    bool countdownRuns() const { return timed_ && phase_ == Phase::running; }
+
+    // A new board from the event's seed: 11 columns of 15 draws, column 0 first, each bottom up.
+    void freshBoard(const Event& e) {
+        draws_.reseed(e.seed);
+        for (std::int32_t x = 0; x < core::kColumns; ++x) {
+            for (std::int32_t y = 0; y < core::kRows; ++y) {
+                board_.set({x, y}, draws_.range(0, colours_));
+            }
+        }
+        phase_ = Phase::running;
+        remaining_ = core::kStartSeconds;
+        anchor_ = e.frame;
+        holding_ = false;
+        rewardSinceAnchor_ = false;
+        // A fresh board can hold no move only by a freak of the draws; the game ends then at
+        // its first check, which comes with a move, so the board plays on until one.
+    }
+
+    Fault move(const Event& e) {
+        // Taps reach no board once its game is over or while the countdown stands still for a
+        // pause or a dialog over the board: the game drops them, and so does the replay.
+        if (phase_ != Phase::running || (holding_ && e.frame > holdFrame_)) {
+            return std::nullopt;
+        }
+        const core::Cell cell = cellOf(e.cell);
+        if (board_.colour(cell.column, cell.row) == core::kEmpty) {
+            return std::nullopt;  // no ball there to tap
+        }
+        core::Move m{core::Move::Kind::Group, cell};
+        if (e.kind != EventKind::group) {
+            const core::ItemKind item =
+                e.kind == EventKind::bomb ? core::ItemKind::Bomb : core::ItemKind::Row;
+            // With none held the button arms nothing: the tap plays the group.
+            if (items_.canArm(item)) {
+                items_.use(item);
+                m.kind =
+                    item == core::ItemKind::Bomb ? core::Move::Kind::Bomb : core::Move::Kind::Row;
+            }
+        }
+        core::Outcome out = core::play(board_, m, colours_, {});
+        if (out.push.incoming > 0) {
+            // The new columns' colours come from the board's source, as many as they take.
+            std::array<core::Colour, static_cast<std::size_t>(core::kCells)> incoming{};
+            const auto wanted = static_cast<std::size_t>(out.push.incoming * core::kRows);
+            for (std::size_t i = 0; i < wanted && i < incoming.size(); ++i) {
+                incoming[i] = draws_.range(0, colours_);
+            }
+            out = core::play(board_, m, colours_, std::span(incoming).first(wanted));
+        }
+        if (out.removed.empty()) {
+            return std::nullopt;
+        }
+        if (timed_) {
+            remaining_ = core::refilledTime(remaining_, out.timeBonus);
+        }
+        score_ = saturatingAdd(score_, out.points);
+        board_ = out.board;
+        if (!out.movesLeft) {
+            return end(e.frame);
+        }
+        return std::nullopt;
+    }
+
+    Fault tick(const Event& e) {
+        if (!countdownRuns()) {
+            return "a tick without a running countdown";
+        }
+        if (holding_) {
+            return "a tick while the countdown stands still";
+        }
+        if (e.heldFrames > 0 && (!rewardSinceAnchor_ || e.heldFrames > kMostHeldFrames)) {
+            return "a second held without an advertisement";
+        }
+        if (e.frame != anchor_ + core::kTickFrames + e.heldFrames) {
+            return "a tick " + std::to_string(e.frame - anchor_) + " frames after the last";
+        }
+        remaining_ = saturatingSub(remaining_, 1);
+        anchor_ = e.frame;
+        rewardSinceAnchor_ = false;
+        if (remaining_ <= 0) {
+            return end(e.frame);
+        }
+        return std::nullopt;
+    }
+
+    // The game ends; in a Time game the countdown must not have owed a tick by then.
+    Fault end(std::int64_t frame) {
+        if (countdownRuns() && !holding_) {
+            const std::int64_t late = frame - anchor_;
+            if (late > core::kTickFrames &&
+                !(rewardSinceAnchor_ && late <= core::kTickFrames + kMostHeldFrames)) {
+                return "the countdown missed a tick before the end";
+            }
+        }
+        phase_ = Phase::over;
+        return std::nullopt;
+    }
+
+    const Record& record_;
+    const std::int32_t colours_;
+    const bool timed_;
+    engine::RandomStream draws_;
+    core::Board board_;
+    core::ItemStock items_;
+    Phase phase_ = Phase::before;
+    std::int32_t score_ = 0;
+    std::int32_t remaining_ = core::kStartSeconds;
+    std::int64_t anchor_ = 0;
+    std::int64_t holdFrame_ = 0;
+    bool holding_ = false;
+    bool rewardSinceAnchor_ = false;
+    std::uint64_t firstSeed_ = 0;
+    std::int64_t frames_ = 0;
+};
+
+}  // namespace
+
+Verification verify(std::span<const std::uint8_t> bytes) {
+    Verification v;
+    Decoded decoded = decode(bytes);
+    if (!decoded.record) {
+        v.verdict = Verdict::damaged;
+        v.message = "damaged record: " + decoded.error;
+        return v;
+    }
+    const Record& record = *decoded.record;
+    v.mode = record.mode;
+    v.gameId = record.gameId;
+    v.recordedScore = record.finalScore;
+    if (record.events.empty() || record.events.front().kind != EventKind::start) {
+        v.verdict = Verdict::mismatch;
+        v.message = "the record does not begin with the start of a game";
+        return v;
+    }
+    Replay replay(record);
+    const std::optional<std::string> fault = replay.run();
+    v.score = replay.score();
+    v.seed = replay.firstSeed();
+    v.frames = replay.frames();
+    if (fault) {
+        v.verdict = Verdict::mismatch;
+        v.message = *fault;
+        return v;
+    }
+    if (replay.score() != record.finalScore) {
+        v.verdict = Verdict::mismatch;
+        v.message = "the replay scores " + std::to_string(replay.score()) + ", the record says " +
+                    std::to_string(record.finalScore);
+        return v;
+    }
+    if (boardDigest(replay.board()) != record.finalDigest) {
+        v.verdict = Verdict::mismatch;
+        v.message = "the replay ends on another board";
+        return v;
+    }
+    v.verdict = Verdict::ok;
+    v.message = "the record replays to its score " + std::to_string(replay.score());
+    return v;
+}
+
+int exitStatus(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::ok:
+            return 0;
+        case Verdict::mismatch:
+            return 4;
+        case Verdict::damaged:
+            return 2;
+    }
+    return 2;
+}
+
+}  // namespace records
