@@ -53,9 +53,13 @@ void GameOverScript::gameOver() {
     const std::int32_t score = ScoreManager::Instance().Score();
     // One game, one ranking row: only the game's first end (or its first since a continue) is
     // ranked; the card raised again by the L key, on it or on the menu, ranks nothing more.
+    // A game ended by the L key or the countdown just after a removal that emptied a column
+    // ends on the board once its push has run (two frames early): the record ends with the board
+    // its moves make.
     core::Board board;
     if (ColoredBallManager* balls = ColoredBallManager::Registered();
         balls != nullptr && balls->CurrentBalls() != nullptr) {
+        balls->finishPendingPush();
         board = core::boardOf(balls->colours());
     }
     GameRecorder& recorder = GameRecorder::Instance();

@@ -80,6 +80,8 @@ class GameRecorder {
     std::string gameIdText() const;
     const records::Record& record() const { return record_; }
     bool recording() const { return recording_; }
+    // Whether a recorded game has ended (its record holds its result).
+    bool finished() const { return recording_ && over_ && endReported_; }
 
     // Finished records are written to `folder` (one file per game, named by its id) on a
     // thread of their own; none when not set.

@@ -28,6 +28,7 @@ class Replay {
     // Plays every event; the first input that the game could not have made stops it.
     std::optional<std::string> run() {
         for (std::size_t i = 0; i < record_.events.size(); ++i) {
+            index_ = i;
             if (auto fault = play(record_.events[i])) {
                 return "event " + std::to_string(i) + " (frame " +
                        std::to_string(record_.events[i].frame) + "): " + *fault;
@@ -125,6 +126,20 @@ class Replay {
         return "an event of no known kind";
     }
 
+    // Whether the countdown runs again later in the frame of the event being played.
+    bool releasedInFrame(std::int64_t frame) const {
+        for (std::size_t i = index_ + 1; i < record_.events.size(); ++i) {
+            const Event& later = record_.events[i];
+            if (later.frame != frame) {
+                return false;
+            }
+            if (later.kind == EventKind::release) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool countdownRuns() const { return timed_ && phase_ == Phase::running; }
 
     // A new board from the event's seed: 11 columns of 15 draws, column 0 first, each bottom up.
@@ -146,8 +161,11 @@ class Replay {
 
     Fault move(const Event& e) {
         // Taps reach no board once its game is over or while the countdown stands still for a
-        // pause or a dialog over the board: the game drops them, and so does the replay.
-        if (phase_ != Phase::running || (holding_ && e.frame > holdFrame_)) {
+        // pause or a dialog over the board: the game drops them, and so does the replay. Taps
+        // come before frame tasks, so a tap in the frame the pause closed comes before the
+        // countdown's release of that frame.
+        if (phase_ != Phase::running ||
+            (holding_ && e.frame > holdFrame_ && !releasedInFrame(e.frame))) {
             return std::nullopt;
         }
         const core::Cell cell = cellOf(e.cell);
@@ -239,6 +257,7 @@ class Replay {
     bool rewardSinceAnchor_ = false;
     std::uint64_t firstSeed_ = 0;
     std::int64_t frames_ = 0;
+    std::size_t index_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scene/layer_links.hpp"
 
 #include "audio/music_base.hpp"
+#include "board/ball_grid_colours.hpp"
 #include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
@@ -72,6 +73,14 @@ void linkPersistence() {
         return SaveController::generateBallInfo(*grid);
     };
     persistence.score = [] { return ScoreManager::Instance().Score(); };
+    persistence.recordToSave = [] {
+        const ColoredBallManager& board = ColoredBallManager::Instance();
+        core::Board colours;
+        if (board.CurrentBalls() != nullptr) {
+            colours = core::boardOf(board.colours());
+        }
+        return GameRecorder::Instance().left(ScoreManager::Instance().Score(), colours);
+    };
     persistence.musicSwitched = [](bool on) {
         if (MusicBase* music = MusicBase::Instance.get()) {
             if (on) {
