@@ -30,6 +30,10 @@ void Random::seed(std::uint64_t seed) {
     boardSeeds() = {seed, 0, RandomStream(seed ^ kBoardSeedsSalt)};
 }
 
+void Random::seedBoard(std::uint64_t seed) {
+    source().reseed(seed);
+}
+
 std::uint64_t Random::nextBoardSeed() {
     BoardSeeds& seeds = boardSeeds();
     if (seeds.handedOut++ == 0) {

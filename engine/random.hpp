@@ -63,7 +63,11 @@ class RandomStream {
 // game seeds it at the start of every board (a new game, a continue), so a game's balls follow
 // from its seed alone. Nothing that only shows (shakes, particles) draws from it.
 struct Random {
+    // Seeds the run: the source and the sequence of board seeds below.
     static void seed(std::uint64_t seed);
+    // Restarts the source alone from a board's seed (the game does at every new board); the
+    // sequence of board seeds goes on.
+    static void seedBoard(std::uint64_t seed);
     // Uniform integer in [min, max); min when max <= min.
     static int range(int min, int max);
     // Uniform float in [0, 1).

@@ -46,7 +46,7 @@ void GameRecorder::add(records::Event event) {
 }
 
 void GameRecorder::seedBoard(std::uint64_t seed) {
-    engine::Random::seed(seed);
+    engine::Random::seedBoard(seed);
     engine::seedShakes(seed);
 }
 
@@ -75,7 +75,6 @@ GameIdentity GameRecorder::beginGame(std::int32_t mode) {
     records::Event start = at(0, records::EventKind::start);
     start.seed = seed;
     add(start);
-    // nextBoardSeed restarted nothing: the source itself is seeded here.
     seedBoard(seed);
     return identity;
 }

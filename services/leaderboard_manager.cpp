@@ -63,7 +63,7 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
 }
 
 void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
-                                     std::int32_t score, std::string_view /*gameId*/,
+                                     std::int32_t score, std::string_view gameId,
                                      ScoreStore::Submitted ranked) {
     const std::string path = DatabasePath(GuardedPrefs::GetInt(mode_keys::kCurrentMode, -1));
     if (userid.empty() || nickname.empty() || path.empty()) {
@@ -72,8 +72,8 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
         }
         return;
     }
-    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0, {}},
-                                 std::move(ranked));
+    ScoreStore::Current().Submit(
+        path, ScoreEntry{std::string(nickname), score, 0, std::string(gameId)}, std::move(ranked));
 }
 
 void LeaderboardManager::InitChildChanged() {
