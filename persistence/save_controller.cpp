@@ -76,6 +76,10 @@ void SaveController::SaveGame() {
     save_data_ = std::move(info);
 
     GuardedPrefs::SetString(kSaveKey, persistence::encodeSaveData(*save_data_));
+    save_record_ = links.recordToSave();
+    if (!save_record_.empty()) {
+        GuardedPrefs::SetString(kRecordKey, persistence::base64Encode(save_record_));
+    }
     have_continue_game_data_ = true;
 }
 

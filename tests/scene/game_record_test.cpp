@@ -1,0 +1,325 @@
+// Games played on the real scene are recorded as they are played, and the verifier, which knows
+// only the board's rules, replays each record to the score and board the game ended with. A
+// record with one event changed no longer verifies. One game is one ranking row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/game_enums.hpp"
+#include "engine/input.hpp"
+#include "engine/prefs/memory_pref_store.hpp"
+#include "flow/game_recorder.hpp"
+#include "flow/limit_manager.hpp"
+#include "flow/score_manager.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "records/record.hpp"
+#include "records/verifier.hpp"
+#include "scene/scene_paths.hpp"
+#include "services/score_store.hpp"
+#include "tests/scene/game_fixture.hpp"
+#include "ui/screen_stack_controller.hpp"
+
+namespace {
+
+namespace paths = game_scene::paths;
+using game_test::GameFixture;
+
+constexpr int kSecond = 30;
+constexpr int kAdReadyFrames = 3 * kSecond;
+constexpr int kRewardFrames = 5 * kSecond;
+
+EnumScreen head() {
+    return ScreenStackController::getInstance().getScreenHead();
+}
+
+// Taps the first group the board has, `count` times (fewer when the game ends).
+void playGroups(GameFixture& game, int count) {
+    for (int i = 0; i < count && head() == EnumScreen::GAME; ++i) {
+        const auto group = game.findGroup();
+        if (group.empty()) {
+            break;
+        }
+        game.tapBall(group[0].first, group[0].second);
+        game.waitUntilBoardIdle();
+    }
+}
+
+// Arms the item of `button` and taps the ball at (column, row) with it.
+void useItem(GameFixture& game, std::string_view button, int column, int row) {
+    game.tap(button);
+    game.step();
+    game.tapBall(column, row);
+    game.waitUntilBoardIdle();
+    game.step(25);  // the board's shake settles
+}
+
+void pressL(GameFixture& game) {
+    game.press(engine::Key::L);
+    game.step(20);
+}
+
+// Watches the rewarded card that the dialog's "광고보기" starts, to its end.
+void watchOffer(GameFixture& game) {
+    game.step();
+    game.tap(std::string(paths::kFirstDialog) + "/Yes");
+    game.step(kRewardFrames + 5);
+}
+
+void pauseFor(GameFixture& game, int frames) {
+    game.tap(paths::kPauseButton);
+    game.step(frames);
+    game.tap(paths::kPauseResume);
+    game.step(15);
+}
+
+using K = records::EventKind;
+
+struct ScriptedGame {
+    const char* name;
+    GameMode mode;
+    std::function<void(GameFixture&)> play;
+    // Kinds of event the record must hold, so the case plays what it says.
+    std::vector<K> holds;
+};
+
+const std::vector<ScriptedGame>& scriptedGames() {
+    static const std::vector<ScriptedGame> games = {
+        {"EasyPlayedOutOrEndedByL",
+         GameMode::GameMode_Easy,
+         [](GameFixture& game) {
+             playGroups(game, 40);
+             if (head() == EnumScreen::GAME) {
+                 pressL(game);
+             }
+         },
+         {K::group}},
+        {"NormalWithBothItemsAndAPause",
+         GameMode::GameMode_Normal,
+         [](GameFixture& game) {
+             playGroups(game, 3);
+             useItem(game, paths::kBombItem, 5, 7);
+             pauseFor(game, 40);
+             useItem(game, paths::kHorizontalItem, 3, 2);
+             useItem(game, paths::kBombItem, 0, 0);
+             playGroups(game, 5);
+             pressL(game);
+         },
+         {K::bomb, K::row, K::keyL}},
+        {"HardBombsRunOutAndAnAdvertisementRefillsThem",
+         GameMode::GameMode_Hard,
+         [](GameFixture& game) {
+             game.step(kAdReadyFrames);
+             for (int i = 0; i < 3; ++i) {
+                 useItem(game, paths::kBombItem, 1 + 4 * i, 0);  // row 0 always has balls
+             }
+             game.tap(paths::kBombItem);  // none left: the offer
+             watchOffer(game);
+             useItem(game, paths::kBombItem, 2, 0);
+             playGroups(game, 4);
+             pressL(game);
+         },
+         {K::bomb, K::reward, K::keyL}},
+        {"TimeRunsOutAfterAPauseAndARefill",
+         GameMode::GameMode_Time,
+         [](GameFixture& game) {
+             playGroups(game, 4);
+             pauseFor(game, 50);
+             useItem(game, paths::kBombItem, 5, 7);  // 25 balls refill the countdown
+             playGroups(game, 3);
+             game.stepUntil([] { return head() == EnumScreen::GAME_OVER; }, 120 * kSecond);
+         },
+         {K::tick, K::hold, K::release, K::bomb}},
+        {"TimeBombRefilledByAnAdvertisementWhileTheCountdownStands",
+         GameMode::GameMode_Time,
+         [](GameFixture& game) {
+             game.step(kAdReadyFrames);
+             for (int i = 0; i < 3; ++i) {
+                 useItem(game, paths::kBombItem, 1 + 4 * i, 0);
+             }
+             game.tap(paths::kBombItem);
+             watchOffer(game);
+             useItem(game, paths::kBombItem, 6, 0);
+             game.step(2 * kSecond + 7);
+             pressL(game);
+         },
+         {K::tick, K::reward, K::bomb, K::keyL}},
+        {"EasyContinuedAfterAnAdvertisementThenGivenUp",
+         GameMode::GameMode_Easy,
+         [](GameFixture& game) {
+             game.step(kAdReadyFrames);
+             playGroups(game, 5);
+             pressL(game);
+             game.tap(paths::kGameOverContinue);
+             game.step(kRewardFrames + 20);
+             playGroups(game, 5);
+             game.tap(paths::kPauseButton);
+             game.step(15);
+             game.tap(paths::kPauseGiveUp);
+             game.step(20);
+         },
+         {K::keyL, K::continued, K::giveUp}},
+        {"TimeContinuedAfterAnAdvertisementRunsOutAgain",
+         GameMode::GameMode_Time,
+         [](GameFixture& game) {
+             game.step(kAdReadyFrames);
+             playGroups(game, 2);
+             pressL(game);
+             game.tap(paths::kGameOverContinue);
+             game.step(kRewardFrames + 20);
+             playGroups(game, 2);
+             game.stepUntil([] { return head() == EnumScreen::GAME_OVER; }, 120 * kSecond);
+         },
+         {K::keyL, K::continued, K::tick}},
+    };
+    return games;
+}
+
+class RecordedGames : public ::testing::TestWithParam<ScriptedGame> {};
+
+TEST_P(RecordedGames, ReplayToTheScoreTheGameEndedWithAndAChangedEventFails) {
+    GameFixture game({.houseAds = true});
+    game.start();
+    game.startMode(GetParam().mode);
+    GetParam().play(game);
+    ASSERT_EQ(head(), EnumScreen::GAME_OVER);
+
+    const GameRecorder& recorder = GameRecorder::Instance();
+    ASSERT_TRUE(recorder.finished());
+    const std::int32_t score = ScoreManager::Instance().Score();
+    EXPECT_GT(score, 0);
+    for (const K kind : GetParam().holds) {
+        EXPECT_TRUE(std::any_of(recorder.record().events.begin(), recorder.record().events.end(),
+                                [&](const records::Event& e) { return e.kind == kind; }))
+            << "no event of kind " << static_cast<int>(kind);
+    }
+    if (std::string_view(GetParam().name).find("WhileTheCountdownStands") !=
+        std::string_view::npos) {
+        // The card held the game within a second of the countdown.
+        EXPECT_TRUE(std::any_of(recorder.record().events.begin(), recorder.record().events.end(),
+                                [](const records::Event& e) { return e.heldFrames > 0; }));
+    }
+    const std::vector<std::uint8_t> bytes = records::encode(recorder.record());
+    const records::Verification v = records::verify(bytes);
+    EXPECT_EQ(v.verdict, records::Verdict::ok) << v.message;
+    EXPECT_EQ(v.score, score);
+    EXPECT_EQ(v.mode, static_cast<std::int32_t>(GetParam().mode));
+    EXPECT_EQ(v.gameId, recorder.gameId());
+
+    // The first move tapped another cell: the replay goes another way.
+    records::Record changed = recorder.record();
+    for (records::Event& e : changed.events) {
+        if (e.kind == records::EventKind::group || e.kind == records::EventKind::bomb ||
+            e.kind == records::EventKind::row) {
+            e.cell = static_cast<std::uint8_t>((e.cell + 16) % 165);
+            break;
+        }
+    }
+    EXPECT_NE(records::verify(records::encode(changed)).verdict, records::Verdict::ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, RecordedGames, ::testing::ValuesIn(scriptedGames()),
+                         [](const ::testing::TestParamInfo<ScriptedGame>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A game left to the menu and continued after the program started again is one record: the
+// saved game carries it, and the verifier checks the board it reaches at the save.
+TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
+    engine::MemoryPrefStore store;
+    {
+        GameFixture first({.store = &store});
+        first.start();
+        first.startMode(GameMode::GameMode_Normal);
+        playGroups(first, 6);
+        useItem(first, paths::kHorizontalItem, 4, 1);
+        first.tap(paths::kPauseButton);
+        first.step(15);
+        first.tap(paths::kPauseLeave);
+        first.step(30);
+        first.quit();
+    }
+    GameFixture second({.seed = 99, .store = &store});
+    second.start();
+    ASSERT_TRUE(second.shown(paths::kContinueButton));
+    second.tap(paths::kContinueButton);
+    second.step(30);
+    second.waitUntilBoardIdle();
+    playGroups(second, 6);
+    pressL(second);
+    ASSERT_EQ(head(), EnumScreen::GAME_OVER);
+
+    const records::Record& record = GameRecorder::Instance().record();
+    ASSERT_TRUE(GameRecorder::Instance().finished());
+    EXPECT_EQ(record.events.front().kind, records::EventKind::start);
+    const auto leave = std::find_if(record.events.begin(), record.events.end(), [](const auto& e) {
+        return e.kind == records::EventKind::leave;
+    });
+    ASSERT_NE(leave, record.events.end());
+    ASSERT_NE(leave + 1, record.events.end());
+    EXPECT_EQ((leave + 1)->kind, records::EventKind::resume);
+    const records::Verification v = records::verify(records::encode(record));
+    EXPECT_EQ(v.verdict, records::Verdict::ok) << v.message;
+    EXPECT_EQ(v.score, ScoreManager::Instance().Score());
+
+    // A saved board other than the one the moves make is refused.
+    records::Record edited = record;
+    for (records::Event& e : edited.events) {
+        if (e.kind == records::EventKind::leave) {
+            e.digest ^= 1;
+        }
+    }
+    EXPECT_EQ(records::verify(records::encode(edited)).verdict, records::Verdict::mismatch);
+}
+
+std::vector<ScoreEntry> easyRows() {
+    std::vector<ScoreEntry> rows;
+    ScoreStore::Current().Fetch("scores/Easy", 100,
+                                [&](bool, std::vector<ScoreEntry> got) { rows = std::move(got); });
+    return rows;
+}
+
+// One game is one row, however often its game-over card is raised; a game continued after an
+// advertisement keeps its row, with the later result.
+TEST(RecordedGames, OneGameIsOneRankingRow) {
+    GameFixture game({.houseAds = true});
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    game.step(kAdReadyFrames);
+    playGroups(game, 3);
+    pressL(game);
+    pressL(game);
+    pressL(game);
+    EXPECT_EQ(game.label(paths::kGameOverRank), "1위");
+    ASSERT_EQ(easyRows().size(), 1u);
+    const std::int32_t first = easyRows()[0].score;
+
+    game.tap(paths::kGameOverContinue);
+    game.step(kRewardFrames + 20);
+    ASSERT_EQ(head(), EnumScreen::GAME);
+    playGroups(game, 3);
+    pressL(game);
+    const std::vector<ScoreEntry> rows = easyRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(rows[0].score, first);
+    EXPECT_EQ(rows[0].score, ScoreManager::Instance().Score());
+    EXPECT_EQ(game.label(paths::kGameOverRank), "1위");
+
+    // Back on the menu, L raises the card again and ranks nothing more.
+    game.tap(paths::kGameOverMenu);
+    game.step(20);
+    pressL(game);
+    EXPECT_EQ(easyRows().size(), 1u);
+
+    // A second game has a row of its own.
+    game.tap(paths::kGameOverMenu);
+    game.step(20);
+    game.startMode(GameMode::GameMode_Easy);
+    playGroups(game, 2);
+    pressL(game);
+    EXPECT_EQ(easyRows().size(), 2u);
+}
+
+}  // namespace
