@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/random.hpp"
 #include "records/verifier.hpp"
 
 namespace records {
@@ -220,6 +221,21 @@ void readEvent(Reader& r, Event& e, std::size_t index) {
 }
 
 }  // namespace
+
+core::Board freshBoard(std::uint64_t seed, std::int32_t colours) {
+    engine::RandomStream draws(seed);
+    return dealBoard(draws, colours);
+}
+
+core::Board dealBoard(engine::RandomStream& draws, std::int32_t colours) {
+    core::Board board;
+    for (std::int32_t x = 0; x < core::kColumns; ++x) {
+        for (std::int32_t y = 0; y < core::kRows; ++y) {
+            board.set({x, y}, draws.range(0, colours));
+        }
+    }
+    return board;
+}
 
 std::uint64_t boardDigest(const core::Board& board) {
     std::uint64_t h = 0xcbf29ce484222325ull;

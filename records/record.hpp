@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/grid.hpp"
+#include "engine/random.hpp"
 
 // A game record in memory and its stored form (records/FORMAT.md): the mode, the game's
 // identity, every input that reached the rules with its frame, and the result.
@@ -75,6 +76,12 @@ constexpr std::uint8_t cellByte(core::Cell c) {
 constexpr core::Cell cellOf(std::uint8_t byte) {
     return {byte / core::kRows, byte % core::kRows};
 }
+
+// The board a start or a continue of `seed` deals in a game of `colours` colours: 11 columns of
+// 15 draws of the board's source, column 0 first, each from the bottom up.
+core::Board freshBoard(std::uint64_t seed, std::int32_t colours);
+// The same from a source seeded already, which goes on after the board's draws.
+core::Board dealBoard(engine::RandomStream& draws, std::int32_t colours);
 
 // The digest of a board as the format defines it (FNV-1a over the cells).
 std::uint64_t boardDigest(const core::Board& board);

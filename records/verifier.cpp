@@ -145,11 +145,7 @@ class Replay {
     // A new board from the event's seed: 11 columns of 15 draws, column 0 first, each bottom up.
     void freshBoard(const Event& e) {
         draws_.reseed(e.seed);
-        for (std::int32_t x = 0; x < core::kColumns; ++x) {
-            for (std::int32_t y = 0; y < core::kRows; ++y) {
-                board_.set({x, y}, draws_.range(0, colours_));
-            }
-        }
+        board_ = dealBoard(draws_, colours_);
         phase_ = Phase::running;
         remaining_ = core::kStartSeconds;
         anchor_ = e.frame;
