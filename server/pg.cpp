@@ -79,6 +79,8 @@ Connection::Connection(const std::string& conninfo) : conn_(PQconnectdb(conninfo
         // does not repeat passwords in its errors.
         throw Unavailable(conn_ ? PQerrorMessage(conn_.get()) : "out of memory");
     }
+    // The server's notices ("terminating connection…") are not for the service's log.
+    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
 bool Connection::broken() const {
