@@ -28,29 +28,34 @@ TEST(ServerRequests, SubmissionBodiesAreStrict) {
         std::string body;
         std::string error;  // "" for accepted
     };
-    const std::string good = R"("game_id":"g1.a.b","record":"AAAA")";
+    // "{" game id and record, then `tail`; built by appending (GCC 12 warns falsely on a + chain).
+    const auto with = [](const char* tail) {
+        std::string body = R"({"game_id":"g1.a.b","record":"AAAA")";
+        body += tail;
+        return body;
+    };
     const Case cases[] = {
-        {"{" + good + R"(,"score":1234})", ""},
-        {"{" + good + R"(,"score":0})", ""},
-        {"{" + good + R"(,"score":2147483647})", ""},
-        {"{" + good + R"(,"score":2147483648})", "wrong_type:score"},
-        {"{" + good + R"(,"score":18446744073709551616})", "wrong_type:score"},
-        {"{" + good + R"(,"score":-1})", "wrong_type:score"},
-        {"{" + good + R"(,"score":12.5})", "wrong_type:score"},
-        {"{" + good + R"(,"score":1e3})", "wrong_type:score"},
-        {"{" + good + R"(,"score":"1234"})", "wrong_type:score"},
-        {"{" + good + R"(,"score":null})", "wrong_type:score"},
-        {"{" + good + R"(,"score":true})", "wrong_type:score"},
-        {"{" + good + R"(,"score":[1]})", "wrong_type:score"},
-        {"{" + good + "}", "missing_field:score"},
-        {"{" + good + R"(,"score":1,"scor":1})", "unknown_field:scor"},
-        {"{" + good + R"(,"score":1,"score":2})", "malformed_json"},
+        {with(R"(,"score":1234})"), ""},
+        {with(R"(,"score":0})"), ""},
+        {with(R"(,"score":2147483647})"), ""},
+        {with(R"(,"score":2147483648})"), "wrong_type:score"},
+        {with(R"(,"score":18446744073709551616})"), "wrong_type:score"},
+        {with(R"(,"score":-1})"), "wrong_type:score"},
+        {with(R"(,"score":12.5})"), "wrong_type:score"},
+        {with(R"(,"score":1e3})"), "wrong_type:score"},
+        {with(R"(,"score":"1234"})"), "wrong_type:score"},
+        {with(R"(,"score":null})"), "wrong_type:score"},
+        {with(R"(,"score":true})"), "wrong_type:score"},
+        {with(R"(,"score":[1]})"), "wrong_type:score"},
+        {with("}"), "missing_field:score"},
+        {with(R"(,"score":1,"scor":1})"), "unknown_field:scor"},
+        {with(R"(,"score":1,"score":2})"), "malformed_json"},
         {R"({"game_id":7,"record":"AAAA","score":1})", "wrong_type:game_id"},
         {"", "malformed_json"},
         {"[]", "malformed_json"},
         {"\"text\"", "malformed_json"},
         {"{", "malformed_json"},
-        {"{" + good + R"(,"score":1} trailing)", "malformed_json"},
+        {with(R"(,"score":1} trailing)"), "malformed_json"},
         {std::string(1000, '[') + std::string(1000, ']'), "malformed_json"},
         {R"({"game_id":{"a":{"b":1}},"record":"","score":1})", "malformed_json"},
         {"{\"game_id\":\"\xff\",\"record\":\"\",\"score\":1}", "malformed_json"},
@@ -227,7 +232,7 @@ TEST(ServerIntake, ARecordPassesOnlyWhenEveryCheckHolds) {
          "too_fast"},
         {"a week and a moment later",
          [](auto&, auto&, std::int64_t& now) { now += kGameLifetimeMs; }, "expired"},
-        {"not base64", [](auto&, SubmissionRequest& r, auto&) { r.record = "#"; },
+        {"not base64", [](auto&, SubmissionRequest& r, auto&) { r.record.assign(3, '#'); },
          "damaged_record"},
     };
     for (const Case& c : cases) {
