@@ -11,6 +11,7 @@
 #include "engine/sdl/mixer_audio_device.hpp"
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/text_renderer.hpp"
+#include "flow/game_recorder.hpp"
 #include "scene/game_scene.hpp"
 #include "services/advertising_package.hpp"
 #include "services/house_ad_network.hpp"
@@ -110,6 +111,8 @@ std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramPa
 void quitGame(Game& game) {
     game.runtime->shutdown();
     savePreferences();
+    // The records of the last games are on disk before the process ends.
+    GameRecorder::Instance().awaitWrites();
 }
 
 void savePreferences() {

@@ -16,6 +16,8 @@ enum class Id {
     WindowSize,
     Verbose,
     Ads,
+    Verify,
+    RecordTo,
     Help,
     Version
 };
@@ -35,6 +37,8 @@ constexpr OptionInfo kOptionInfos[] = {
     {"--input", Id::Input, true},
     {"--window-size", Id::WindowSize, true},
     {"--ads", Id::Ads, true},
+    {"--verify", Id::Verify, true},
+    {"--record-to", Id::RecordTo, true},
     {"--verbose", Id::Verbose, false},
     {"--help", Id::Help, false},
     {"-h", Id::Help, false},
@@ -98,6 +102,10 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
             return setPath(options.dump);
         case Id::Input:
             return setPath(options.input);
+        case Id::Verify:
+            return setPath(options.verify);
+        case Id::RecordTo:
+            return setPath(options.recordTo);
         case Id::Seed: {
             std::uint64_t seed = 0;
             if (!parseUnsigned(value, seed)) {
@@ -245,6 +253,11 @@ Options:
                      are full-screen cards drawn by the game that promote it (rewarded ones
                      run 5 s and can be closed at once, which forgoes the reward; others can
                      be closed after 2 s); none never has an advertisement ready
+  --verify RECORD    replay the game record RECORD with the board's rules and print the
+                     score it reaches; exit 0 when it equals the recorded score, 4 when it
+                     does not, 2 when RECORD is no record this build reads
+  --record-to DIR    keep the record of every finished game in DIR (one file per game,
+                     named by its id), for --verify or to share the game
   --verbose          also log information lines (the default is warnings and errors;
                      COLORBALLS_LOG=error|warning|info chooses too)
   -h, --help         show this help and exit
@@ -257,7 +270,7 @@ and back. L ends the game at once. The game pauses when its window is hidden or 
 the focus during a game.
 Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
 finds no object), 2 for a bad command line or input script, 3 when another copy of the game
-already runs on the data directory.
+already runs on the data directory; with --verify 0, 4 or 2 as above.
 )";
 }
 

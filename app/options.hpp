@@ -31,6 +31,8 @@ struct Options {
     std::optional<std::string> input;       // --input FILE (needs --frames)
     std::optional<WindowSize> windowSize;   // --window-size WxH: the window or offscreen frame
     AdsSource ads = AdsSource::House;       // --ads house|none
+    std::optional<std::string> verify;      // --verify RECORD: check a game record, then exit
+    std::optional<std::string> recordTo;    // --record-to DIR: keep finished games' records
     bool verbose = false;                   // --verbose: information lines too
     bool help = false;
     bool version = false;

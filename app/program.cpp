@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/data_lock.hpp"
 #include "app/game_session.hpp"
@@ -28,6 +30,9 @@
 #include "engine/sdl/scripted_input.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
+#include "flow/game_recorder.hpp"
+#include "records/verifier.hpp"
+#include "scene/script_targets.hpp"
 
 namespace app {
 namespace {
@@ -52,8 +57,37 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
+    if (options.recordTo) {
+        GameRecorder::Instance().keepFinishedIn(std::filesystem::path(*options.recordTo));
+    }
     return startGame(options.seed, parts, view, std::move(assets),
                      engine::defaultCacheDir("colorballs"));
+}
+
+// --verify: reads at most one byte more than a record may hold, so a huge file is refused
+// without being read whole.
+int verifyRecordFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "colorballs: %s: cannot be read\n", path.c_str());
+        return records::exitStatus(records::Verdict::damaged);
+    }
+    std::vector<std::uint8_t> bytes(records::kMaxRecordBytes + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const records::Verification v = records::verify(bytes);
+    if (v.verdict == records::Verdict::damaged) {
+        std::fprintf(stderr, "colorballs: %s: %s\n", path.c_str(), v.message.c_str());
+    } else {
+        std::printf("%s: %s: score %d (recorded %d), mode %d, %lld frames, game %016llx\n",
+                    path.c_str(), v.verdict == records::Verdict::ok ? "ok" : "mismatch", v.score,
+                    v.recordedScore, v.mode, static_cast<long long>(v.frames),
+                    static_cast<unsigned long long>(v.gameId));
+        if (v.verdict != records::Verdict::ok) {
+            std::printf("%s\n", v.message.c_str());
+        }
+    }
+    return records::exitStatus(v.verdict);
 }
 
 // The launcher icon's picture, at a size window systems show without scaling much, made on the
@@ -134,6 +168,11 @@ int runFrames(const Options& options, const DataDir& dataDir,
                          std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker));
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
     awaitFirstScreen(game);
+    if (script) {
+        script->setTargetResolver([&scene = game.runtime->scene()](std::string_view target) {
+            return game_scene::scriptTarget(scene, target);
+        });
+    }
 
     sdl::OffscreenRunOptions run;
     run.frames = *options.frames;
@@ -189,6 +228,9 @@ int programMain(int argc, const char* const* argv) {
     if (parsed.options.version) {
         std::printf("%s\n", versionText().c_str());
         return kExitOk;
+    }
+    if (parsed.options.verify) {
+        return verifyRecordFile(*parsed.options.verify);
     }
     const LogChoice log = chooseLogLevel(parsed.options.verbose, std::getenv(kLogVariable));
     engine::setLogThreshold(log.level);

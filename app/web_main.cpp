@@ -28,6 +28,7 @@
 #include "engine/web/browser_loop.hpp"
 #include "engine/web/browser_storage.hpp"
 #include "engine/web/page.hpp"
+#include "scene/script_targets.hpp"
 
 namespace {
 
@@ -111,6 +112,11 @@ int start(const app::Options& options) {
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,
                                                       *run->renderer, *run->game.application,
                                                       app::artRescaler(*run->game.runtime, {}));
+    if (run->script) {
+        run->script->setTargetResolver([&scene = run->game.runtime->scene()](std::string_view t) {
+            return game_scene::scriptTarget(scene, t);
+        });
+    }
     page = std::move(run);
 
     web::BrowserLoopOptions loop;

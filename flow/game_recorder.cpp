@@ -231,6 +231,7 @@ void GameRecorder::keepFinished() {
         return;
     }
     const std::filesystem::path file = *keepIn_ / (gameIdText() + ".cbrec");
+    engine::logInfo("game record kept in " + file.string());
     // Written beside and renamed into place, so a reader never sees half a record.
     writers_.emplace_back([file, bytes = records::encode(record_), failures = writeFailures_] {
         std::error_code error;
