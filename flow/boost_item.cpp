@@ -1,5 +1,4 @@
 #include "flow/boost_item.hpp"
-#include "common/texts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "common/dialog_data.hpp"
+#include "common/texts.hpp"
 #include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"

@@ -69,7 +69,7 @@ std::vector<int> boardColours(const GameFixture& game) {
 
 // Starts a Time game and returns the frame of the tap that started it.
 std::int64_t startTimeGame(GameFixture& game) {
-    game.tap(paths::kModeButtons[3]);
+    game.tap(paths::modeButton(3));
     const std::int64_t started = game.frame();
     EXPECT_TRUE(game.waitUntilBoardIdle());
     return started;
@@ -284,7 +284,7 @@ TEST(FlowGame, BestScoresRiseOnlyOnAHigherScoreAndTheMenuGroupsTheirDigits) {
     EXPECT_EQ(GuardedPrefs::GetInt("Easy"), 1234);
     game.step(kPopOutFrames);
     backToMenu(game, paths::kGameOverMenu);
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n1,234");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n1,234");
 
     game.startMode(GameMode::GameMode_Easy);
     ScoreManager::Instance().SetValue(80);
@@ -301,7 +301,7 @@ TEST(FlowGame, BestScoresRiseOnlyOnAHigherScoreAndTheMenuGroupsTheirDigits) {
     openPause(game);
     backToMenu(game, paths::kPauseLeave);
     EXPECT_EQ(GuardedPrefs::GetInt("Easy"), 5000);
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n5,000");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n5,000");
 }
 
 TEST(FlowGame, ANewGameHandsOutThreeOfEachItemAgain) {

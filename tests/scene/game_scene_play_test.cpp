@@ -57,7 +57,7 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
     game.load();
     game.step(5);
     // During the fade the menu ignores taps.
-    game.tap(paths::kModeButtons[0]);
+    game.tap(paths::modeButton(0));
     EXPECT_TRUE(screens().empty());
     game.step(GameFixture::kFadeFrames - game.frame());
 
@@ -69,7 +69,7 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
         EXPECT_FALSE(game.shown(path)) << path;
     }
     EXPECT_TRUE(screens().empty());
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n");
     game.step();
     EXPECT_TRUE(musicStarted(game, "bgm_menu"));
 }
@@ -240,7 +240,7 @@ TEST(GameScenePlay, GameOverShowsTheScoresAndTheMenuShowsTheNewBest) {
     game.step(12);
     EXPECT_TRUE(game.shown(paths::kMenu));
     EXPECT_TRUE(screens().empty());
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n" + std::to_string(points));
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n" + std::to_string(points));
 }
 
 TEST(GameScenePlay, RestartAndGiveUpFromThePausePanel) {

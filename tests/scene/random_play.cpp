@@ -8,6 +8,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/modes.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
@@ -163,7 +164,7 @@ class RandomPlayer {
     void onMenu() {
         const int roll = between(0, 99);
         if (roll < 60) {
-            tapPath(paths::kModeButtons[static_cast<std::size_t>(between(0, 3))]);
+            tapPath(paths::modeButton(between(0, static_cast<int>(modes::all().size()) - 1)));
         } else if (roll < 80) {
             tapPath(paths::kContinueButton);
         } else if (roll < 88) {
