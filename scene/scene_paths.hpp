@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/items.hpp"
 #include "common/modes.hpp"
 
 // Paths of the objects of the game scene that players (and tests, and input scripts) tap or
@@ -54,8 +55,13 @@ inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";
 inline constexpr std::string_view kPauseButton = "Canvas/Game/Top/Frame/Pause";
 inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/Clock/Warning";
 // The item buttons; each holds "Count", "Buy" and "Lock".
-inline constexpr std::string_view kBombItem = "Canvas/Game/Bottom/Frame/Bomb";
-inline constexpr std::string_view kHorizontalItem = "Canvas/Game/Bottom/Frame/Horizontal";
+// The item buttons' row, and an item's button in it, named after the item's key
+// ("Canvas/Game/Bottom/Frame/Bomb"); empty for a kind without a row.
+inline constexpr std::string_view kItemRow = "Canvas/Game/Bottom/Frame";
+inline std::string itemButton(ItemType kind) {
+    const items::ItemInfo* item = items::find(kind);
+    return item != nullptr ? std::string(kItemRow) + "/" + item->key : std::string();
+}
 // The hint shown the first time an item is armed.
 inline constexpr std::string_view kItemHint = "Canvas/Game/ItemHint";
 

@@ -15,6 +15,7 @@
 #include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "board/score_popups.hpp"
+#include "common/items.hpp"
 #include "common/modes.hpp"
 #include "common/texts.hpp"
 #include "engine/audio_source.hpp"
@@ -146,32 +147,28 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     gameMode.continueGamePanel = &at(scene, paths::kContinuePanel);
     gameMode.modeText = &component<engine::TextLabel>(scene, paths::kModeLabel);
     gameMode.scrollRectContent = at(scene, paths::kModeList).rect();
-    for (std::string_view path : {paths::kBombItem, paths::kHorizontalItem}) {
-        gameMode.items_.push_back(&component<BoostItem>(scene, path));
+    for (const items::ItemInfo& item : items::kItems) {
+        gameMode.items_.push_back(&component<BoostItem>(scene, paths::itemButton(item.kind)));
     }
 }
 
 // The item buttons of the game screen: the count in a badge, the advertisement mark when none
 // is held, the lock mark while the other item is selected.
 void placeItems(engine::Scene& scene) {
-    const std::array<std::pair<std::string_view, ItemType>, 2> items = {
-        std::pair{paths::kBombItem, ItemType::Bomb},
-        std::pair{paths::kHorizontalItem, ItemType::Horizontal}};
-    for (const auto& [path, type] : items) {
+    for (const items::ItemInfo& row : items::kItems) {
+        const std::string path = paths::itemButton(row.kind);
         engine::GameObject& object = at(scene, path);
         auto& item = object.addComponent<BoostItem>();
-        item.type_ = type;
-        item.text_count_ = &component<engine::TextLabel>(scene, std::string(path) + "/Count");
-        item.image_buy_ = &component<engine::Image>(scene, std::string(path) + "/Buy");
-        item.img_lock_ = &component<engine::Image>(scene, std::string(path) + "/Lock");
-        item.img_glow_ = &component<engine::Image>(scene, std::string(path) + "/Glow");
+        item.type_ = row.kind;
+        item.text_count_ = &component<engine::TextLabel>(scene, path + "/Count");
+        item.image_buy_ = &component<engine::Image>(scene, path + "/Buy");
+        item.img_lock_ = &component<engine::Image>(scene, path + "/Lock");
+        item.img_glow_ = &component<engine::Image>(scene, path + "/Glow");
         item.img_button_ = &component<engine::Image>(scene, path);
         item.armed_tint_ = toEngine(assets::palette::kGold.withAlpha(0.55f));
         item.hint_ = &at(scene, paths::kItemHint);
         item.hint_text_ =
             &component<engine::TextLabel>(scene, std::string(paths::kItemHint) + "/Label");
-        item.hint_notice_ = type == ItemType::Bomb ? texts::get(TextKey::ItemBombHint)
-                                                   : texts::get(TextKey::ItemHorizontalHint);
         onClick(scene, path, [handle = engine::Handle<BoostItem>(&item)] {
             if (BoostItem* button = handle.get()) {
                 button->OnClick();

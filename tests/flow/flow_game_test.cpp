@@ -111,8 +111,8 @@ TEST(FlowGame, StartingAModeSetsItsLabelTypeAndTimeLabel) {
     EXPECT_EQ(ColoredBallManager::Instance().BallColorCount(), 6);
     EXPECT_FALSE(game.shown(paths::kTimeLabel));
     EXPECT_FALSE(limit().IsCounting());
-    EXPECT_EQ(game.label(paths::kBombItem), "3");
-    EXPECT_EQ(game.label(paths::kHorizontalItem), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Horizontal)), "3");
 
     openPause(game);
     backToMenu(game, paths::kPauseLeave);
@@ -250,7 +250,7 @@ TEST(FlowGame, AContinueAfterAnAdvertisementStartsThirtySecondsAgainWithTheScore
     game.runner().runUntilFrame(continued + 60);
     EXPECT_EQ(limit().RemainingTime(), 28);
     // Items are kept.
-    EXPECT_EQ(game.label(paths::kBombItem), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
 }
 
 TEST(FlowGame, LeavingTheGameScreenStopsTheCountdownAtOnce) {
@@ -308,15 +308,15 @@ TEST(FlowGame, ANewGameHandsOutThreeOfEachItemAgain) {
     GameFixture game;
     game.start();
     game.startMode(GameMode::GameMode_Easy);
-    game.tap(paths::kBombItem);
+    game.tap(paths::itemButton(ItemType::Bomb));
     ASSERT_TRUE(game.tapBall(5, 5));
     ASSERT_TRUE(game.waitUntilBoardIdle());
-    EXPECT_EQ(game.label(paths::kBombItem), "2");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "2");
     GuardedPrefs::SetInt("AdWatchReward_Bomb", 1);
 
     openPause(game);
     game.tap(paths::kPauseRestart);
-    EXPECT_EQ(game.label(paths::kBombItem), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
     EXPECT_FALSE(game.store().hasKey("AdWatchReward_Bomb"));
 }
 

@@ -191,8 +191,8 @@ TEST_P(GameSceneLayout, GameScreenControlsAndPauseCardAreReachable) {
     game_.start();
     game_.startMode(GameMode::GameMode_Time);
     expectReachable(paths::kPauseButton);
-    expectReachable(paths::kBombItem);
-    expectReachable(paths::kHorizontalItem);
+    expectReachable(paths::itemButton(ItemType::Bomb));
+    expectReachable(paths::itemButton(ItemType::Horizontal));
     expectOnCanvas(paths::kTimeLabel);
     expectOnCanvas(paths::kScoreLabel);
 

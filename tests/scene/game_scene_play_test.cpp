@@ -117,7 +117,7 @@ TEST(GameScenePlay, EachModeButtonStartsItsMode) {
         EXPECT_EQ(GuardedPrefs::GetInt("current_level_mode", -1), static_cast<int>(c.mode));
         EXPECT_EQ(screens(), std::vector<EnumScreen>{EnumScreen::GAME});
         EXPECT_EQ(game.shown(paths::kTimeLabel), c.countdown);
-        EXPECT_EQ(game.label(paths::kBombItem), "3");
+        EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
         int highest = 0;
         for (int colour : boardColours(game)) {
             ASSERT_GE(colour, 0);
@@ -300,15 +300,15 @@ TEST(GameScenePlay, TheBombButtonArmsTheBombForTheNextTap) {
     GameFixture game;
     game.start();
     game.startMode(GameMode::GameMode_Easy);
-    game.tap(paths::kBombItem);
-    auto* lock = game.find(std::string(paths::kHorizontalItem) + "/Lock");
+    game.tap(paths::itemButton(ItemType::Bomb));
+    auto* lock = game.find(std::string(paths::itemButton(ItemType::Horizontal)) + "/Lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->getComponent<engine::Image>()->enabled());
 
     // A bomb on the bottom-left ball of a full board removes ten balls.
     game.tapBall(0, 0);
     EXPECT_EQ(game.label(paths::kScoreLabel), "Score: 200");
-    EXPECT_EQ(game.label(paths::kBombItem), "2");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "2");
     EXPECT_FALSE(lock->getComponent<engine::Image>()->enabled());
 }
 

@@ -184,7 +184,8 @@ class RandomPlayer {
             } else if (roll < 92) {
                 tapBall();
             } else {
-                tapPath(chance(50) ? paths::kBombItem : paths::kHorizontalItem);
+                tapPath(chance(50) ? paths::itemButton(ItemType::Bomb)
+                                   : paths::itemButton(ItemType::Horizontal));
             }
             return;
         }
@@ -194,7 +195,8 @@ class RandomPlayer {
         } else if (roll < 72) {
             tapBall();
         } else if (roll < 80) {
-            tapPath(chance(50) ? paths::kBombItem : paths::kHorizontalItem);
+            tapPath(chance(50) ? paths::itemButton(ItemType::Bomb)
+                               : paths::itemButton(ItemType::Horizontal));
         } else if (roll < 87) {
             tapPath(paths::kPauseButton);
         } else if (roll < 94) {

@@ -1,21 +1,25 @@
-// A fifth mode is one more row of the mode table: the scene built from a table of five rows
-// shows it on the menu and the leaderboard, plays it with its own colours and countdown, and
-// keeps its best score under its own key.
+// The modes and the items are rows of tables. A fifth mode is one more row: the scene built
+// from a table of five rows shows it on the menu and the leaderboard, plays it with its own
+// colours and countdown, and keeps its best score under its own key. The stored numbers and
+// keys of both tables stay what saved data holds.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "assets/icons.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/items.hpp"
 #include "common/modes.hpp"
 #include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/math.hpp"
+#include "flow/boost_item.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "scene/art.hpp"
 #include "scene/scene_paths.hpp"
@@ -149,6 +153,47 @@ TEST(ModeTable, TheStoredNumbersAndKeysStayAsTheyAre) {
     // Reads with nothing stored: Easy for most, Hard where a best score is recorded.
     EXPECT_EQ(modes::kDefaultMode, 0);
     EXPECT_EQ(modes::kDefaultScoreMode, 2);
+}
+
+// The items' stored keys come from their rows and are what stores already hold; each row's
+// button shows its icon and name, and a new game and an advertisement refill it by its row.
+TEST(ItemTable, TheKeysStayAndEachRowHasItsButton) {
+    struct Stored {
+        ItemType kind;
+        const char* count;
+        const char* reward;
+        const char* hint;
+    };
+    const std::array<Stored, 2> expected = {
+        Stored{ItemType::Bomb, "BoostItemCount_Bomb", "AdWatchReward_Bomb", "ItemHintShown_Bomb"},
+        Stored{ItemType::Horizontal, "BoostItemCount_Horizontal", "AdWatchReward_Horizontal",
+               "ItemHintShown_Horizontal"}};
+    ASSERT_EQ(items::kItems.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(items::kItems[i].kind, expected[i].kind);
+        EXPECT_EQ(BoostItem::CountKey(expected[i].kind), expected[i].count);
+        EXPECT_EQ(BoostItem::RewardKey(expected[i].kind), expected[i].reward);
+        EXPECT_EQ(BoostItem::HintKey(expected[i].kind), expected[i].hint);
+    }
+    EXPECT_EQ(BoostItem::CountKey(ItemType::None), "BoostItemCount_None");
+    EXPECT_EQ(items::find(ItemType::Bomb)->area, items::ItemArea::Diamond);
+    EXPECT_EQ(items::find(ItemType::Bomb)->reach, 3);
+    EXPECT_EQ(items::find(ItemType::Horizontal)->area, items::ItemArea::Row);
+
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    for (const items::ItemInfo& item : items::kItems) {
+        SCOPED_TRACE(item.key);
+        ASSERT_NE(assets::iconNamed(item.icon), assets::Icon::Count);
+        const std::string button = paths::itemButton(item.kind);
+        EXPECT_EQ(game.label(button + "/Name"), texts::get(item.name));
+        const auto* icon = game.get(button + "/Icon").getComponent<engine::Image>();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon->picture(), nullptr);
+        EXPECT_EQ(game.label(button + "/Count"), std::to_string(item.perGame));
+        EXPECT_EQ(GuardedPrefs::GetInt(BoostItem::CountKey(item.kind), -1), item.perGame);
+    }
 }
 
 }  // namespace
