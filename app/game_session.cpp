@@ -14,6 +14,7 @@
 #include "scene/game_scene.hpp"
 #include "services/advertising_package.hpp"
 #include "services/house_ad_network.hpp"
+#include "services/score_store.hpp"
 #include "services/video_ad_sdk.hpp"
 
 namespace app {
@@ -114,6 +115,10 @@ void quitGame(Game& game) {
 void savePreferences() {
     if (!engine::prefs().save()) {
         engine::logWarning("some preferences could not be saved");
+    }
+    // Ranking rows a full disk kept back share the file, and its last chance.
+    if (!ScoreStore::Current().SavePending()) {
+        engine::logWarning("some ranking rows could not be saved");
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/game_session.hpp"
 #include "app/options.hpp"
+#include "common/texts.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/runtime.hpp"
@@ -94,11 +95,11 @@ int start(const app::Options& options) {
     }
     shape = options.windowSize.value_or(shape);
     const bool measuredPixels = measured.pixelWidth > 0 && measured.pixelHeight > 0;
-    run->window =
-        sdl::DesktopWindow::open("컬러볼", measuredPixels ? measured.pixelWidth : shape.width,
-                                 measuredPixels ? measured.pixelHeight : shape.height,
-                                 sdl::CanvasView::canvasHeightFor(shape.width, shape.height),
-                                 sdl::DesktopWindow::Sizing::Caller);
+    run->window = sdl::DesktopWindow::open(
+        texts::get(TextKey::GameTitle), measuredPixels ? measured.pixelWidth : shape.width,
+        measuredPixels ? measured.pixelHeight : shape.height,
+        sdl::CanvasView::canvasHeightFor(shape.width, shape.height),
+        sdl::DesktopWindow::Sizing::Caller);
     if (!run->window) {
         return app::kExitFailure;
     }
