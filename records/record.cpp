@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/modes.hpp"
 #include "engine/random.hpp"
 #include "records/verifier.hpp"
 
@@ -309,7 +310,7 @@ Decoded decode(std::span<const std::uint8_t> bytes) {
     }
     Record record;
     const std::uint8_t mode = r.byte();
-    if (mode > 3) {
+    if (modes::find(mode) == nullptr) {
         r.fail("mode " + std::to_string(mode) + " does not exist");
     }
     record.mode = mode;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "common/modes.hpp"
 #include "core/play.hpp"
 #include "core/rules.hpp"
 #include "core/saturating.hpp"
@@ -22,8 +23,9 @@ enum class Phase { before, running, over, left };
 // One game replayed with the rules alone.
 class Replay {
   public:
-    explicit Replay(const Record& record)
-        : record_(record), colours_(core::colourCount(record.mode)), timed_(record.mode == 3) {}
+    // `mode` is the record's row of the mode table (the reader refuses numbers without one).
+    Replay(const Record& record, const modes::ModeInfo& mode)
+        : record_(record), colours_(mode.colours), timed_(modes::timed(mode)) {}
 
     // Plays every event; the first input that the game could not have made stops it.
     std::optional<std::string> run() {
@@ -275,7 +277,13 @@ Verification verify(std::span<const std::uint8_t> bytes) {
         v.message = "the record does not begin with the start of a game";
         return v;
     }
-    Replay replay(record);
+    const modes::ModeInfo* mode = modes::find(record.mode);
+    if (mode == nullptr) {
+        v.verdict = Verdict::damaged;
+        v.message = "damaged record: mode " + std::to_string(record.mode) + " does not exist";
+        return v;
+    }
+    Replay replay(record, *mode);
     const std::optional<std::string> fault = replay.run();
     v.score = replay.score();
     v.seed = replay.firstSeed();

@@ -35,10 +35,10 @@ bool readInt(std::string_view& text, int& out) {
 
 std::optional<engine::Vec2> scriptTarget(engine::Scene& scene, std::string_view target) {
     if (target == "item bomb") {
-        return centreOf(scene.find(paths::kBombItem));
+        return centreOf(scene.find(paths::itemButton(ItemType::Bomb)));
     }
     if (target == "item row") {
-        return centreOf(scene.find(paths::kHorizontalItem));
+        return centreOf(scene.find(paths::itemButton(ItemType::Horizontal)));
     }
     if (!target.starts_with("cell ")) {
         return std::nullopt;

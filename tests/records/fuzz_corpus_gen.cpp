@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/modes.hpp"
 #include "core/play.hpp"
 #include "core/rules.hpp"
 #include "records/record.hpp"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         start.seed = 100 + static_cast<std::uint64_t>(mode);
         r.events.push_back(start);
         engine::RandomStream draws(start.seed);
-        core::Board board = records::dealBoard(draws, core::colourCount(mode));
+        core::Board board = records::dealBoard(draws, modes::find(mode)->colours);
         std::int64_t frame = 0;
         const core::Move moves[] = {{core::Move::Kind::Bomb, {5, 0}},
                                     {core::Move::Kind::Row, {0, 1}},
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
             r.events.push_back(e);
             // The incoming columns are left empty here: the verifier's draws make them, so the
             // trailer of these seeds may not match; they seed the reader and the replay alike.
-            const core::Outcome out = core::play(board, m, core::colourCount(mode), {});
+            const core::Outcome out = core::play(board, m, modes::find(mode)->colours, {});
             board = out.board;
             r.finalScore += out.points;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/modes.hpp"
 #include "core/play.hpp"
 #include "core/rules.hpp"
 #include "core/saturating.hpp"
@@ -52,7 +53,7 @@ struct HandGame {
     bool over = false;
 
     explicit HandGame(std::int32_t mode = 0, std::uint64_t seed = kSeed)
-        : colours(core::colourCount(mode)), draws(seed) {
+        : colours(modes::find(mode)->colours), draws(seed) {
         record.mode = mode;
         record.gameId = 77;
         record.events.push_back(start(seed));

@@ -100,10 +100,10 @@ const std::vector<ScriptedGame>& scriptedGames() {
          GameMode::GameMode_Normal,
          [](GameFixture& game) {
              playGroups(game, 3);
-             useItem(game, paths::kBombItem, 5, 7);
+             useItem(game, paths::itemButton(ItemType::Bomb), 5, 7);
              pauseFor(game, 40);
-             useItem(game, paths::kHorizontalItem, 3, 2);
-             useItem(game, paths::kBombItem, 0, 0);
+             useItem(game, paths::itemButton(ItemType::Horizontal), 3, 2);
+             useItem(game, paths::itemButton(ItemType::Bomb), 0, 0);
              playGroups(game, 5);
              pressL(game);
          },
@@ -113,11 +113,12 @@ const std::vector<ScriptedGame>& scriptedGames() {
          [](GameFixture& game) {
              game.step(kAdReadyFrames);
              for (int i = 0; i < 3; ++i) {
-                 useItem(game, paths::kBombItem, 1 + 4 * i, 0);  // row 0 always has balls
+                 useItem(game, paths::itemButton(ItemType::Bomb), 1 + 4 * i,
+                         0);  // row 0 always has balls
              }
-             game.tap(paths::kBombItem);  // none left: the offer
+             game.tap(paths::itemButton(ItemType::Bomb));  // none left: the offer
              watchOffer(game);
-             useItem(game, paths::kBombItem, 2, 0);
+             useItem(game, paths::itemButton(ItemType::Bomb), 2, 0);
              playGroups(game, 4);
              pressL(game);
          },
@@ -127,7 +128,8 @@ const std::vector<ScriptedGame>& scriptedGames() {
          [](GameFixture& game) {
              playGroups(game, 4);
              pauseFor(game, 50);
-             useItem(game, paths::kBombItem, 5, 7);  // 25 balls refill the countdown
+             useItem(game, paths::itemButton(ItemType::Bomb), 5,
+                     7);  // 25 balls refill the countdown
              playGroups(game, 3);
              game.stepUntil([] { return head() == EnumScreen::GAME_OVER; }, 120 * kSecond);
          },
@@ -137,11 +139,11 @@ const std::vector<ScriptedGame>& scriptedGames() {
          [](GameFixture& game) {
              game.step(kAdReadyFrames);
              for (int i = 0; i < 3; ++i) {
-                 useItem(game, paths::kBombItem, 1 + 4 * i, 0);
+                 useItem(game, paths::itemButton(ItemType::Bomb), 1 + 4 * i, 0);
              }
-             game.tap(paths::kBombItem);
+             game.tap(paths::itemButton(ItemType::Bomb));
              watchOffer(game);
-             useItem(game, paths::kBombItem, 6, 0);
+             useItem(game, paths::itemButton(ItemType::Bomb), 6, 0);
              game.step(2 * kSecond + 7);
              pressL(game);
          },
@@ -234,7 +236,7 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
         first.start();
         first.startMode(GameMode::GameMode_Normal);
         playGroups(first, 6);
-        useItem(first, paths::kHorizontalItem, 4, 1);
+        useItem(first, paths::itemButton(ItemType::Horizontal), 4, 1);
         first.tap(paths::kPauseButton);
         first.step(15);
         first.tap(paths::kPauseLeave);
