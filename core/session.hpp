@@ -10,15 +10,14 @@
 // advertisement refills, and the Time countdown counted in frames.
 namespace core {
 
-// The boost items: a new game hands out kItemsAtStart of each; once per kind and game a watched
-// advertisement adds kItemsPerReward, offered only when none of the kind is left.
+// The boost items a player holds: a new game hands out some of each (the item table says how
+// many); once per kind and game a watched advertisement adds more, offered only when none of
+// the kind is left.
 enum class ItemKind : std::uint8_t { Bomb = 0, Row = 1 };
 inline constexpr std::size_t kItemKinds = 2;
-inline constexpr std::int32_t kItemsAtStart = 3;
-inline constexpr std::int32_t kItemsPerReward = 10;
 
 struct ItemStock {
-    std::array<std::int32_t, kItemKinds> counts{kItemsAtStart, kItemsAtStart};
+    std::array<std::int32_t, kItemKinds> counts{};
     std::array<bool, kItemKinds> rewardTaken{};
 
     static constexpr std::size_t at(ItemKind kind) { return static_cast<std::size_t>(kind); }
@@ -32,11 +31,11 @@ struct ItemStock {
     // The outcome of the advertisement offered for `kind`: whether it granted the refill. The
     // offer exists only with none held and the reward not yet taken; a skipped one grants
     // nothing and stays offered.
-    constexpr bool reward(ItemKind kind, bool watched) {
+    constexpr bool reward(ItemKind kind, bool watched, std::int32_t perReward) {
         if (counts[at(kind)] > 0 || rewardTaken[at(kind)] || !watched) {
             return false;
         }
-        counts[at(kind)] += kItemsPerReward;
+        counts[at(kind)] += perReward;
         rewardTaken[at(kind)] = true;
         return true;
     }

@@ -178,14 +178,14 @@ void GameModeManager::continueGame() {
 
     // The saved game's record goes on, its new columns drawn from a seed of their own; the
     // items are the ones held now (a game played meanwhile may have changed them).
-    core::ItemStock items;
+    core::ItemStock held;
     for (const ItemType kind : {ItemType::Bomb, ItemType::Horizontal}) {
         const auto at = static_cast<std::size_t>(kind == ItemType::Bomb ? core::ItemKind::Bomb
                                                                         : core::ItemKind::Row);
-        items.counts[at] = GuardedPrefs::GetInt(BoostItem::CountKey(kind), 0);
-        items.rewardTaken[at] = GuardedPrefs::GetInt(BoostItem::RewardKey(kind), 0) != 0;
+        held.counts[at] = GuardedPrefs::GetInt(BoostItem::CountKey(kind), 0);
+        held.rewardTaken[at] = GuardedPrefs::GetInt(BoostItem::RewardKey(kind), 0) != 0;
     }
-    GameRecorder::Instance().resumeSaved(saved.SaveRecord(), items);
+    GameRecorder::Instance().resumeSaved(saved.SaveRecord(), held);
     ColoredBallManager::Instance().InitBalls();
     MiddlePanelManager::Instance().RudeSpawn(info.current_balls_);
     saved.reset();

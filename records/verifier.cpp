@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "common/items.hpp"
 #include "common/modes.hpp"
 #include "core/play.hpp"
 #include "core/rules.hpp"
@@ -19,6 +20,11 @@ namespace {
 constexpr std::uint32_t kMostHeldFrames = 10 * 60 * 30;
 
 enum class Phase { before, running, over, left };
+
+// The item table's row of a kind the record names (0 the bomb, 1 the row item).
+const items::ItemInfo& itemRow(core::ItemKind kind) {
+    return *items::find(kind == core::ItemKind::Bomb ? ItemType::Bomb : ItemType::Horizontal);
+}
 
 // One game replayed with the rules alone.
 class Replay {
@@ -59,6 +65,8 @@ class Replay {
                 }
                 firstSeed_ = e.seed;
                 items_ = {};
+                items_.counts = {itemRow(core::ItemKind::Bomb).perGame,
+                                 itemRow(core::ItemKind::Row).perGame};
                 freshBoard(e);
                 return std::nullopt;
             case EventKind::group:
@@ -69,7 +77,8 @@ class Replay {
                 if (phase_ != Phase::running) {
                     return "an advertisement reward outside a game";
                 }
-                items_.reward(static_cast<core::ItemKind>(e.item), e.watched);
+                items_.reward(static_cast<core::ItemKind>(e.item), e.watched,
+                              itemRow(static_cast<core::ItemKind>(e.item)).perReward);
                 rewardSinceAnchor_ = true;
                 return std::nullopt;
             case EventKind::tick:
