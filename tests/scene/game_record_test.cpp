@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "board/board_cursor.hpp"
+#include "board/colored_ball.hpp"
+#include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
 #include "engine/input.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
@@ -20,6 +26,7 @@
 #include "scene/scene_paths.hpp"
 #include "services/score_store.hpp"
 #include "tests/scene/game_fixture.hpp"
+#include "ui/board_preview.hpp"
 #include "ui/screen_stack_controller.hpp"
 
 namespace {
@@ -274,6 +281,62 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
         }
     }
     EXPECT_EQ(records::verify(records::encode(edited)).verdict, records::Verdict::mismatch);
+}
+
+// The balls of the grid, by identity.
+std::set<const ColoredBall*> ballsOnBoard() {
+    std::set<const ColoredBall*> balls;
+    const BallGrid* grid = ColoredBallManager::Instance().CurrentBalls();
+    for (const auto& column : *grid) {
+        for (const auto& cell : column) {
+            if (const ColoredBall* ball = cell.get()) {
+                balls.insert(ball);
+            }
+        }
+    }
+    return balls;
+}
+
+// The preview and the tap go the same way to the rules: with no item, the bomb and the row item
+// armed, the balls the preview rings are exactly the balls the tap then removes.
+TEST(TapPath, ThePreviewRingsTheBallsTheTapRemoves) {
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Normal);
+    struct Case {
+        const char* name;
+        std::optional<ItemType> item;
+        int column;
+        int row;
+    };
+    const auto group = game.findGroup();
+    ASSERT_FALSE(group.empty());
+    const std::vector<Case> cases = {{"group", std::nullopt, group[0].first, group[0].second},
+                                     {"bomb at the edge", ItemType::Bomb, 0, 1},
+                                     {"bomb", ItemType::Bomb, 5, 4},
+                                     {"row", ItemType::Horizontal, 7, 2}};
+    for (const Case& c : cases) {
+        if (c.item) {
+            game.tap(paths::itemButton(*c.item));
+            game.step();
+        }
+        const std::vector<BoardCell> previewed =
+            BoardPreview::cellsFor(ColoredBallManager::Instance(), {c.column, c.row});
+        std::set<const ColoredBall*> expected;
+        for (const BoardCell cell : previewed) {
+            expected.insert(game.ballAt(cell.column, cell.row));
+        }
+        const std::set<const ColoredBall*> before = ballsOnBoard();
+        ASSERT_TRUE(game.tapBall(c.column, c.row)) << c.name;
+        game.waitUntilBoardIdle();
+        game.step(25);
+        std::set<const ColoredBall*> removed;
+        const std::set<const ColoredBall*> after = ballsOnBoard();
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                            std::inserter(removed, removed.begin()));
+        EXPECT_EQ(removed, expected) << c.name;
+        EXPECT_GE(removed.size(), 2u) << c.name;
+    }
 }
 
 std::vector<ScoreEntry> easyRows() {
