@@ -18,6 +18,7 @@ enum class Id {
     Ads,
     Verify,
     RecordTo,
+    Replay,
     Help,
     Version
 };
@@ -39,6 +40,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {"--ads", Id::Ads, true},
     {"--verify", Id::Verify, true},
     {"--record-to", Id::RecordTo, true},
+    {"--replay", Id::Replay, true},
     {"--verbose", Id::Verbose, false},
     {"--help", Id::Help, false},
     {"-h", Id::Help, false},
@@ -106,6 +108,8 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
             return setPath(options.verify);
         case Id::RecordTo:
             return setPath(options.recordTo);
+        case Id::Replay:
+            return setPath(options.replay);
         case Id::Seed: {
             std::uint64_t seed = 0;
             if (!parseUnsigned(value, seed)) {
@@ -258,6 +262,8 @@ Options:
                      does not, 2 when RECORD is no record this build reads
   --record-to DIR    keep the record of every finished game in DIR (one file per game,
                      named by its id), for --verify or to share the game
+  --replay RECORD    play the game record RECORD back at its own pace, its moves shown on
+                     the board (nothing is stored or ranked; with --frames, offscreen)
   --verbose          also log information lines (the default is warnings and errors;
                      COLORBALLS_LOG=error|warning|info chooses too)
   -h, --help         show this help and exit

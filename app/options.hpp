@@ -33,6 +33,7 @@ struct Options {
     AdsSource ads = AdsSource::House;       // --ads house|none
     std::optional<std::string> verify;      // --verify RECORD: check a game record, then exit
     std::optional<std::string> recordTo;    // --record-to DIR: keep finished games' records
+    std::optional<std::string> replay;      // --replay RECORD: play a record back
     bool verbose = false;                   // --verbose: information lines too
     bool help = false;
     bool version = false;

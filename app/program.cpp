@@ -21,6 +21,8 @@
 #include "engine/asset_queue.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/data_dir.hpp"
+#include "engine/prefs/memory_pref_store.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
 #include "engine/sdl/input_script.hpp"
@@ -31,8 +33,12 @@
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
 #include "flow/game_recorder.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "records/record.hpp"
 #include "records/verifier.hpp"
+#include "scene/record_replay.hpp"
 #include "scene/script_targets.hpp"
+#include "ui/how_to_play.hpp"
 
 namespace app {
 namespace {
@@ -46,13 +52,34 @@ WindowSize windowSizeFor(const Options& options) {
 
 using DataDir = std::optional<std::filesystem::path>;
 
+// The record --replay plays back, read before anything else starts.
+std::optional<records::Record>& replayRecord() {
+    static std::optional<records::Record> record;
+    return record;
+}
+
+// Reads a record file, at most one byte more than a record may hold.
+std::vector<std::uint8_t> readRecordFile(const std::string& path, bool& readable) {
+    std::ifstream in(path, std::ios::binary);
+    readable = static_cast<bool>(in);
+    std::vector<std::uint8_t> bytes(records::kMaxRecordBytes + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 // The desktop's game: its advertisements, the preference store in the data directory, and the
 // pictures and sounds made on the worker thread of `assets`, so no frame waits for them, the
 // sounds kept in the cache directory for the next start.
 Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
                       const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets) {
     chooseAds(options.ads);
-    if (dataDir) {
+    if (replayRecord()) {
+        // A replay touches none of the player's data: its store lives in memory, and the first
+        // start's guide stays shut.
+        engine::installPrefs(std::make_unique<engine::MemoryPrefStore>());
+        GuardedPrefs::SetInt(FirstStartGuide::kShownKey, 1);
+    } else if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
@@ -60,21 +87,23 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
     if (options.recordTo) {
         GameRecorder::Instance().keepFinishedIn(std::filesystem::path(*options.recordTo));
     }
-    return startGame(options.seed, parts, view, std::move(assets),
-                     engine::defaultCacheDir("colorballs"));
+    Game game = startGame(options.seed, parts, view, std::move(assets),
+                          engine::defaultCacheDir("colorballs"));
+    if (replayRecord()) {
+        game.runtime->scene().createRoot("Replay").addComponent<RecordReplay>(*replayRecord());
+    }
+    return game;
 }
 
 // --verify: reads at most one byte more than a record may hold, so a huge file is refused
 // without being read whole.
 int verifyRecordFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    bool readable = false;
+    const std::vector<std::uint8_t> bytes = readRecordFile(path, readable);
+    if (!readable) {
         std::fprintf(stderr, "colorballs: %s: cannot be read\n", path.c_str());
         return records::exitStatus(records::Verdict::damaged);
     }
-    std::vector<std::uint8_t> bytes(records::kMaxRecordBytes + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     const records::Verification v = records::verify(bytes);
     if (v.verdict == records::Verdict::damaged) {
         std::fprintf(stderr, "colorballs: %s: %s\n", path.c_str(), v.message.c_str());
@@ -199,6 +228,16 @@ int runProgram(const Options& options, const ProgramParts& parts) {
     std::optional<sdl::ScriptedInput> script;
     if (!loadScript(options, script)) {
         return kExitUsage;
+    }
+    if (options.replay) {
+        bool readable = false;
+        const records::Decoded decoded = records::decode(readRecordFile(*options.replay, readable));
+        if (!decoded.record) {
+            std::fprintf(stderr, "colorballs: %s: %s\n", options.replay->c_str(),
+                         readable ? decoded.error.c_str() : "cannot be read");
+            return kExitUsage;
+        }
+        replayRecord() = decoded.record;
     }
     const DataDir dataDir = resolveDataDir(options.dataDir);
     // Held until the quit path has saved the store.

@@ -80,7 +80,8 @@ GameIdentity GameRecorder::beginGame(std::int32_t mode) {
 }
 
 void GameRecorder::continueAfterAd() {
-    const std::uint64_t seed = engine::Random::nextBoardSeed();
+    const std::uint64_t seed = nextBoardSeed_.value_or(engine::Random::nextBoardSeed());
+    nextBoardSeed_.reset();
     if (recording_ && over_) {
         records::Event e = at(frameNow(), records::EventKind::continued);
         e.seed = seed;
@@ -113,6 +114,14 @@ void GameRecorder::resumeSaved(std::span<const std::uint8_t> saved, const core::
         frameBase_ = 0;
     }
     sessionStart_ = std::max<std::int64_t>(0, engine::Time::frameCount());
+    addResume(seed, items);
+}
+
+void GameRecorder::resumeInPlace(std::uint64_t seed, const core::ItemStock& items) {
+    addResume(seed, items);
+}
+
+void GameRecorder::addResume(std::uint64_t seed, const core::ItemStock& items) {
     over_ = false;
     left_ = false;
     endReported_ = false;
@@ -197,7 +206,7 @@ bool GameRecorder::ended(std::int32_t score, const core::Board& board) {
     if (recording_) {
         keepFinished();
     }
-    return true;
+    return !rankNothing_;
 }
 
 std::vector<std::uint8_t> GameRecorder::left(std::int32_t score, const core::Board& board) {

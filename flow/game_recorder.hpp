@@ -46,6 +46,12 @@ class GameRecorder {
     // `items` are the items held now.
     void resumeSaved(std::span<const std::uint8_t> saved, const core::ItemStock& items);
 
+    // For a replay of a record: the next continue draws its board from `seed`; a saved game goes
+    // on at once, in the same run, from `seed` with the items given; nothing is ranked.
+    void setNextBoardSeed(std::uint64_t seed) { nextBoardSeed_ = seed; }
+    void resumeInPlace(std::uint64_t seed, const core::ItemStock& items);
+    void rankNothing() { rankNothing_ = true; }
+
     // Inputs, while a game is recorded.
     void move(const core::Move& move);
     void reward(ItemType item, bool watched);
@@ -97,8 +103,11 @@ class GameRecorder {
     // Seeds the board's random source and the shakes for a board of `seed`.
     static void seedBoard(std::uint64_t seed);
     void keepFinished();
+    void addResume(std::uint64_t seed, const core::ItemStock& items);
 
     std::optional<GameIdentity> next_;
+    std::optional<std::uint64_t> nextBoardSeed_;
+    bool rankNothing_ = false;
     records::Record record_;
     bool recording_ = false;
     bool over_ = false;

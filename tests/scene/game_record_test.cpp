@@ -23,6 +23,7 @@
 #include "persistence/guarded_prefs.hpp"
 #include "records/record.hpp"
 #include "records/verifier.hpp"
+#include "scene/record_replay.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/score_store.hpp"
 #include "tests/scene/game_fixture.hpp"
@@ -217,8 +218,22 @@ TEST_P(RecordedGames, ReplayToTheScoreTheGameEndedWithAndAChangedEventFails) {
     EXPECT_EQ(v.mode, static_cast<std::int32_t>(GetParam().mode));
     EXPECT_EQ(v.gameId, recorder.gameId());
 
+    // Played back in a fresh scene, the record makes itself again, byte for byte.
+    const records::Record original = recorder.record();
+    {
+        GameFixture replay({.houseAds = true});
+        const RecordReplay& player =
+            replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
+        replay.start();
+        ASSERT_TRUE(
+            replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
+                             static_cast<int>(original.events.back().frame) + 200));
+        EXPECT_EQ(GameRecorder::Instance().record(), original);
+    }
+
     // The first move tapped another cell: the replay goes another way.
-    records::Record changed = recorder.record();
+    const records::Record& recorded = original;
+    records::Record changed = recorded;
     for (records::Event& e : changed.events) {
         if (e.kind == records::EventKind::group || e.kind == records::EventKind::bomb ||
             e.kind == records::EventKind::row) {
@@ -273,8 +288,21 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
     EXPECT_EQ(v.verdict, records::Verdict::ok) << v.message;
     EXPECT_EQ(v.score, ScoreManager::Instance().Score());
 
+    // Played back in one run, the leave and the resume included, it makes itself again.
+    const records::Record original = record;
+    {
+        GameFixture replay;
+        const RecordReplay& player =
+            replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
+        replay.start();
+        ASSERT_TRUE(
+            replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
+                             static_cast<int>(original.events.back().frame) + 200));
+        EXPECT_EQ(GameRecorder::Instance().record(), original);
+    }
+
     // A saved board other than the one the moves make is refused.
-    records::Record edited = record;
+    records::Record edited = original;
     for (records::Event& e : edited.events) {
         if (e.kind == records::EventKind::leave) {
             e.digest ^= 1;
