@@ -74,6 +74,10 @@ ScoreDatabase::~ScoreDatabase() {
     insert_.reset();
     erase_.reset();
     replace_.reset();
+    // Its rows into the file, as the preference store does it: only from a log that checks out.
+    if (check_ && !readOnly_ && check_->full().empty()) {
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -429,6 +433,7 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
 std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune,
                                    std::string& error) {
     if (!usable(error)) {
+        damageReported_ = true;  // by the caller, with the row it keeps
         return 0;
     }
     if (readOnly_) {
