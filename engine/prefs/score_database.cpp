@@ -171,7 +171,8 @@ bool ScoreDatabase::follow(std::string& why) {
     readOnly_ = file.readOnly;
     withoutGameIds_ = false;
     configure(busyTimeout_);
-    check_.emplace(check_->path());
+    const std::filesystem::path path = check_->path();  // emplace ends the old check first
+    check_.emplace(path);
     if (!ensureTable()) {
         why = "the new file has no usable score table";
         return false;
