@@ -91,7 +91,7 @@ void buildModeButtons(const ScreenContext& ctx, engine::GameObject& frame, float
         addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}), kModeNames[index],
                  {50.0f, palette::kTextOnButton});
         addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}), kModeHints[index],
-                 {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
+                 {30.0f, palette::kTextOnButton});
         // Filled with the mode's best score whenever the menu shows it.
         addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}), "최고 점수\n",
                  {34.0f, palette::kTextOnButton});

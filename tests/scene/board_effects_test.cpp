@@ -112,7 +112,9 @@ TEST(BoardEffects, ThePointsOfARemovalAreSizedByTheCellAndRiseWithinTheBoard) {
         const std::string first = std::string(paths::kScorePopups) + "/Points1";
         auto& label = *game.get(first).getComponent<engine::TextLabel>();
         // The same share of a cell as on the phone's board, with its dark outline.
-        EXPECT_NEAR(label.fontSize() / cell, 0.775f, 0.001f);
+        // (or the scene's smallest text size, where the board is small).
+        EXPECT_NEAR(label.fontSize(), std::max(0.775f * cell, game.scene().minimumFontSize()),
+                    0.01f);
         EXPECT_NEAR(game.get(first).rect()->size().x / cell, 320.0f / FieldManager::kReferenceCell,
                     0.001f);
         EXPECT_GT(label.outlineWidth(), 0.0f);
