@@ -26,7 +26,7 @@ LAYERS = [
     ["core", "assets"],
     ["common"],
     ["engine/web"],
-    ["engine/sdl", "engine/prefs"],
+    ["engine/sdl", "engine/prefs", "engine/net"],
     ["engine"],
 ]
 
@@ -35,7 +35,7 @@ BACKENDS = {"engine/sdl", "engine/web"}
 BACKEND_USERS = {"app", "engine/web"}
 
 # Folders of the tree that hold no game code.
-NOT_GAME = {"tests", "bench", "build", "cmake", "data", "docs", "scripts"}
+NOT_GAME = {"tests", "bench", "build", "cmake", "data", "docs", "po", "scripts"}
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".hpp.in", ".cpp.in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
