@@ -78,7 +78,7 @@ const Screen kScreens[] = {
     {"item hint",
      "20 tap Canvas/HowToPlay/Card/Close\n40 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
      "75 tap Canvas/Game/Bottom/Frame/Bomb\n",
-     90, "Canvas/Game/"},
+     90, "Canvas/Game/ItemHint/"},
     {"points of a bomb",
      "20 tap Canvas/HowToPlay/Card/Close\n40 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
      "75 tap Canvas/Game/Bottom/Frame/Bomb\n80 tap 540 CY\n",

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/colored_ball.hpp"
@@ -163,6 +164,26 @@ TEST(BoardEffects, ThePreviewsPointsLieBesideTheAreaTheyPreviewAndOnTheBoard) {
                 EXPECT_FALSE(overlaps(pill, ball))
                     << "over the ball at " << c.column << "," << c.row;
             }
+        }
+    }
+}
+
+TEST(BoardEffects, TheFirstItemHintLiesOffTheBoardAtEveryShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        GameFixture game({.aspect = shape.aspect});
+        game.start();
+        game.startMode(GameMode::GameMode_Time);
+        game.tap(paths::kBombItem);
+        ASSERT_TRUE(game.shown(paths::kItemHint));
+        const engine::Rect hint = game.get(paths::kItemHint).rect()->worldRect();
+        EXPECT_FALSE(overlaps(hint, boardRect()));
+        const engine::Vec2 canvas = game.scene().canvasSize();
+        EXPECT_TRUE(inside(hint, {0.0f, 0.0f, canvas.x, canvas.y}));
+        // Nor over the pause button or the countdown.
+        for (std::string_view path : {paths::kPauseButton, paths::kTimeLabel,
+                                      std::string_view("Canvas/Game/Top/Frame/Time/Clock")}) {
+            EXPECT_FALSE(overlaps(hint, game.get(path).rect()->worldRect())) << path;
         }
     }
 }
