@@ -245,6 +245,33 @@ TEST(GameFeel, HowToPlayOpensByItselfOnlyOnTheVeryFirstStartAndClosesByTheBackKe
     EXPECT_EQ(head(), EnumScreen::NONE);
 }
 
+TEST(GameFeel, TheHowToPlayPanelTakesNoTapWhileItSlidesAwayButTheSettingsPanelHoldsThem) {
+    GameFixture game({.firstStart = true});
+    game.start();
+    game.step(14);
+    ASSERT_EQ(head(), EnumScreen::HOW_TO_PLAY);
+    // The frame after its close button, the panel is still sliding away over the menu; a tap
+    // on the settings button it uncovers opens the settings.
+    game.tap(paths::kHowToPlayClose);
+    EXPECT_TRUE(game.shown(paths::kHowToPlay));
+    game.tap(paths::kSettingsButton);
+    EXPECT_EQ(head(), EnumScreen::SETTINGS);
+    game.step(14);
+    // Its close button on the card taken away, nothing of it can be tapped either.
+    game.tap(paths::kSettingsClose);
+    EXPECT_EQ(head(), EnumScreen::NONE);
+    // The settings panel keeps the taps of its twelve frames of sliding out.
+    game.tap(paths::kHowToPlayButton);
+    EXPECT_EQ(head(), EnumScreen::NONE);
+    game.step(12);
+    game.tap(paths::kHowToPlayButton);
+    EXPECT_EQ(head(), EnumScreen::HOW_TO_PLAY);
+    // Opened again, it takes taps as before.
+    game.step(14);
+    game.tap(paths::kHowToPlayNext);
+    EXPECT_TRUE(game.shown(std::string(paths::kHowToPlayPages) + "/Page2"));
+}
+
 // The entry of the object at `path` in the scene dump.
 engine::sdl::DumpEntry dumped(GameFixture& game, std::string_view path) {
     for (engine::sdl::DumpEntry& entry : engine::sdl::collectSceneDump(game.scene())) {
