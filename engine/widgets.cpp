@@ -91,6 +91,12 @@ void Selectable::setInteractable(bool interactable) {
     markVisualChange();
 }
 
+void Selectable::setHovered(bool hovered) {
+    if (hovered_ != hovered) {
+        hovered_ = hovered;
+        markVisualChange();
+    }
+}
 void Selectable::setPressed(bool pressed) {
     if (pressed == pressed_) {
         return;
