@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "assets/color.hpp"
+#include "common/modes.hpp"
 
 // The game's colours, in one place so every screen shares one look: a deep blue night
 // background, white cards for panels and dialogs, and vivid balls and buttons on top.
@@ -64,10 +65,10 @@ constexpr Color pressed(Color c) {
     return shade(c, -0.16f);
 }
 
-// One colour per mode, in `GameMode` order: Easy, Normal, Hard, Time; white labels and marks
-// read on each.
-inline constexpr std::array<Color, 4> kModeColors = {rgb(0x16774A), rgb(0x2156EE), rgb(0xC61C21),
-                                                     rgb(0xA35800)};
+// A mode's colour (its row of the mode table holds it); white labels and marks read on each.
+constexpr Color modeColor(const modes::ModeInfo& mode) {
+    return rgb(mode.colour);
+}
 
 // The six ball colours, by colour number. They stay apart for the common kinds of colour
 // blindness too; each ball also carries its own mark.
