@@ -174,7 +174,7 @@ TEST(BoardEffects, TheFirstItemHintLiesOffTheBoardAtEveryShape) {
         GameFixture game({.aspect = shape.aspect});
         game.start();
         game.startMode(GameMode::GameMode_Time);
-        game.tap(paths::kBombItem);
+        game.tap(paths::itemButton(ItemType::Bomb));
         ASSERT_TRUE(game.shown(paths::kItemHint));
         const engine::Rect hint = game.get(paths::kItemHint).rect()->worldRect();
         EXPECT_FALSE(overlaps(hint, boardRect()));

@@ -147,7 +147,7 @@ TEST(GameFeel, ATimeRefillShowsItsSecondsUnderTheCountdownWhileItPulses) {
 
     // A bomb in the middle clears 25 balls: their seconds, as far as the ceiling lets them.
     limit.RemainingTime(40);
-    game.tap(paths::kBombItem);
+    game.tap(paths::itemButton(ItemType::Bomb));
     ASSERT_TRUE(game.tapBall(5, 7));
     const std::int32_t added = limit.RemainingTime() - 40;
     ASSERT_GT(added, 0);
