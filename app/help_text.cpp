@@ -8,6 +8,19 @@
 namespace app {
 namespace {
 
+// Appends every part to `out`; one piece at a time, with no temporary strings in between.
+template <typename... Parts>
+void append(std::string& out, const Parts&... parts) {
+    (out.append(std::string_view(parts)), ...);
+}
+
+template <typename... Parts>
+std::string concat(const Parts&... parts) {
+    std::string out;
+    append(out, parts...);
+    return out;
+}
+
 // A named entry of --help and the manual: a key, a variable, a file or an exit status.
 struct HelpEntry {
     HelpText name;
@@ -272,7 +285,7 @@ void appendEntry(std::string& out, std::string_view name, std::string_view descr
 std::string optionHeading(const OptionRow& row) {
     std::string heading;
     if (!row.shortName.empty()) {
-        heading += std::string(row.shortName) + ", ";
+        append(heading, row.shortName, ", ");
     }
     heading += row.name;
     if (!row.value.empty()) {
@@ -335,7 +348,8 @@ std::string roffLines(std::string_view text) {
         first = false;
         out += roff(line);
     }
-    return out + "\n";
+    out += '\n';
+    return out;
 }
 
 std::string capitalised(std::string text) {
@@ -347,19 +361,19 @@ std::string capitalised(std::string text) {
 
 std::string roffOptionHeading(const OptionRow& row) {
     if (!row.shortName.empty()) {
-        return ".BR " + roff(row.shortName) + " \", \" " + roff(row.name) + "\n";
+        return concat(".BR ", roff(row.shortName), " \", \" ", roff(row.name), "\n");
     }
     if (row.value.empty()) {
-        return ".B " + roff(row.name) + "\n";
+        return concat(".B ", roff(row.name), "\n");
     }
-    return ".BI " + roff(row.name) + " \" " + roff(row.value) + "\"\n";
+    return concat(".BI ", roff(row.name), " \" ", roff(row.value), "\"\n");
 }
 
 void appendManualEntries(std::string& out, std::span<const HelpEntry> entries, Language language,
                          bool italicNames) {
     for (const HelpEntry& entry : entries) {
         out += ".TP\n";
-        out += (italicNames ? ".I " : ".B ") + roff(pick(entry.name, language)) + "\n";
+        append(out, italicNames ? ".I " : ".B ", roff(pick(entry.name, language)), "\n");
         out += roffLines(capitalised(std::string(pick(entry.description, language))));
     }
 }
@@ -401,66 +415,66 @@ Language localeLanguage() {
 }
 
 std::string usageText(std::string_view program, Language language) {
-    const auto text = [language](const HelpText& t) { return std::string(pick(t, language)); };
-    std::string out = text(kWording.usage) + ": " +
-                      std::string(program.empty() ? "colorballs" : program) + " [" +
-                      text(kWording.optionsWord) + "]\n\n" + text(kWording.summary) + "\n";
+    const auto text = [language](const HelpText& t) { return pick(t, language); };
+    std::string out =
+        concat(text(kWording.usage), ": ", program.empty() ? "colorballs" : program, " [",
+               text(kWording.optionsWord), "]\n\n", text(kWording.summary), "\n");
     for (std::size_t s = 0; s < std::size(kSectionTitles); ++s) {
-        out += "\n" + text(kSectionTitles[s]) + ":\n";
+        append(out, "\n", text(kSectionTitles[s]), ":\n");
         for (const OptionRow& row : optionTable()) {
             if (static_cast<std::size_t>(row.section) == s) {
                 appendEntry(out, optionHeading(row), optionDescription(row, language));
             }
         }
     }
-    out += "\n" + text(kWording.keys) + ":\n";
+    append(out, "\n", text(kWording.keys), ":\n");
     appendEntries(out, kKeys, language);
     appendWrapped(out, pick(kPauseNote, language), 0, 0);
-    out += "\n" + text(kWording.environment) + ":\n";
+    append(out, "\n", text(kWording.environment), ":\n");
     appendEntries(out, kEnvironment, language);
-    out += "\n" + text(kWording.files) + ":\n";
+    append(out, "\n", text(kWording.files), ":\n");
     appendEntries(out, kFiles, language);
-    out += "\n" + text(kWording.exitStatus) + ":\n";
+    append(out, "\n", text(kWording.exitStatus), ":\n");
     appendEntries(out, kExitStatuses, language);
     return out;
 }
 
 std::string manualPage(Language language, std::string_view version, std::string_view date) {
-    const auto text = [language](const HelpText& t) { return std::string(pick(t, language)); };
-    const auto heading = [&](const HelpText& t) { return ".SH " + text(t) + "\n"; };
+    const auto text = [language](const HelpText& t) { return pick(t, language); };
     std::string out = "'\\\" -*- coding: UTF-8 -*-\n";
-    out += ".TH COLORBALLS 6 \"" + std::string(date) + "\" \"colorballs " + std::string(version) +
-           "\" \"Games\"\n";
-    out += heading(kManual.name) + "colorballs \\- " + roff(text(kManual.whatis)) + "\n";
-    out +=
-        heading(kManual.synopsis) + ".B colorballs\n.RI [ " + text(kWording.optionsWord) + " ]\n";
-    out += heading(kManual.description);
+    const auto heading = [&](const HelpText& t) { append(out, ".SH ", text(t), "\n"); };
+    append(out, ".TH COLORBALLS 6 \"", date, "\" \"colorballs ", version, "\" \"Games\"\n");
+    heading(kManual.name);
+    append(out, "colorballs \\- ", roff(text(kManual.whatis)), "\n");
+    heading(kManual.synopsis);
+    append(out, ".B colorballs\n.RI [ ", text(kWording.optionsWord), " ]\n");
+    heading(kManual.description);
     bool first = true;
     for (const HelpText& paragraph : kDescription) {
-        out += first ? "" : ".PP\n";
+        append(out, first ? "" : ".PP\n", roffLines(text(paragraph)));
         first = false;
-        out += roffLines(text(paragraph));
     }
-    out += heading(kManual.options);
+    heading(kManual.options);
     for (std::size_t s = 0; s < std::size(kSectionTitles); ++s) {
-        out += ".SS " + text(kSectionTitles[s]) + "\n";
+        append(out, ".SS ", text(kSectionTitles[s]), "\n");
         for (const OptionRow& row : optionTable()) {
             if (static_cast<std::size_t>(row.section) == s) {
-                out += ".TP\n" + roffOptionHeading(row) +
-                       roffLines(capitalised(optionDescription(row, language)));
+                append(out, ".TP\n", roffOptionHeading(row),
+                       roffLines(capitalised(optionDescription(row, language))));
             }
         }
     }
-    out += heading(kManual.keys);
+    heading(kManual.keys);
     appendManualEntries(out, kKeys, language, false);
-    out += ".PP\n" + roffLines(text(kPauseNote));
-    out += heading(kManual.environment);
+    append(out, ".PP\n", roffLines(text(kPauseNote)));
+    heading(kManual.environment);
     appendManualEntries(out, kEnvironment, language, false);
-    out += heading(kManual.files);
+    heading(kManual.files);
     appendManualEntries(out, kFiles, language, true);
-    out += heading(kManual.exitStatus);
+    heading(kManual.exitStatus);
     appendManualEntries(out, kExitStatuses, language, false);
-    out += heading(kManual.licence) + roffLines(text(kLicence));
+    heading(kManual.licence);
+    append(out, roffLines(text(kLicence)));
     return out;
 }
 

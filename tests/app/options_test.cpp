@@ -107,13 +107,17 @@ TEST(Options, CommandLineSkipsTheProgramName) {
 // section, with the short spelling beside the long one.
 TEST(Help, ListsEveryOptionOnceInEachLanguage) {
     for (Language language : {Language::Korean, Language::English}) {
-        const std::string help = "\n" + usageText("colorballs", language);
+        std::string help = "\n";
+        help += usageText("colorballs", language);
         for (const OptionRow& row : optionTable()) {
             std::string line = "\n  ";
             if (!row.shortName.empty()) {
-                line += std::string(row.shortName) + ", ";
+                line.append(row.shortName).append(", ");
             }
-            line += std::string(row.name) + (row.value.empty() ? "" : " " + std::string(row.value));
+            line += row.name;
+            if (!row.value.empty()) {
+                line.append(" ").append(row.value);
+            }
             const std::size_t at = help.find(line);
             EXPECT_NE(at, std::string::npos) << row.name;
             EXPECT_EQ(help.find(line, at + 1), std::string::npos) << row.name << " twice";
