@@ -2,6 +2,7 @@
 #include <string>
 
 #include "assets/palette.hpp"
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
@@ -153,8 +154,9 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
         addNode(game, "Bottom",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
-    buildItemButton(ctx, frame, "Bomb", -120.0f, assets::Icon::Bomb, "폭탄");
-    buildItemButton(ctx, frame, "Horizontal", 120.0f, assets::Icon::Horizontal, "가로 줄");
+    buildItemButton(ctx, frame, "Bomb", -120.0f, assets::Icon::Bomb, texts::get(TextKey::ItemBomb));
+    buildItemButton(ctx, frame, "Horizontal", 120.0f, assets::Icon::Horizontal,
+                    texts::get(TextKey::ItemHorizontal));
     scaleDesign(frame, ctx.scale);
 }
 

@@ -66,7 +66,7 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
         }
         return;
     }
-    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0},
+    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0, {}},
                                  std::move(ranked));
 }
 
