@@ -1,6 +1,7 @@
 #include "engine/application.hpp"
 
 #include <string>
+#include <utility>
 
 #include "engine/log.hpp"
 #include "engine/runtime.hpp"
@@ -38,7 +39,7 @@ void Application::quit() {
     }
 }
 
-bool Application::openUrl(std::string_view url) {
+bool Application::openUrl(std::string_view url, std::function<void()> notOpened) {
     if (!isWebAddress(url)) {
         std::string shown;
         for (char c : url.substr(0, 200)) {
@@ -52,7 +53,7 @@ bool Application::openUrl(std::string_view url) {
     if (runtime == nullptr) {
         return false;
     }
-    runtime->application().openWebAddress(std::string(url));
+    runtime->application().openWebAddress(std::string(url), std::move(notOpened));
     return true;
 }
 

@@ -19,7 +19,8 @@ namespace engine {
 // the platform's audio device and application services.
 //
 // One frame, step(delta), in this order:
-//  0. finished assets are handed over (AssetQueue::deliverReady);
+//  0. finished assets are handed over (AssetQueue::deliverReady), then the application
+//     services' reports (ApplicationServices::deliverReady);
 //  1. gather input (queued keys and taps become this frame's);
 //  2. advance time (frame 0 is at time 0; later frames add their delta);
 //  3. pending start steps;

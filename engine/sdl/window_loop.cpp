@@ -61,13 +61,16 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
     bool slept = false;
     bool ran = false;  // frames ran since the loop last slept
     // A finished asset wakes a sleeping loop, so it is shown in the next frame.
+    // So does an address that no program could open, so its notice shows.
     const Uint32 assetReady = SDL_RegisterEvents(1);
     if (assetReady != static_cast<Uint32>(-1)) {
-        runtime.assets().setWakeup([assetReady] {
+        const auto wakeup = [assetReady] {
             SDL_Event ready{};
             ready.type = assetReady;
             SDL_PushEvent(&ready);
-        });
+        };
+        runtime.assets().setWakeup(wakeup);
+        application.opener().setWakeup(wakeup);
     }
 
     while (frames.gather()) {
@@ -108,6 +111,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         }
     }
     runtime.assets().setWakeup({});
+    application.opener().setWakeup({});
     return frames.stats();
 }
 

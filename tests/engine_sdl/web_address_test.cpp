@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -66,10 +74,121 @@ TEST(WebAddress, HandsAcceptedAddressesToTheDesktopUnchangedAndLogsFailures) {
     EXPECT_EQ(lines[0].first, LogLevel::Warning);
 
     lines.clear();
-    answer = -1;  // the desktop could not open it
-    EXPECT_FALSE(opener.open("https://example.com/"));
+    answer = -1;  // the desktop could not open it: logged, and told, when the frame takes it
+    int told = 0;
+    EXPECT_FALSE(opener.open("https://example.com/", [&told] { ++told; }));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(opener.hasReady());
+    opener.deliverReady();
+    EXPECT_EQ(told, 1);
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].first, LogLevel::Error);
+    opener.deliverReady();
+    EXPECT_EQ(told, 1);
+}
+
+// A folder with stand-ins for xdg-open, and PATH set to it for the test.
+class DesktopOpener : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("colorballs-opener-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "bin");
+        const char* path = std::getenv("PATH");
+        savedPath_ = path != nullptr ? path : "";
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        std::filesystem::remove_all(folder_);
+    }
+
+    // An xdg-open that writes how many arguments it had and the first one, then exits with
+    // `status`.
+    void installOpener(int status) {
+        const std::filesystem::path script = folder_ / "bin" / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > '"
+                              << (folder_ / "args").string() << "'\nexit " << status << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    void usePath(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
+    std::string bin() const { return (folder_ / "bin").string(); }
+    std::string written() const {
+        std::ifstream in(folder_ / "args");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Delivers reports until one came or a few seconds passed.
+    static void deliverWithin(WebAddressOpener& opener, const int& told) {
+        for (int i = 0; i < 500 && told == 0; ++i) {
+            opener.deliverReady();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::filesystem::path folder_;
+    std::string savedPath_;
+};
+
+TEST_F(DesktopOpener, WithoutXdgOpenInPathTheGameIsToldAndTheErrorNamesTheAddress) {
+    std::vector<std::string> errors;
+    ScopedLogSink sink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(text);
+        }
+    });
+    usePath(bin() + ":/nonexistent");  // a PATH without any xdg-open
+    WebAddressOpener opener;
+    int told = 0;
+    EXPECT_FALSE(opener.open("https://colorballs.org/", [&told] { ++told; }));
+    EXPECT_EQ(told, 0);  // only in the frame that takes the report
+    opener.deliverReady();
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("https://colorballs.org/"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("xdg-open"), std::string::npos) << errors[0];
+}
+
+TEST_F(DesktopOpener, AnOpenerThatFailsIsReportedAndOneThatSucceedsIsNot) {
+    ScopedLogSink sink([](LogLevel, std::string_view) {});
+    usePath("relative/bin:" + bin());
+    installOpener(4);  // xdg-open's status when the action failed
+    {
+        WebAddressOpener opener;
+        int told = 0;
+        EXPECT_TRUE(opener.open("appstream://org.colorballs.Colorballs", [&told] { ++told; }));
+        deliverWithin(opener, told);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(written(), "1\nappstream://org.colorballs.Colorballs\n");
+    }
+    installOpener(0);
+    WebAddressOpener opener;
+    int told = 0;
+    // Shell syntax reaches the opener as one plain argument: no shell ever reads it.
+    const std::string address = "https://example.com/$(touch${IFS}x);`id`'\"";
+    EXPECT_TRUE(opener.open(address, [&told] { ++told; }));
+    for (int i = 0; i < 100 && written().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well past its exit
+    opener.deliverReady();
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(opener.hasReady());
+    EXPECT_EQ(written(), "1\n" + address + "\n");
+}
+
+TEST_F(DesktopOpener, FindsOnlyExecutableFilesInAbsoluteFolders) {
+    installOpener(0);
+    const std::string opener = bin() + "/xdg-open";
+    EXPECT_EQ(findProgram("xdg-open", "/nonexistent:" + bin()), opener);
+    EXPECT_EQ(findProgram("xdg-open", bin() + "/"), opener);
+    EXPECT_EQ(findProgram("xdg-open", "/nonexistent::."), "");
+    EXPECT_EQ(findProgram("xdg-open", ""), "");
+    std::filesystem::permissions(
+        opener, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(findProgram("xdg-open", bin()), "");  // not executable
+    std::filesystem::create_directories(folder_ / "dir" / "xdg-open");
+    EXPECT_EQ(findProgram("xdg-open", (folder_ / "dir").string()), "");  // a folder
 }
 
 }  // namespace
