@@ -19,13 +19,10 @@ class ApplicationServices {
     // component gets onApplicationQuit and the scene is torn down.
     virtual void quit() = 0;
     // Opens an address that isWebAddress accepted, without a shell. When no program could open
-    // it, `notOpened` (if any) runs later on the main thread, in deliverReady().
-    virtual void openWebAddress(const std::string& url, std::function<void()> notOpened) = 0;
-    // Step 0 of each frame: what the platform finished since the last frame is reported (the
-    // `notOpened` of an address no program could open runs here).
-    virtual void deliverReady() {}
-    // deliverReady() has something to report: a still window runs a frame for it.
-    virtual bool hasReady() const { return false; }
+    // it, `notOpened` is called with the reason, from any thread (Application::openUrl hands it
+    // to the main queue).
+    using NotOpened = std::function<void(std::string problem)>;
+    virtual void openWebAddress(const std::string& url, NotOpened notOpened) = 0;
     virtual void setTargetFrameRate(int framesPerSecond) = 0;
     virtual int targetFrameRate() const = 0;
     // false: the screen never dims or sleeps while the game runs.
@@ -37,20 +34,12 @@ class HeadlessApplication : public ApplicationServices {
     void quit() override { ++quitRequests; }
     // Every address is noted; with canOpenAddresses false none opens, as on a desktop without a
     // program for web addresses.
-    void openWebAddress(const std::string& url, std::function<void()> notOpened) override {
+    void openWebAddress(const std::string& url, NotOpened notOpened) override {
         openedAddresses.push_back(url);
         if (!canOpenAddresses && notOpened) {
-            notOpened_.push_back(std::move(notOpened));
+            notOpened("no program for web addresses");
         }
     }
-    void deliverReady() override {
-        std::vector<std::function<void()>> ready = std::move(notOpened_);
-        notOpened_.clear();
-        for (const auto& report : ready) {
-            report();
-        }
-    }
-    bool hasReady() const override { return !notOpened_.empty(); }
     void setTargetFrameRate(int fps) override { targetFps = fps; }
     int targetFrameRate() const override { return targetFps; }
     void setScreenSleepAllowed(bool allowed) override { screenSleepAllowed = allowed; }
@@ -60,9 +49,6 @@ class HeadlessApplication : public ApplicationServices {
     bool canOpenAddresses = true;
     int targetFps = 30;
     bool screenSleepAllowed = true;
-
-  private:
-    std::vector<std::function<void()>> notOpened_;
 };
 
 // True for an absolute http://, https:// or appstream:// address (the last names an application
@@ -74,7 +60,8 @@ bool isWebAddress(std::string_view url);
 struct Application {
     static void quit();
     // Opens the address when isWebAddress accepts it; otherwise logs a warning. Returns whether it
-    // was passed on. `notOpened` runs in a later frame when no program could open it.
+    // was passed on. When no program could open it, the reason is logged as an error and
+    // `notOpened` runs, both on the main thread at the start of a later frame.
     static bool openUrl(std::string_view url, std::function<void()> notOpened = {});
     static void setTargetFrameRate(int framesPerSecond);
     static int targetFrameRate();

@@ -20,11 +20,9 @@ class SdlApplication : public ApplicationServices {
     static constexpr int kMaxFrameRate = 240;
 
     void quit() override { quitRequested_ = true; }
-    void openWebAddress(const std::string& url, std::function<void()> notOpened) override {
+    void openWebAddress(const std::string& url, NotOpened notOpened) override {
         opener_.open(url, std::move(notOpened));
     }
-    void deliverReady() override { opener_.deliverReady(); }
-    bool hasReady() const override { return opener_.hasReady(); }
     // Values outside 1..240 (-1, "as fast as possible", included) become 30: a desktop window
     // never spins without a cap.
     void setTargetFrameRate(int framesPerSecond) override;

@@ -126,7 +126,7 @@ WebAddressOpener::~WebAddressOpener() {
     }
 }
 
-bool WebAddressOpener::open(std::string_view address, std::function<void()> notOpened) {
+bool WebAddressOpener::open(std::string_view address, NotOpened notOpened) {
     if (!isOpenableWebAddress(address)) {
         logWarning("refused to open an address that is not http, https or appstream: '" +
                    std::string(address.substr(0, 200)) + "'");
@@ -135,7 +135,9 @@ bool WebAddressOpener::open(std::string_view address, std::function<void()> notO
     const std::string url(address);
     if (open_) {
         if (open_(url.c_str()) != 0) {
-            failed("could not open " + url + ": refused", std::move(notOpened));
+            if (notOpened) {
+                notOpened("could not open " + url + ": refused");
+            }
             return false;
         }
         logInfo("opening " + url);
@@ -144,11 +146,16 @@ bool WebAddressOpener::open(std::string_view address, std::function<void()> notO
     return startOpener(url, notOpened);
 }
 
-bool WebAddressOpener::startOpener(const std::string& url, std::function<void()>& notOpened) {
+bool WebAddressOpener::startOpener(const std::string& url, NotOpened& notOpened) {
+    const auto fail = [&](const std::string& problem) {
+        if (notOpened) {
+            notOpened(problem);
+        }
+        return false;
+    };
 #if defined(__EMSCRIPTEN__)
     if (SDL_OpenURL(url.c_str()) != 0) {
-        failed("could not open " + url + ": " + SDL_GetError(), std::move(notOpened));
-        return false;
+        return fail("could not open " + url + ": " + SDL_GetError());
     }
     logInfo("opening " + url);
     return true;
@@ -157,10 +164,8 @@ bool WebAddressOpener::startOpener(const std::string& url, std::function<void()>
     const std::string program =
         findProgram(kOpenerName, pathVariable != nullptr ? pathVariable : "");
     if (program.empty()) {
-        failed("could not open " + url + ": no " + kOpenerName +
-                   " in PATH (the xdg-utils package has it)",
-               std::move(notOpened));
-        return false;
+        return fail("could not open " + url + ": no " + kOpenerName +
+                    " in PATH (the xdg-utils package has it)");
     }
     // The opener reads nothing from the game's terminal; its messages go to the game's stderr.
     posix_spawn_file_actions_t actions;
@@ -173,10 +178,8 @@ bool WebAddressOpener::startOpener(const std::string& url, std::function<void()>
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        failed("could not open " + url + ": " + program + " did not start (" +
-                   std::to_string(error) + ")",
-               std::move(notOpened));
-        return false;
+        return fail("could not open " + url + ": " + program + " did not start (" +
+                    std::to_string(error) + ")");
     }
     logInfo("opening " + url + " with " + program);
     {
@@ -191,41 +194,12 @@ bool WebAddressOpener::startOpener(const std::string& url, std::function<void()>
 #endif
 }
 
-void WebAddressOpener::failed(std::string problem, std::function<void()> notOpened) {
-    const std::lock_guard lock(mutex_);
-    ready_.push_back({std::move(problem), std::move(notOpened)});
-}
-
-void WebAddressOpener::deliverReady() {
-    std::vector<Failure> ready;
-    {
-        const std::lock_guard lock(mutex_);
-        ready.swap(ready_);
-    }
-    for (Failure& failure : ready) {
-        logError(failure.problem);
-        if (failure.notOpened) {
-            failure.notOpened();
-        }
-    }
-}
-
-bool WebAddressOpener::hasReady() const {
-    const std::lock_guard lock(mutex_);
-    return !ready_.empty();
-}
-
-void WebAddressOpener::setWakeup(std::function<void()> wakeup) {
-    const std::lock_guard lock(wakeupMutex_);
-    wakeup_ = std::move(wakeup);
-}
-
 void WebAddressOpener::watch() {
 #if !defined(__EMSCRIPTEN__)
     using namespace std::chrono;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        bool found = false;
+        std::vector<std::pair<NotOpened, std::string>> failures;
         const auto now = steady_clock::now();
         for (auto child = children_.begin(); child != children_.end();) {
             int status = 0;
@@ -238,25 +212,22 @@ void WebAddressOpener::watch() {
                 ++child;
                 continue;
             }
-            if (done == child->pid && !child->decided &&
+            if (done == child->pid && !child->decided && child->notOpened &&
                 !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-                ready_.push_back({"could not open " + child->address + ": " + kOpenerName + " " +
-                                      describeExit(status),
-                                  std::move(child->notOpened)});
-                found = true;
+                failures.emplace_back(std::move(child->notOpened),
+                                      "could not open " + child->address + ": " + kOpenerName +
+                                          " " + describeExit(status));
             }
             // Exited, or (-1) no longer ours to wait for: nothing more to learn.
             child = children_.erase(child);
         }
-        if (found) {
+        if (!failures.empty()) {
             lock.unlock();
-            {
-                const std::lock_guard wakeupLock(wakeupMutex_);
-                if (wakeup_) {
-                    wakeup_();
-                }
+            for (auto& [notOpened, problem] : failures) {
+                notOpened(std::move(problem));
             }
             lock.lock();
+            continue;  // children may have come meanwhile
         }
         if (children_.empty()) {
             wake_.wait(lock, [this] { return stopping_ || !children_.empty(); });

@@ -29,13 +29,15 @@ std::string findProgram(std::string_view name, std::string_view path);
 // kWatchSeconds has handed the address to a program that stays in the foreground and counts as
 // opened; it is still reaped when it exits. In the browser build SDL_OpenURL opens a new page.
 //
-// A failure (no opener, one that could not start or exited with a failure status) is logged, and
-// the `notOpened` given with the address runs on the main thread in the next deliverReady().
+// A failure (no opener, one that could not start or exited with a failure status) is reported
+// to the `notOpened` given with the address, with the reason: at once when it is known at once,
+// else from the worker thread.
 class WebAddressOpener {
   public:
     // Stands in for the desktop's opener in tests: opens one address, returning 0 on success
     // (SDL_OpenURL's contract).
     using OpenFunction = std::function<int(const char*)>;
+    using NotOpened = std::function<void(std::string problem)>;
     static constexpr int kWatchSeconds = 20;
 
     WebAddressOpener() = default;
@@ -45,16 +47,8 @@ class WebAddressOpener {
     ~WebAddressOpener();
 
     // Returns true when the address was handed to an opener; refusals (not a web address) are
-    // logged and report nothing.
-    bool open(std::string_view address, std::function<void()> notOpened = {});
-
-    // Main thread: runs the `notOpened` of every failure found since the last call.
-    void deliverReady();
-    bool hasReady() const;
-
-    // Called on the worker when it found a failure, so a sleeping frame loop wakes up for it.
-    // Once setWakeup returns, the previous one is not running and never runs again.
-    void setWakeup(std::function<void()> wakeup);
+    // logged as a warning and report nothing.
+    bool open(std::string_view address, NotOpened notOpened = {});
 
     void setOpenFunction(OpenFunction open) { open_ = std::move(open); }
 
@@ -62,30 +56,21 @@ class WebAddressOpener {
     struct Child {
         int pid = 0;
         std::string address;
-        std::function<void()> notOpened;
+        NotOpened notOpened;
         std::chrono::steady_clock::time_point started;
         bool decided = false;  // watched long enough: counted as opened, only reaped from now
     };
 
-    // Starts the desktop's opener for `url`; false (logged) when there is none or it failed.
-    bool startOpener(const std::string& url, std::function<void()>& notOpened);
-    // Notes a failure for deliverReady(): the line it logs and the report it runs.
-    void failed(std::string problem, std::function<void()> notOpened);
+    // Starts the desktop's opener for `url`; false (reported) when there is none or it failed.
+    bool startOpener(const std::string& url, NotOpened& notOpened);
     void watch();
 
     OpenFunction open_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Child> children_;  // guarded by mutex_
-    struct Failure {
-        std::string problem;
-        std::function<void()> notOpened;
-    };
-    std::vector<Failure> ready_;    // guarded by mutex_
-    std::function<void()> wakeup_;  // guarded by wakeupMutex_
-    std::mutex wakeupMutex_;
-    bool stopping_ = false;  // guarded by mutex_
-    std::thread worker_;     // started with the first opener
+    bool stopping_ = false;        // guarded by mutex_
+    std::thread worker_;           // started with the first opener
 };
 
 }  // namespace engine::sdl

@@ -21,8 +21,8 @@ constexpr auto kMaxFrameDelta = std::chrono::microseconds(1'000'000 / 3);
 // A quit signal wakes a sleeping loop through QuitSignalWakeup; this is only a safety net.
 constexpr auto kLongestSleep = std::chrono::seconds(5);
 
-// Sleeps until an event arrives (input, exposure, a finished asset) or `deadline`, whichever is
-// first, looking at the quit signals in between.
+// Sleeps until an event arrives (input, exposure, a finished asset, a network answer) or
+// `deadline`, whichever is first, looking at the quit signals in between.
 void sleepUntilEvent(FramePacer::Clock::time_point deadline) {
     using namespace std::chrono;
     while (!quitSignalled()) {
@@ -61,7 +61,6 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
     bool slept = false;
     bool ran = false;  // frames ran since the loop last slept
     // A finished asset wakes a sleeping loop, so it is shown in the next frame.
-    // So does an address that no program could open, so its notice shows.
     const Uint32 assetReady = SDL_RegisterEvents(1);
     if (assetReady != static_cast<Uint32>(-1)) {
         const auto wakeup = [assetReady] {
@@ -70,7 +69,8 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
             SDL_PushEvent(&ready);
         };
         runtime.assets().setWakeup(wakeup);
-        application.opener().setWakeup(wakeup);
+        // A network answer posted to the main queue wakes it the same way.
+        runtime.mainQueue()->setWakeup(wakeup);
     }
 
     while (frames.gather()) {
@@ -111,7 +111,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         }
     }
     runtime.assets().setWakeup({});
-    application.opener().setWakeup({});
+    runtime.mainQueue()->setWakeup({});
     return frames.stats();
 }
 

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,17 +76,12 @@ TEST(WebAddress, HandsAcceptedAddressesToTheDesktopUnchangedAndLogsFailures) {
     EXPECT_EQ(lines[0].first, LogLevel::Warning);
 
     lines.clear();
-    answer = -1;  // the desktop could not open it: logged, and told, when the frame takes it
-    int told = 0;
-    EXPECT_FALSE(opener.open("https://example.com/", [&told] { ++told; }));
-    EXPECT_TRUE(lines.empty());
-    EXPECT_TRUE(opener.hasReady());
-    opener.deliverReady();
-    EXPECT_EQ(told, 1);
-    ASSERT_EQ(lines.size(), 1U);
-    EXPECT_EQ(lines[0].first, LogLevel::Error);
-    opener.deliverReady();
-    EXPECT_EQ(told, 1);
+    answer = -1;  // the desktop could not open it: told, with the reason
+    std::vector<std::string> problems;
+    EXPECT_FALSE(opener.open("https://example.com/",
+                             [&problems](std::string problem) { problems.push_back(problem); }));
+    ASSERT_EQ(problems.size(), 1U);
+    EXPECT_NE(problems[0].find("https://example.com/"), std::string::npos) << problems[0];
 }
 
 // A folder with stand-ins for xdg-open, and PATH set to it for the test.
@@ -118,35 +115,40 @@ class DesktopOpener : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Delivers reports until one came or a few seconds passed.
-    static void deliverWithin(WebAddressOpener& opener, const int& told) {
-        for (int i = 0; i < 500 && told == 0; ++i) {
-            opener.deliverReady();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
     std::filesystem::path folder_;
     std::string savedPath_;
 };
 
-TEST_F(DesktopOpener, WithoutXdgOpenInPathTheGameIsToldAndTheErrorNamesTheAddress) {
-    std::vector<std::string> errors;
-    ScopedLogSink sink([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Error) {
-            errors.emplace_back(text);
-        }
-    });
+// What an opener reported, from whichever thread it came.
+struct Reports {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::string> problems;
+
+    WebAddressOpener::NotOpened sink() {
+        return [this](std::string problem) {
+            const std::lock_guard lock(mutex);
+            problems.push_back(std::move(problem));
+            arrived.notify_all();
+        };
+    }
+    // The reports after waiting up to `wait` for the first one.
+    std::vector<std::string> within(std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, wait, [this] { return !problems.empty(); });
+        return problems;
+    }
+};
+
+TEST_F(DesktopOpener, WithoutXdgOpenInPathTheFailureIsToldAtOnceNamingTheAddress) {
     usePath(bin() + ":/nonexistent");  // a PATH without any xdg-open
     WebAddressOpener opener;
-    int told = 0;
-    EXPECT_FALSE(opener.open("https://colorballs.org/", [&told] { ++told; }));
-    EXPECT_EQ(told, 0);  // only in the frame that takes the report
-    opener.deliverReady();
-    EXPECT_EQ(told, 1);
-    ASSERT_EQ(errors.size(), 1U);
-    EXPECT_NE(errors[0].find("https://colorballs.org/"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("xdg-open"), std::string::npos) << errors[0];
+    Reports reports;
+    EXPECT_FALSE(opener.open("https://colorballs.org/", reports.sink()));
+    const std::vector<std::string> problems = reports.within(std::chrono::milliseconds(0));
+    ASSERT_EQ(problems.size(), 1U);
+    EXPECT_NE(problems[0].find("https://colorballs.org/"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("xdg-open"), std::string::npos) << problems[0];
 }
 
 TEST_F(DesktopOpener, AnOpenerThatFailsIsReportedAndOneThatSucceedsIsNot) {
@@ -155,25 +157,24 @@ TEST_F(DesktopOpener, AnOpenerThatFailsIsReportedAndOneThatSucceedsIsNot) {
     installOpener(4);  // xdg-open's status when the action failed
     {
         WebAddressOpener opener;
-        int told = 0;
-        EXPECT_TRUE(opener.open("appstream://org.colorballs.Colorballs", [&told] { ++told; }));
-        deliverWithin(opener, told);
-        EXPECT_EQ(told, 1);
+        Reports reports;
+        EXPECT_TRUE(opener.open("appstream://org.colorballs.Colorballs", reports.sink()));
+        const std::vector<std::string> problems = reports.within(std::chrono::seconds(5));
+        ASSERT_EQ(problems.size(), 1U);
+        EXPECT_NE(problems[0].find("exited with status 4"), std::string::npos) << problems[0];
         EXPECT_EQ(written(), "1\nappstream://org.colorballs.Colorballs\n");
     }
     installOpener(0);
     WebAddressOpener opener;
-    int told = 0;
+    Reports reports;
     // Shell syntax reaches the opener as one plain argument: no shell ever reads it.
     const std::string address = "https://example.com/$(touch${IFS}x);`id`'\"";
-    EXPECT_TRUE(opener.open(address, [&told] { ++told; }));
-    for (int i = 0; i < 100 && written().empty(); ++i) {
+    EXPECT_TRUE(opener.open(address, reports.sink()));
+    for (int i = 0; i < 200 && written().empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well past its exit
-    opener.deliverReady();
-    EXPECT_EQ(told, 0);
-    EXPECT_FALSE(opener.hasReady());
+    // Well past its exit and the worker's next look at it: nothing to report.
+    EXPECT_TRUE(reports.within(std::chrono::milliseconds(300)).empty());
     EXPECT_EQ(written(), "1\n" + address + "\n");
 }
 

@@ -15,7 +15,7 @@ import sys
 
 # Top to bottom. Folders that share a layer never include each other.
 LAYERS = [
-    ["app"],
+    ["app", "server"],
     ["scene"],
     ["ui"],
     ["services"],
@@ -26,7 +26,7 @@ LAYERS = [
     ["core", "assets"],
     ["common"],
     ["engine/web"],
-    ["engine/sdl", "engine/prefs"],
+    ["engine/sdl", "engine/prefs", "engine/net"],
     ["engine"],
 ]
 
