@@ -29,6 +29,9 @@
 #include "engine/web/browser_loop.hpp"
 #include "engine/web/browser_storage.hpp"
 #include "engine/web/page.hpp"
+#include "flow/game_recorder.hpp"
+#include "persistence/codec.hpp"
+#include "records/record.hpp"
 #include "scene/script_targets.hpp"
 
 namespace {
@@ -50,6 +53,10 @@ struct PageGame {
 std::unique_ptr<PageGame> page;
 
 void reportScene(std::int64_t frame) {
+    // The record of the last game that ended, so that a test can verify it elsewhere.
+    if (const GameRecorder& recorder = GameRecorder::Instance(); recorder.finished()) {
+        web::reportToPage("record", persistence::base64Encode(records::encode(recorder.record())));
+    }
     web::reportToPage("dump", sdl::sceneDumpJson(page->game.runtime->scene(), frame));
     if (page->script) {
         for (const std::string& error : page->script->errors()) {

@@ -58,4 +58,15 @@ for script in "$here"/scripts/*.script; do
         fi
     fi
 done
+# A damaged record is refused with status 2 by every build.
+damaged="$work/damaged.cbrec"
+head -c 30 "$reference" > "$damaged"
+for binary in "$first" "$second"; do
+    status=0
+    "$binary" --verify "$damaged" 2>/dev/null || status=$?
+    if [[ $status -ne 2 ]]; then
+        echo "cross_build: $binary --verify gave $status for a damaged record, not 2" >&2
+        exit 1
+    fi
+done
 echo "cross_build: every record the same on both builds and at three window shapes, verified by each"
