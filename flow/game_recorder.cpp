@@ -264,5 +264,10 @@ void GameRecorder::keepFinished() {
 }
 
 void GameRecorder::awaitWrites() {
+    for (std::thread& writer : writers_) {
+        if (writer.joinable()) {
+            writer.join();
+        }
+    }
     writers_.clear();
 }

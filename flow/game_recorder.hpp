@@ -30,6 +30,11 @@ struct GameIdentity {
 // that the record alone replays the game. A plain object made on first use.
 class GameRecorder {
   public:
+    GameRecorder() = default;
+    GameRecorder(const GameRecorder&) = delete;
+    GameRecorder& operator=(const GameRecorder&) = delete;
+    ~GameRecorder() { awaitWrites(); }
+
     static GameRecorder& Instance();
 
     // The identity the next new game takes (a ranked game's seed and id from a score service);
@@ -119,8 +124,9 @@ class GameRecorder {
     std::int64_t frameBase_ = 0;
     std::int64_t sessionStart_ = 0;
     std::optional<std::filesystem::path> keepIn_;
-    // The threads writing finished records; joined when the recorder goes.
-    std::vector<std::jthread> writers_;
+    // The threads writing finished records; joined by awaitWrites and when the recorder goes.
+    // (Only a program with a folder to write to starts one; the page never does.)
+    std::vector<std::thread> writers_;
     std::shared_ptr<std::atomic<int>> writeFailures_ = std::make_shared<std::atomic<int>>(0);
 
     static single_instance::Plain<GameRecorder> instance;
