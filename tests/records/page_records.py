@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The browser build makes the same game records as the desktop build, and the desktop verifies
-them: each input script of tests/records/scripts is played by the desktop build offscreen and by
-the page in headless Chromium (its script and seed in the address); the page reports the record
-of its game, which must be the desktop's record byte for byte and verify with the desktop build.
+them: input scripts of tests/records/scripts (a Hard game with both items and a pause, a Time
+game that runs out) are played by the desktop build offscreen and by the page in headless
+Chromium (its script and seed in the address); the page reports the record of its game, which
+must be the desktop's record byte for byte and verify with the desktop build. The page plays in
+real time, so each script takes as long as its game.
 
     page_records.py PAGE_FOLDER COLORBALLS_BINARY
 """
@@ -29,8 +31,11 @@ def last_frame(script):
     return max(frames)
 
 
+SCRIPTS = ["hard_items.script", "time_runs_out.script"]
+
+
 def desktop_record(binary, script_path, work):
-    frames = last_frame(open(script_path).read()) + 100
+    frames = last_frame(open(script_path).read()) + 2000
     out = os.path.join(work, "desktop")
     subprocess.run([binary, "--data-dir", os.path.join(work, "data"), "--frames", str(frames),
                     "--seed", "7", "--input", script_path, "--record-to", out],
@@ -42,10 +47,17 @@ def desktop_record(binary, script_path, work):
     return open(found[0], "rb").read()
 
 
-def page_record(page, script_path):
+def game_frames(binary, record_path):
+    """The frames the record's game ran for, as the desktop's --verify tells."""
+    out = subprocess.run([binary, "--verify", record_path], capture_output=True, text=True)
+    words = out.stdout.split()
+    return int(words[words.index("frames,") - 1])
+
+
+def page_record(page, script_path, report_frame):
     script = open(script_path).read()
     lines = [line for line in script.splitlines() if line.strip() and not line.startswith("#")]
-    query = {"step": "records", "report": str(last_frame(script) + 100), "seed": "7",
+    query = {"step": "records", "report": str(report_frame), "seed": "7",
              "input": "\n".join(lines)}
     address = "/?" + urllib.parse.urlencode(query, quote_via=urllib.parse.quote)
     server, reports = page_server.start(page)
@@ -69,11 +81,17 @@ def page_record(page, script_path):
 
 def main():
     page, binary = sys.argv[1], sys.argv[2]
-    for script_path in sorted(glob.glob(os.path.join(HERE, "scripts", "*.script"))):
-        name = os.path.basename(script_path)
+    for name in SCRIPTS:
+        script_path = os.path.join(HERE, "scripts", name)
         with tempfile.TemporaryDirectory() as work:
             desktop = desktop_record(binary, script_path, work)
-            page_made = page_record(page, script_path)
+            reference = os.path.join(work, "desktop.cbrec")
+            open(reference, "wb").write(desktop)
+            # The game starts with the first mode tap; the report comes a little after its end.
+            start = min(int(line.split()[0]) for line in open(script_path)
+                        if "Modes/Content" in line)
+            page_made = page_record(page, script_path,
+                                    start + game_frames(binary, reference) + 60)
             if page_made != desktop:
                 sys.exit(f"page_records: {name}: the page's record ({len(page_made)} bytes) is "
                          f"not the desktop's ({len(desktop)} bytes)")
