@@ -69,6 +69,7 @@ void Runtime::step(TimeUnits delta) {
     frameKeep_ = frameHeld_ ? holdKeep_ : Handle<GameObject>();
     // 0. assets; 1. input; 2. time.
     assets_->deliverReady();
+    mainQueue_->runReady();
     input_.beginFrame();
     ++clock_.frame;
     clock_.now = clock_.frame == 0 ? 0 : clock_.now + delta;
@@ -91,7 +92,7 @@ TimeUnits Runtime::nextDue() const {
     const bool slicing = assets_->mode() == AssetQueue::Mode::Slices && !assets_->idle();
     // While the game is held, what stands still does not call for frames.
     const GameObject* only = holdKeep_.get();
-    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing ||
+    if (!scene_->loaded() || shutDown_ || input_.queued() || slicing || !mainQueue_->empty() ||
         scene_->needsNextFrame(only) || (only == nullptr && tweens_.runningCount() > 0)) {
         return now;
     }

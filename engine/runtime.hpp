@@ -8,6 +8,7 @@
 #include "engine/audio.hpp"
 #include "engine/handle.hpp"
 #include "engine/input.hpp"
+#include "engine/main_queue.hpp"
 #include "engine/scene.hpp"
 #include "engine/task.hpp"
 #include "engine/time.hpp"
@@ -19,7 +20,8 @@ namespace engine {
 // the platform's audio device and application services.
 //
 // One frame, step(delta), in this order:
-//  0. finished assets are handed over (AssetQueue::deliverReady);
+//  0. finished assets are handed over (AssetQueue::deliverReady), then what other threads
+//     posted to the main queue runs (network answers);
 //  1. gather input (queued keys and taps become this frame's);
 //  2. advance time (frame 0 is at time 0; later frames add their delta);
 //  3. pending start steps;
@@ -65,6 +67,8 @@ class Runtime {
     const FrameClock& clock() const { return clock_; }
     // Where pictures and sounds are made away from the frame.
     AssetQueue& assets() { return *assets_; }
+    // Where other threads hand work to the main thread; shared with them (see MainQueue).
+    const std::shared_ptr<MainQueue>& mainQueue() const { return mainQueue_; }
 
     Vec2 canvasSize() const { return scene_->canvasSize(); }
     float aspect() const { return canvasSize().x / canvasSize().y; }
@@ -110,6 +114,7 @@ class Runtime {
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<ApplicationServices> application_;
     std::unique_ptr<AssetQueue> assets_;
+    std::shared_ptr<MainQueue> mainQueue_ = std::make_shared<MainQueue>();
     std::unique_ptr<Scene> scene_;
     // The widget a press landed on, until its release.
     Handle<Selectable> pressed_;

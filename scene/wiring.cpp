@@ -13,6 +13,7 @@
 #include "audio/toggle_sound.hpp"
 #include "board/ball_template.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "board/score_popups.hpp"
 #include "engine/audio_source.hpp"
@@ -137,7 +138,8 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
 
     // The board's balls and removal effects.
     pool.color_ = makeBallTemplate(art.balls());
-    pool.effect_templates_ = {makeDestroyEffectTemplate()};
+    pool.effect_templates_ = {makeDestroyEffectTemplate(boardLayout(scene.canvasSize()).cell /
+                                                        FieldManager::kReferenceCell)};
     pool.color_parent_ = &at(scene, paths::kBoard);
 
     gameMode.continueGamePanel = &at(scene, paths::kContinuePanel);

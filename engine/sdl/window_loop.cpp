@@ -21,8 +21,8 @@ constexpr auto kMaxFrameDelta = std::chrono::microseconds(1'000'000 / 3);
 // A quit signal wakes a sleeping loop through QuitSignalWakeup; this is only a safety net.
 constexpr auto kLongestSleep = std::chrono::seconds(5);
 
-// Sleeps until an event arrives (input, exposure, a finished asset) or `deadline`, whichever is
-// first, looking at the quit signals in between.
+// Sleeps until an event arrives (input, exposure, a finished asset, a network answer) or
+// `deadline`, whichever is first, looking at the quit signals in between.
 void sleepUntilEvent(FramePacer::Clock::time_point deadline) {
     using namespace std::chrono;
     while (!quitSignalled()) {
@@ -63,11 +63,14 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
     // A finished asset wakes a sleeping loop, so it is shown in the next frame.
     const Uint32 assetReady = SDL_RegisterEvents(1);
     if (assetReady != static_cast<Uint32>(-1)) {
-        runtime.assets().setWakeup([assetReady] {
+        const auto wakeup = [assetReady] {
             SDL_Event ready{};
             ready.type = assetReady;
             SDL_PushEvent(&ready);
-        });
+        };
+        runtime.assets().setWakeup(wakeup);
+        // A network answer posted to the main queue wakes it the same way.
+        runtime.mainQueue()->setWakeup(wakeup);
     }
 
     while (frames.gather()) {
@@ -108,6 +111,7 @@ WindowLoopStats runWindowLoop(Runtime& runtime, DesktopWindow& window, SceneRend
         }
     }
     runtime.assets().setWakeup({});
+    runtime.mainQueue()->setWakeup({});
     return frames.stats();
 }
 

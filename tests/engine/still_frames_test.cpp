@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/asset_queue.hpp"
 #include "engine/game_object.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/main_queue.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/task.hpp"
 #include "engine/tween.hpp"
@@ -81,6 +84,13 @@ TEST_F(StillFrames, AnEmptySceneSleepsAndEachKindOfWorkKeepsItAwakeUntilItEnds) 
          },
          1},
         {"destroy pending", [](StillFrames& t) { t.object->createChild("Gone").destroy(); }, 1},
+        {"call posted by another thread",
+         [](StillFrames& t) {
+             std::thread([queue = t.run.runtime().mainQueue(), host = t.host] {
+                 queue->post([host] { host->startTask(Host::waitFrames(2)); });
+             }).join();
+         },
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,3 +152,30 @@ TEST_F(StillFrames, WhileTheGameIsHeldOnlyTheKeptSubtreeCallsForFrames) {
 }
 
 }  // namespace
+
+TEST(MainQueue, PostedCallsRunOnceInOrderAtTheStartOfTheNextFrame) {
+    engine::HeadlessRunner run;
+    run.load();
+    run.step();
+    std::vector<int> ran;
+    const auto queue = run.runtime().mainQueue();
+    std::thread([queue, &ran] {
+        for (int i = 1; i <= 3; ++i) {
+            queue->post([&ran, i] { ran.push_back(i); });
+        }
+    }).join();
+    EXPECT_TRUE(ran.empty());
+    run.step();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    run.step();
+    EXPECT_EQ(ran.size(), 3u);
+    // A call that posts another leaves it for the frame after.
+    queue->post([queue, &ran] {
+        queue->post([&ran] { ran.push_back(5); });
+        ran.push_back(4);
+    });
+    run.step();
+    EXPECT_EQ(ran.back(), 4);
+    run.step();
+    EXPECT_EQ(ran.back(), 5);
+}

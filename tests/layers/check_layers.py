@@ -26,7 +26,7 @@ LAYERS = [
     ["core", "assets"],
     ["common"],
     ["engine/web"],
-    ["engine/sdl", "engine/prefs"],
+    ["engine/sdl", "engine/prefs", "engine/net"],
     ["engine"],
 ]
 
