@@ -12,7 +12,10 @@
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/text_renderer.hpp"
 #include "scene/game_scene.hpp"
+#include "services/advertising_package.hpp"
+#include "services/house_ad_network.hpp"
 #include "services/score_store.hpp"
+#include "services/video_ad_sdk.hpp"
 
 namespace app {
 namespace {
@@ -36,6 +39,12 @@ std::unique_ptr<engine::AudioDevice> openAudio() {
 }
 
 }  // namespace
+
+void chooseAds(AdsSource source) {
+    const bool house = source == AdsSource::House;
+    AdvertisingPackage::Select(house ? std::make_unique<HouseAdNetwork>() : nullptr);
+    VideoAdSdk::SetSupported(house);
+}
 
 std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
     auto font = sdl::findKoreanFont();
