@@ -32,12 +32,17 @@ class SdlApplication : public ApplicationServices {
     bool quitRequested() const { return quitRequested_; }
     bool screenSleepAllowed() const { return sleepAllowed_; }
     WebAddressOpener& opener() { return opener_; }
+    // Also hears every change of the screen sleep switch (a page keeps its screen awake itself).
+    void onScreenSleepChanged(std::function<void(bool allowed)> listener) {
+        sleepListener_ = std::move(listener);
+    }
 
   private:
     bool quitRequested_ = false;
     int frameRate_ = kDefaultFrameRate;
     bool sleepAllowed_ = true;
     WebAddressOpener opener_;
+    std::function<void(bool)> sleepListener_;
 };
 
 }  // namespace engine::sdl
