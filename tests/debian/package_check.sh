@@ -39,6 +39,8 @@ for page in usr/share/man/man6/colorballs.6.gz usr/share/man/ko/man6/colorballs.
   [[ -s $work/root/$page ]] || fault "no $page"
 done
 [[ ! -e $work/root/usr/share/doc/colorballs/LICENSE ]] || fault "the licence is there twice"
+desktop=$work/root/usr/share/applications/org.colorballs.Colorballs.desktop
+[[ $(grep '^Exec=' "$desktop") == Exec=/usr/games/colorballs ]] || fault "the launcher does not start /usr/games/colorballs"
 
 # debian/changelog and CMake's project version name the same release (a Debian revision aside).
 version=$("$game" --version | head -n 1)
