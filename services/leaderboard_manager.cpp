@@ -6,6 +6,7 @@
 
 #include "common/game_enums.hpp"
 #include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "engine/game_object.hpp"
 #include "engine/task.hpp"
 #include "engine/time.hpp"
@@ -46,10 +47,8 @@ void LeaderboardManager::start() {
 }
 
 std::string LeaderboardManager::DatabasePath(std::int32_t mode) {
-    if (mode < 0 || mode >= static_cast<std::int32_t>(mode_keys::kModeNames.size())) {
-        return {};
-    }
-    return std::string(kPathPrefix) + mode_keys::kModeNames[static_cast<std::size_t>(mode)];
+    const modes::ModeInfo* row = modes::find(mode);
+    return row != nullptr ? std::string(kPathPrefix) + row->key : std::string();
 }
 
 void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/modes.hpp"
+#include "common/texts.hpp"
 #include "engine/image.hpp"
 #include "engine/scroll_list.hpp"
 #include "engine/text_label.hpp"
@@ -37,10 +39,11 @@ void LeaderboardScreen::Close() {
 }
 
 void LeaderboardScreen::ShowMode(std::int32_t mode) {
-    mode_ = LeaderboardManager::DatabasePath(mode).empty() ? 0 : mode;
+    mode_ = modes::find(mode) != nullptr ? mode : modes::kDefaultMode;
     const auto index = static_cast<std::size_t>(mode_);
-    if (engine::TextLabel* label = modeText_.get()) {
-        label->setText(modeTitles[index]);
+    const modes::ModeInfo* row = modes::find(mode_);
+    if (engine::TextLabel* label = modeText_.get(); label != nullptr && row != nullptr) {
+        label->setText(texts::get(row->title));
     }
     for (std::size_t i = 0; i < tabImages_.size(); ++i) {
         if (engine::Image* image = tabImages_[i].get()) {

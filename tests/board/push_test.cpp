@@ -224,18 +224,20 @@ TEST(GenerationTest, ASavedColourWithoutAPictureLeavesTheCellEmpty) {
 }
 
 struct ModeCase {
-    int storedMode;  // -1: nothing stored
+    int toldMode;  // -1: never told
     int colors;
 };
 
 class ColorCountTest : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(ColorCountTest, ComesFromTheStoredMode) {
+TEST_P(ColorCountTest, ComesFromTheModeTheBoardIsTold) {
     const ModeCase c = GetParam();
     LocalBoard local;
     local.start();
-    if (c.storedMode >= 0) {
-        GuardedPrefs::SetInt("current_level_mode", c.storedMode);
+    // The stored mode is the flow's business: the board goes by what it is told.
+    GuardedPrefs::SetInt("current_level_mode", 2);
+    if (c.toldMode >= 0) {
+        local.board().SetMode(c.toldMode);
     }
     local.board().InitBalls();
     EXPECT_EQ(local.board().BallColorCount(), c.colors);
@@ -297,6 +299,20 @@ TEST(ClearScreenTest, ANewGameEmptiesTheStackAndHandsTheOldBallsBack) {
         for (const auto& cell : column) {
             EXPECT_TRUE(cell->image_color_->enabled());
             EXPECT_TRUE(cell->gameObject()->getComponent<engine::Image>()->enabled());
+        }
+    }
+    // The board's list of what it took holds the new board's balls, each once, and nothing of
+    // the old board's.
+    const BallList& taken = game.board().TakenBalls();
+    EXPECT_EQ(taken.size(), 165u);
+    std::set<const ColoredBall*> distinct;
+    for (const auto& h : taken) {
+        distinct.insert(h.get());
+    }
+    EXPECT_EQ(distinct.size(), 165u);
+    for (const auto& column : game.grid()) {
+        for (const auto& cell : column) {
+            EXPECT_EQ(distinct.count(cell.get()), 1u);
         }
     }
 }

@@ -11,16 +11,20 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
 #include "engine/runtime.hpp"
+#include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/game_services_platform.hpp"
 #include "services/google_play_game_services.hpp"
 #include "tests/scene/game_fixture.hpp"
+#include "ui/confirm_window.hpp"
+#include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
 
 namespace {
@@ -57,7 +61,7 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
     game.load();
     game.step(5);
     // During the fade the menu ignores taps.
-    game.tap(paths::kModeButtons[0]);
+    game.tap(paths::modeButton(0));
     EXPECT_TRUE(screens().empty());
     game.step(GameFixture::kFadeFrames - game.frame());
 
@@ -69,7 +73,7 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
         EXPECT_FALSE(game.shown(path)) << path;
     }
     EXPECT_TRUE(screens().empty());
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n");
     game.step();
     EXPECT_TRUE(musicStarted(game, "bgm_menu"));
 }
@@ -117,7 +121,7 @@ TEST(GameScenePlay, EachModeButtonStartsItsMode) {
         EXPECT_EQ(GuardedPrefs::GetInt("current_level_mode", -1), static_cast<int>(c.mode));
         EXPECT_EQ(screens(), std::vector<EnumScreen>{EnumScreen::GAME});
         EXPECT_EQ(game.shown(paths::kTimeLabel), c.countdown);
-        EXPECT_EQ(game.label(paths::kBombItem), "3");
+        EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
         int highest = 0;
         for (int colour : boardColours(game)) {
             ASSERT_GE(colour, 0);
@@ -240,7 +244,7 @@ TEST(GameScenePlay, GameOverShowsTheScoresAndTheMenuShowsTheNewBest) {
     game.step(12);
     EXPECT_TRUE(game.shown(paths::kMenu));
     EXPECT_TRUE(screens().empty());
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n" + std::to_string(points));
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n" + std::to_string(points));
 }
 
 TEST(GameScenePlay, RestartAndGiveUpFromThePausePanel) {
@@ -300,15 +304,15 @@ TEST(GameScenePlay, TheBombButtonArmsTheBombForTheNextTap) {
     GameFixture game;
     game.start();
     game.startMode(GameMode::GameMode_Easy);
-    game.tap(paths::kBombItem);
-    auto* lock = game.find(std::string(paths::kHorizontalItem) + "/Lock");
+    game.tap(paths::itemButton(ItemType::Bomb));
+    auto* lock = game.find(std::string(paths::itemButton(ItemType::Horizontal)) + "/Lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->getComponent<engine::Image>()->enabled());
 
     // A bomb on the bottom-left ball of a full board removes ten balls.
     game.tapBall(0, 0);
     EXPECT_EQ(game.label(paths::kScoreLabel), "Score: 200");
-    EXPECT_EQ(game.label(paths::kBombItem), "2");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "2");
     EXPECT_FALSE(lock->getComponent<engine::Image>()->enabled());
 }
 
@@ -346,6 +350,36 @@ TEST(GameScenePlay, RateOpensTheSoftwareCentrePageAndLeaderboardSignsInFirst) {
     EXPECT_TRUE(GooglePlayGameServices::Authorized());
     game.tap(paths::kLeaderboardButton);
     EXPECT_EQ(services.authenticateCalls, signIns + 2);
+    EXPECT_TRUE(game.shown(paths::kMenu));
+}
+
+}  // namespace
+
+namespace {
+
+// Where no program can open the store page, the star button says so in a notice that names the
+// address, from the frame after the tap; the OK button closes it and the menu is as it was.
+TEST(GameScenePlay, RateWithoutAnyProgramForAddressesShowsANoticeNamingThePage) {
+    GameFixture game;
+    game.start();
+    game.tap(paths::kRateButton);
+    game.step(2);
+    DialogWindowManager& dialogs = *DialogWindowManager::Instance;
+    EXPECT_FALSE(dialogs.IsShowDialog());  // it opened: nothing to tell
+
+    game.application().canOpenAddresses = false;
+    game.tap(paths::kRateButton);
+    EXPECT_FALSE(dialogs.IsShowDialog());  // the outcome comes from the platform later
+    game.step(2);
+    ASSERT_EQ(dialogs.active_windows_.size(), 1u);
+    ConfirmWindow& notice = *dialogs.active_windows_.back()->getComponent<ConfirmWindow>();
+    const std::string& address = game.application().openedAddresses.back();
+    EXPECT_TRUE(address.starts_with("appstream://"));
+    EXPECT_EQ(notice.text_notice_->text(),
+              std::string(texts::get(TextKey::NoWebOpener)) + "\n" + address);
+    notice.Ok();
+    game.step(15);
+    EXPECT_FALSE(dialogs.IsShowDialog());
     EXPECT_TRUE(game.shown(paths::kMenu));
 }
 
