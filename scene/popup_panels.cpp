@@ -71,10 +71,17 @@ engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 700.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 1180.0f}, &card);
     addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "설정", titleStyle());
     addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn, "효과음");
     addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, "배경 음악");
+    // Online rankings: the switch, what the service knows of the player, and their data.
+    addSwitchRow(ctx, *card, "Online", 470.0f, assets::Icon::Trophy, "온라인 순위");
+    addLabel(*card, "OnlineStatus", topCentered(604.0f, {700.0f, 60.0f}), "",
+             {36.0f, palette::kTextMutedOnPanel});
+    ButtonColumn online{ctx.art, *card, 690.0f};
+    online.add("Nickname", "닉네임 바꾸기", secondaryButton());
+    online.add("DeleteOnline", "온라인 기록 지우기", dangerButton());
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
               primaryButton());
     scaleDesign(*card, ctx.scale);

@@ -58,6 +58,10 @@ inline constexpr std::string_view kSettings = "Canvas/Settings";
 inline constexpr std::string_view kSoundToggle = "Canvas/Settings/Card/Sound/Toggle";
 inline constexpr std::string_view kMusicToggle = "Canvas/Settings/Card/Music/Toggle";
 inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
+inline constexpr std::string_view kOnlineToggle = "Canvas/Settings/Card/Online/Toggle";
+inline constexpr std::string_view kOnlineStatus = "Canvas/Settings/Card/OnlineStatus";
+inline constexpr std::string_view kOnlineNickname = "Canvas/Settings/Card/Nickname";
+inline constexpr std::string_view kOnlineDelete = "Canvas/Settings/Card/DeleteOnline";
 
 // The credits panel.
 inline constexpr std::string_view kCredits = "Canvas/Credits";
@@ -79,6 +83,7 @@ inline constexpr std::string_view kPauseGiveUp = "Canvas/Pause/Card/GiveUp";
 inline constexpr std::string_view kPauseLeave = "Canvas/Pause/Card/Leave";
 // The ranking list of the mode being played; its rows are "Content/Cell <index>".
 inline constexpr std::string_view kPauseRanking = "Canvas/Pause/Card/Ranking";
+inline constexpr std::string_view kPauseRankingTitle = "Canvas/Pause/Card/RankingTitle";
 
 // The game-over panel.
 inline constexpr std::string_view kGameOver = "Canvas/GameOver";
@@ -98,6 +103,9 @@ inline constexpr std::string_view kLeaderboardMode = "Canvas/Leaderboard/Card/Mo
 inline constexpr std::array<std::string_view, 4> kLeaderboardTabs = {
     "Canvas/Leaderboard/Card/Tabs/Easy", "Canvas/Leaderboard/Card/Tabs/Normal",
     "Canvas/Leaderboard/Card/Tabs/Hard", "Canvas/Leaderboard/Card/Tabs/Time"};
+inline constexpr std::array<std::string_view, 3> kLeaderboardSpans = {
+    "Canvas/Leaderboard/Card/Spans/All", "Canvas/Leaderboard/Card/Spans/Week",
+    "Canvas/Leaderboard/Card/Spans/Today"};
 inline constexpr std::string_view kLeaderboardList = "Canvas/Leaderboard/Card/List";
 inline constexpr std::string_view kLeaderboardClose = "Canvas/Leaderboard/Card/Close";
 

@@ -56,6 +56,7 @@
 #include "ui/how_to_play.hpp"
 #include "ui/keyboard_cursor.hpp"
 #include "ui/leaderboard_screen.hpp"
+#include "ui/online_settings.hpp"
 #include "ui/save_failure_notice.hpp"
 
 namespace game_scene {
@@ -103,6 +104,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     auto& leaderboards = managers.addComponent<LeaderboardManager>();
     leaderboards.ranking_controller_ =
         &component<RankingListController>(scene, paths::kPauseRanking);
+    leaderboards.sourceText_ = &component<engine::TextLabel>(scene, paths::kPauseRankingTitle);
     managers.addComponent<GooglePlayGameServices>();
     managers.addComponent<FirstStartGuide>();
 
@@ -128,6 +130,11 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     auto& settings = *managers.getComponent<SettingsManager>();
     settings.toggle_sound_ = &component<engine::Toggle>(scene, paths::kSoundToggle);
     settings.toggle_bgm_ = &component<engine::Toggle>(scene, paths::kMusicToggle);
+    auto& online = at(scene, paths::kSettings).addComponent<OnlineSettings>();
+    online.toggle_ = &component<engine::Toggle>(scene, paths::kOnlineToggle);
+    online.status_ = &component<engine::TextLabel>(scene, paths::kOnlineStatus);
+    online.deleteButton_ = &at(scene, paths::kOnlineDelete);
+    online.nicknameButton_ = &at(scene, paths::kOnlineNickname);
 
     // Effects play on the audio source of the audio manager's own object.
     engine::GameObject& audio = managers.createChild("Audio");
@@ -229,6 +236,11 @@ void placeLeaderboardScreen(engine::Scene& scene) {
         const std::string tab(paths::kLeaderboardTabs[m]);
         screen.tabImages_[m] = &component<engine::Image>(scene, tab);
         screen.tabLabels_[m] = &component<engine::TextLabel>(scene, tab + "/Label");
+    }
+    for (std::size_t s = 0; s < paths::kLeaderboardSpans.size(); ++s) {
+        const std::string tab(paths::kLeaderboardSpans[s]);
+        screen.spanImages_[s] = &component<engine::Image>(scene, tab);
+        screen.spanLabels_[s] = &component<engine::TextLabel>(scene, tab + "/Label");
     }
     LocalGameServices::SetLeaderboardScreen([](std::int32_t mode) {
         if (LeaderboardScreen* open = LeaderboardScreen::Registered()) {
@@ -348,6 +360,16 @@ void connectButtons(engine::Scene& scene) {
     component<engine::Toggle>(scene, paths::kMusicToggle).onValueChanged().add([](bool on) {
         SettingsManager::Instance().SwitchBgm(on);
     });
+    component<engine::Toggle>(scene, paths::kOnlineToggle).onValueChanged().add([&scene](bool on) {
+        if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
+            online->SwitchOnline(on);
+        }
+    });
+    onClick(scene, paths::kOnlineDelete, [&scene] {
+        if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
+            online->AskToDelete();
+        }
+    });
     onClick(scene, paths::kCreditsClose, [] { CanvasController::Instance().fromCredits(); });
 
     onClick(scene, paths::kPauseResume, [] { CanvasController::Instance().fromGamePause(); });
@@ -363,6 +385,13 @@ void connectButtons(engine::Scene& scene) {
         onClick(scene, paths::kLeaderboardTabs[m], [m] {
             if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
                 screen->ShowMode(static_cast<std::int32_t>(m));
+            }
+        });
+    }
+    for (std::size_t s = 0; s < paths::kLeaderboardSpans.size(); ++s) {
+        onClick(scene, paths::kLeaderboardSpans[s], [s] {
+            if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
+                screen->ShowSpan(s);
             }
         });
     }
