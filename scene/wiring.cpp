@@ -135,6 +135,8 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     online.status_ = &component<engine::TextLabel>(scene, paths::kOnlineStatus);
     online.deleteButton_ = &at(scene, paths::kOnlineDelete);
     online.nicknameButton_ = &at(scene, paths::kOnlineNickname);
+    online.nicknameCaption_ =
+        &component<engine::TextLabel>(scene, std::string(paths::kOnlineNickname) + "/Label");
 
     // Effects play on the audio source of the audio manager's own object.
     engine::GameObject& audio = managers.createChild("Audio");
@@ -363,6 +365,11 @@ void connectButtons(engine::Scene& scene) {
     component<engine::Toggle>(scene, paths::kOnlineToggle).onValueChanged().add([&scene](bool on) {
         if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
             online->SwitchOnline(on);
+        }
+    });
+    onClick(scene, paths::kOnlineNickname, [&scene] {
+        if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
+            online->NicknameButton();
         }
     });
     onClick(scene, paths::kOnlineDelete, [&scene] {

@@ -1,17 +1,109 @@
 #include "ui/online_settings.hpp"
 
 #include "engine/game_object.hpp"
+#include "engine/input.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
 #include "services/game_services_platform.hpp"
+#include "services/nickname.hpp"
 #include "services/online_score_store.hpp"
 #include "ui/dialog_window_manager.hpp"
 
 void OnlineSettings::onEnable() {
+    editing_ = false;
     Refresh();
     if (!follow_.running()) {
         follow_ = startTask(FollowTask(this));
     }
+}
+
+void OnlineSettings::onDisable() {
+    // Closing the screen abandons an edit.
+    editing_ = false;
+}
+
+void OnlineSettings::update() {
+    if (!editing_ || saving_) {
+        return;
+    }
+    bool changed = false;
+    const std::string typed = engine::Input::typedText();
+    if (!typed.empty()) {
+        // Only what a nickname may hold, and no more of it than fits.
+        draft_ = CleanNickname(draft_ + typed);
+        changed = true;
+    }
+    if (engine::Input::keyDown(engine::Key::Backspace) && !draft_.empty()) {
+        std::size_t cut = draft_.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(draft_[cut]) & 0xC0U) == 0x80U) {
+            --cut;
+        }
+        draft_.erase(cut);
+        changed = true;
+    }
+    if (engine::Input::keyDown(engine::Key::Enter)) {
+        saveNickname();
+        return;
+    }
+    if (changed) {
+        showEditing("");
+    }
+}
+
+void OnlineSettings::showEditing(const std::string& note) {
+    if (engine::TextLabel* status = status_.get()) {
+        // "New nickname: …|", and after a refusal why.
+        status->setText(note.empty() ? "새 닉네임: " + draft_ + "|" : note);
+    }
+    if (engine::TextLabel* caption = nicknameCaption_.get()) {
+        caption->setText(kSaveCaption);
+    }
+}
+
+void OnlineSettings::NicknameButton() {
+    OnlineScoreStore* store = OnlineScoreStore::Active();
+    if (store == nullptr || !store->Registered() || saving_) {
+        return;
+    }
+    if (!editing_) {
+        editing_ = true;
+        draft_ = store->Nickname();
+        showEditing("");
+        return;
+    }
+    saveNickname();
+}
+
+void OnlineSettings::saveNickname() {
+    OnlineScoreStore* store = OnlineScoreStore::Active();
+    if (store == nullptr || saving_) {
+        return;
+    }
+    saving_ = true;
+    showEditing("저장하는 중…");  // saving
+    store->ChangeNickname(draft_, [self = engine::Handle<OnlineSettings>(this)](
+                                      NicknameChange result) {
+        OnlineSettings* settings = self.get();
+        if (settings == nullptr) {
+            return;
+        }
+        settings->saving_ = false;
+        if (!settings->editing_) {
+            return;  // the screen closed meanwhile
+        }
+        switch (result) {
+            case NicknameChange::Changed:
+                settings->editing_ = false;
+                settings->Refresh();
+                break;
+            case NicknameChange::Refused:
+                settings->showEditing("쓸 수 없는 닉네임이에요");  // this nickname cannot be used
+                break;
+            case NicknameChange::Unreachable:
+                settings->showEditing("서버에 연결할 수 없어요");  // the server cannot be reached
+                break;
+        }
+    });
 }
 
 engine::Task OnlineSettings::FollowTask(engine::Handle<OnlineSettings> settings) {
@@ -22,7 +114,7 @@ engine::Task OnlineSettings::FollowTask(engine::Handle<OnlineSettings> settings)
             co_return;
         }
         co_await store->changed().wait();
-        if (settings) {
+        if (settings && !settings->editing_) {
             settings->Refresh();
         }
     }
@@ -57,6 +149,9 @@ void OnlineSettings::Refresh() {
     }
     if (engine::TextLabel* status = status_.get()) {
         status->setText(StatusText(store));
+    }
+    if (engine::TextLabel* caption = nicknameCaption_.get()) {
+        caption->setText(kChangeCaption);
     }
     const bool known = configured && store->Registered();
     for (const auto* button : {&deleteButton_, &nicknameButton_}) {

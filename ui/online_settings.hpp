@@ -25,13 +25,22 @@ class OnlineSettings : public engine::Component {
     engine::Handle<engine::TextLabel> status_;
     engine::Handle<engine::GameObject> deleteButton_;
     engine::Handle<engine::GameObject> nicknameButton_;
+    engine::Handle<engine::TextLabel> nicknameCaption_;  // the nickname button's caption
 
     // The switch changed (by the player).
     void SwitchOnline(bool on);
     // The delete button: asks first, deletes on yes.
     void AskToDelete();
+    // The nickname button: starts editing the nickname (typed on the keyboard; Backspace takes
+    // the last character back), or, while editing, sends it to the service.
+    void NicknameButton();
+    bool editing() const { return editing_; }
+    const std::string& draft() const { return draft_; }
     // Shows the store's state on the switch, the status line and the buttons.
     void Refresh();
+
+    static constexpr const char* kChangeCaption = "닉네임 바꾸기";  // change the nickname
+    static constexpr const char* kSaveCaption = "닉네임 저장";      // save the nickname
 
     // The status line for the state of `store` (nullptr: no service configured).
     static std::string StatusText(const OnlineScoreStore* store);
@@ -40,8 +49,18 @@ class OnlineSettings : public engine::Component {
 
   protected:
     void onEnable() override;
+    void onDisable() override;
+    // While editing: takes this frame's typed text, Backspace and Enter.
+    void update() override;
+    bool updatesWithoutInput() const override { return false; }
 
   private:
+    void saveNickname();
+    void showEditing(const std::string& note);
+
+    bool editing_ = false;
+    bool saving_ = false;
+    std::string draft_;
     static engine::Task FollowTask(engine::Handle<OnlineSettings> settings);
     engine::TaskHandle follow_;
 };
