@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/texts.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/message_box.hpp"
 
@@ -25,9 +26,8 @@ DataLock lockDataDir(const std::filesystem::path& dataDir, bool windowed) {
                          "close it before starting another copy\n",
                          dataDir.c_str(), owner.c_str());
             if (windowed) {
-                engine::sdl::showErrorMessageBox(
-                    "컬러볼",
-                    "컬러볼이 이미 실행 중입니다.\n실행 중인 게임을 닫은 뒤 다시 시작해 주세요.");
+                engine::sdl::showErrorMessageBox(texts::get(TextKey::GameTitle),
+                                                 texts::get(TextKey::AlreadyRunning));
             }
             break;
         }

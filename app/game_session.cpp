@@ -13,6 +13,7 @@
 #include "engine/sdl/text_renderer.hpp"
 #include "scene/game_scene.hpp"
 #include "services/online_score_store.hpp"
+#include "services/score_store.hpp"
 
 namespace app {
 namespace {
@@ -108,6 +109,10 @@ void quitGame(Game& game) {
 void savePreferences() {
     if (!engine::prefs().save()) {
         engine::logWarning("some preferences could not be saved");
+    }
+    // Ranking rows a full disk kept back share the file, and its last chance.
+    if (!ScoreStore::Current().SavePending()) {
+        engine::logWarning("some ranking rows could not be saved");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/window_size_file.hpp"
 #include "assets/app_icon.hpp"
 #include "common/app_id.hpp"
+#include "common/texts.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/log.hpp"
 #include "engine/net/curl_http_client.hpp"
@@ -99,7 +100,7 @@ int runWindow(const Options& options, const DataDir& dataDir, const ProgramParts
     if (!context.ok()) {
         return kExitFailure;
     }
-    auto window = sdl::DesktopWindow::open("컬러볼", size.width, size.height);
+    auto window = sdl::DesktopWindow::open(texts::get(TextKey::GameTitle), size.width, size.height);
     if (!window) {
         return kExitFailure;
     }

@@ -12,6 +12,7 @@
 
 #include "app/game_session.hpp"
 #include "app/options.hpp"
+#include "common/texts.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/runtime.hpp"
@@ -85,7 +86,7 @@ int start(const app::Options& options) {
     const app::WindowSize shape = options.windowSize.value_or(
         app::WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
     run->window =
-        sdl::DesktopWindow::open("컬러볼", shape.width, shape.height,
+        sdl::DesktopWindow::open(texts::get(TextKey::GameTitle), shape.width, shape.height,
                                  sdl::CanvasView::canvasHeightFor(shape.width, shape.height));
     if (!run->window) {
         return app::kExitFailure;

@@ -31,6 +31,8 @@ inline constexpr Color kTextOnPanel = rgb(0x262A52);
 inline constexpr Color kTextMutedOnPanel = rgb(0x6E7299);
 inline constexpr Color kTextOnButton = rgb(0xFFFFFF);
 inline constexpr Color kTextOnLightButton = rgb(0x262A52);
+// The dark ring around text drawn straight over the balls (the points of a removal).
+inline constexpr Color kTextOutline = rgb(0x0B0D2A);
 // Scores and best scores.
 inline constexpr Color kScore = rgb(0xFFFFFF);
 inline constexpr Color kBestScore = rgb(0xFFC93C);

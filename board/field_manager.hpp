@@ -22,6 +22,12 @@ class FieldManager {
     const std::array<std::int32_t, 2>& BallsRatio() const { return ballsRatio; }
     float CellSizeX() const { return cellSizeX; }
     float CellSizeY() const { return cellSizeY; }
+    // The cell of the board on a phone's screen (a canvas of 1080 by 1920): what moves or pops
+    // over the board is designed at that size and drawn at BoardScale() times it, so it keeps
+    // its size relative to the balls at every window shape.
+    static constexpr float kReferenceCell = 1020.0f / 11.0f;
+    // This board's cell over the phone's (1 before the geometry is set).
+    float BoardScale() const { return cellSizeY > 0.0f ? cellSizeY / kReferenceCell : 1.0f; }
     std::int32_t BallCount() const { return ballCount; }
     engine::Vec2 RectSize() const { return rectSize; }
     std::int32_t PerColorBallCount() const { return perColorBallCount; }

@@ -164,6 +164,8 @@ void MiddlePanelManager::DoShake(float duration, float strength) {
         rect->setAnchoredPosition(shakeOrigin_);
     }
     shakeOrigin_ = rect->anchoredPosition();
-    shake_ = engine::shakeAnchorPosition(*rect, duration, strength, kShakeVibrato, kShakeRandomness,
+    // The strength is given for the phone's board; a smaller board shakes as far in balls.
+    const float scaled = strength * FieldManager::Instance().BoardScale();
+    shake_ = engine::shakeAnchorPosition(*rect, duration, scaled, kShakeVibrato, kShakeRandomness,
                                          false, true);
 }

@@ -22,6 +22,8 @@ class MiddlePanelManager : public engine::Component {
   public:
     // The registered board panel; UnassignedInstanceError when none is live.
     static MiddlePanelManager& Instance();
+    // The registered board panel, or nullptr.
+    static MiddlePanelManager* Registered() { return instance.get(); }
 
     engine::Vec2 RectSize() const { return rectSize; }
     engine::LayoutRect* PanelRect() const { return panelRect.get(); }
@@ -42,6 +44,8 @@ class MiddlePanelManager : public engine::Component {
         std::uint32_t life = 0;
     };
     engine::Task dropColumn(std::vector<PlacedBall> balls);
+    // Shakes the panel; `strength` is in the units of the phone's board (see
+    // FieldManager::BoardScale), so the board moves as many balls far at every window shape.
     void DoShake(float duration, float strength);
 
     // Board height for a panel rectangle whose vertical anchors span `anchorSpan` of a screen

@@ -1,9 +1,12 @@
 #include "board/score_popups.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
 
+#include "board/field_manager.hpp"
+#include "board/middle_panel_manager.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/text_label.hpp"
@@ -26,7 +29,7 @@ void ScorePopups::onDisable() {
 }
 
 float ScorePopups::popScale(int frame) {
-    constexpr std::array<float, 5> kPop = {0.7f, 0.95f, 1.12f, 1.05f, 1.0f};
+    constexpr std::array<float, 5> kPop = {0.7f, 0.95f, kPeakPop, 1.05f, 1.0f};
     return frame >= 0 && frame < static_cast<int>(kPop.size())
                ? kPop[static_cast<std::size_t>(frame)]
                : 1.0f;
@@ -60,11 +63,32 @@ void ScorePopups::Show(std::int32_t points, engine::Vec2 worldCentre) {
     tasks_[slot].stop();
     label->setText(PointsText(points));
     label->gameObject()->setActive(true);
-    tasks_[slot] = startTask(RiseTask(label, worldCentre, colors_[slot]));
+    const float rise = kRise * FieldManager::Instance().BoardScale();
+    engine::Vec2 from = worldCentre;
+    const engine::LayoutRect* rect = label->gameObject()->rect();
+    const MiddlePanelManager* panel = MiddlePanelManager::Registered();
+    if (rect != nullptr && panel != nullptr && panel->PanelRect() != nullptr) {
+        const engine::Rect r = panel->PanelRect()->worldRect();
+        const engine::Vec2 board = panel->RectSize();
+        from =
+            startOnBoard(worldCentre, rect->size() * kPeakPop, rise, {r.x, r.y, board.x, board.y});
+    }
+    tasks_[slot] = startTask(RiseTask(label, from, rise, colors_[slot]));
+}
+
+engine::Vec2 ScorePopups::startOnBoard(engine::Vec2 from, engine::Vec2 size, float rise,
+                                       engine::Rect board) {
+    const auto within = [](float v, float low, float high) {
+        return low <= high ? std::clamp(v, low, high) : (low + high) * 0.5f;
+    };
+    const float x = within(from.x, board.x + size.x * 0.5f, board.x + board.w - size.x * 0.5f);
+    const float y =
+        within(from.y, board.y + size.y * 0.5f, board.y + board.h - size.y * 0.5f - rise);
+    return {x, y};
 }
 
 engine::Task ScorePopups::RiseTask(engine::Handle<engine::TextLabel> label, engine::Vec2 from,
-                                   engine::Color color) {
+                                   float rise, engine::Color color) {
     for (int frame = 0; frame <= kFrames; ++frame) {
         engine::TextLabel* l = label.get();
         engine::LayoutRect* rect = l != nullptr ? l->gameObject()->rect() : nullptr;
@@ -73,7 +97,7 @@ engine::Task ScorePopups::RiseTask(engine::Handle<engine::TextLabel> label, engi
         }
         const float t = static_cast<float>(frame) / kFrames;
         const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-        rect->setWorldPosition({from.x, from.y + kRise * eased});
+        rect->setWorldPosition({from.x, from.y + rise * eased});
         const float s = popScale(frame);
         rect->setLocalScale({s, s});
         engine::Color c = color;

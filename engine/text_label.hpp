@@ -25,6 +25,12 @@ class TextLabel : public Component {
     HAlign horizontalAlign() const { return hAlign_; }
     VAlign verticalAlign() const { return vAlign_; }
     void setAlignment(HAlign h, VAlign v);
+    // A ring of `width` canvas units in `color` drawn around the glyphs, under them, so the text
+    // reads over any background; width 0 (the default) draws none. The colour's alpha is
+    // multiplied by the label's own alpha, so the outline fades with the text.
+    void setOutline(Color color, float width);
+    Color outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
 
   protected:
     void onEnable() override;
@@ -36,6 +42,8 @@ class TextLabel : public Component {
     Color color_ = Color::black();
     HAlign hAlign_ = HAlign::Center;
     VAlign vAlign_ = VAlign::Middle;
+    Color outlineColor_ = Color::black();
+    float outlineWidth_ = 0.0f;
 };
 
 }  // namespace engine

@@ -69,6 +69,11 @@ void TextLabel::setAlignment(HAlign h, VAlign v) {
     vAlign_ = v;
     markVisualChange();
 }
+void TextLabel::setOutline(Color color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = width;
+    markVisualChange();
+}
 void TextLabel::onEnable() {
     markVisualChange();
 }

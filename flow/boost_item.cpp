@@ -1,4 +1,5 @@
 #include "flow/boost_item.hpp"
+#include "common/texts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -31,9 +32,9 @@ void showDialog(const DialogData& data, std::function<void(DialogValue)> callbac
 DialogData dialogData(DialogType type, std::string notice) {
     DialogData data;
     data.type_ = type;
-    data.yes_ = "광고보기";
-    data.no_ = "닫기";
-    data.ok_ = "확인";
+    data.yes_ = texts::get(TextKey::WatchAd);
+    data.no_ = texts::get(TextKey::Close);
+    data.ok_ = texts::get(TextKey::Ok);
     data.notice_ = std::move(notice);
     return data;
 }
@@ -251,13 +252,14 @@ void BoostItem::OnClick() {
 
     const engine::Handle<BoostItem> self(this);
     if (GuardedPrefs::GetInt(RewardKey(type_), 0) != 0) {
-        showDialog(dialogData(DialogType::ok, kNoMoreText), [](DialogValue) {});
+        showDialog(dialogData(DialogType::ok, texts::get(TextKey::ItemNoMore)), [](DialogValue) {});
     } else {
-        showDialog(dialogData(DialogType::yes_no, kAskText), [self](DialogValue value) {
-            if (BoostItem* item = self.get()) {
-                item->Advertise(value);
-            }
-        });
+        showDialog(dialogData(DialogType::yes_no, texts::get(TextKey::ItemOffer)),
+                   [self](DialogValue value) {
+                       if (BoostItem* item = self.get()) {
+                           item->Advertise(value);
+                       }
+                   });
     }
 }
 
@@ -285,5 +287,5 @@ void BoostItem::AdWatchReward(bool success) {
         GuardedPrefs::SetInt(RewardKey(type_), 1);
         return;
     }
-    showDialog(dialogData(DialogType::ok, kNotReadyText), [](DialogValue) {});
+    showDialog(dialogData(DialogType::ok, texts::get(TextKey::AdNotReady)), [](DialogValue) {});
 }

@@ -82,13 +82,6 @@ class BoostItem : public engine::Component {
     static const std::string& CountKey(ItemType type);
     static const std::string& RewardKey(ItemType type);
 
-    // Texts of the offer and notice dialogs.
-    static constexpr const char* kAskText =
-        "광고를 시청하고 아이템을 보상을 받겠습니까?\n(스테이지 종료시 아이템은 모두 "
-        "초기화됩니다.)";
-    static constexpr const char* kNoMoreText = "더는 아이템을 보상받을 수 없습니다.";
-    static constexpr const char* kNotReadyText = "아직 광고가 준비되지 않아 시청할 수 없습니다.";
-
   protected:
     void awake() override;
     void start() override;

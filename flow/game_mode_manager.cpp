@@ -1,4 +1,5 @@
 #include "flow/game_mode_manager.hpp"
+#include "common/texts.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,8 @@ void stopCountdown() {
 }  // namespace
 
 GameModeManager::GameModeManager()
-    : game_mode_names_{"쉬운 난이도", "보통 난이도", "어려운 난이도", "시간 모드"} {
+    : game_mode_names_{texts::get(TextKey::ModeEasy), texts::get(TextKey::ModeNormal),
+                       texts::get(TextKey::ModeHard), texts::get(TextKey::ModeTime)} {
     // Before the scene has linked the layers there is no stack to take yet.
     if (flowLinks().screenStack) {
         mScreenStack();

@@ -1,4 +1,5 @@
 #include "flow/game_over_script.hpp"
+#include "common/texts.hpp"
 
 #include <cstdint>
 #include <string>
@@ -70,11 +71,11 @@ void GameOverScript::gameOver() {
         label->setText(ScoreManager::ScoreLabelText(score));
     }
     if (engine::TextLabel* label = highscoreText.get()) {
-        label->setText("Highscore: " + std::to_string(best.HighScores()[mode]));
+        label->setText(texts::format(TextKey::HighscoreLabel, best.HighScores()[mode]));
     }
 
     if (engine::TextLabel* title = titleText.get()) {
-        title->setText(timeUp ? kTimeUpTitle : kGameOverTitle);
+        title->setText(texts::get(timeUp ? TextKey::TimeUpTitle : TextKey::GameOverTitle));
     }
     engine::GameObject* banner = newBestBanner.get();
     if (banner != nullptr) {
@@ -117,7 +118,7 @@ engine::Task GameOverScript::BannerTask(engine::Handle<engine::GameObject> banne
 }
 
 std::string GameOverScript::RankLabelText(int rank) {
-    return rank > 0 ? std::to_string(rank) + "위" : std::string();
+    return rank > 0 ? texts::format(TextKey::RankPlace, rank) : std::string();
 }
 
 void GameOverScript::GiveUpGame() {

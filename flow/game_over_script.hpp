@@ -31,8 +31,6 @@ class GameOverScript : public engine::Component {
     engine::Handle<engine::TextLabel> titleText;
     engine::Handle<engine::GameObject> newBestBanner;
 
-    static constexpr const char* kGameOverTitle = "게임 오버";
-    static constexpr const char* kTimeUpTitle = "시간 종료!";
     // Frames from the opening of the screen to the banner: the screen's slide-in.
     static constexpr int kBannerDelayFrames = 13;
     // The score's place in the mode's ranking ("3위"), empty when it is not among the kept rows.

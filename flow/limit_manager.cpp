@@ -1,4 +1,5 @@
 #include "flow/limit_manager.hpp"
+#include "common/texts.hpp"
 
 #include "audio/audio_manager.hpp"
 #include "common/game_enums.hpp"
@@ -74,7 +75,7 @@ void LimitManager::UpdateScoreText() {
 }
 
 std::string LimitManager::TimeLabelText(std::int32_t seconds) {
-    return "Time : " + std::to_string(seconds);
+    return texts::format(TextKey::TimeLabel, seconds);
 }
 
 void LimitManager::OnStartGame() {

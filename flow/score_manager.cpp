@@ -1,4 +1,5 @@
 #include "flow/score_manager.hpp"
+#include "common/texts.hpp"
 
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
@@ -45,5 +46,5 @@ void ScoreManager::UpdateScoreText() {
 }
 
 std::string ScoreManager::ScoreLabelText(std::int32_t score) {
-    return "Score: " + std::to_string(score);
+    return texts::format(TextKey::ScoreLabel, score);
 }

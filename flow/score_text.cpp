@@ -1,4 +1,5 @@
 #include "flow/score_text.hpp"
+#include "common/texts.hpp"
 
 #include <cstdlib>
 
@@ -29,5 +30,5 @@ void ScoreText::onEnable() {
     }
     const std::int32_t best =
         HighScoreHolder::Instance().HighScores()[static_cast<std::size_t>(level)];
-    label->setText("최고 점수\n" + FormatGrouped(best));
+    label->setText(std::string(texts::get(TextKey::BestScore)) + "\n" + FormatGrouped(best));
 }

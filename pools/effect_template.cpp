@@ -6,8 +6,8 @@
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 
-engine::Template makeDestroyEffectTemplate() {
-    return engine::Template([] {
+engine::Template makeDestroyEffectTemplate(float boardScale) {
+    return engine::Template([boardScale] {
         auto object = std::make_unique<engine::GameObject>("DestroyEffect");
         auto& rect = object->addComponent<engine::LayoutRect>();
         rect.setAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
@@ -20,12 +20,12 @@ engine::Template makeDestroyEffectTemplate() {
         s.burst = 10;
         s.ratePerSecond = 0.0f;
         s.lifetime = 0.45f;
-        s.speed = 260.0f;
-        s.startSize = 26.0f;
-        s.endSize = 4.0f;
+        s.speed = 260.0f * boardScale;
+        s.startSize = 26.0f * boardScale;
+        s.endSize = 4.0f * boardScale;
         s.startColor = {1.0f, 0.97f, 0.85f, 1.0f};
         s.endColor = {1.0f, 0.85f, 0.45f, 0.0f};
-        s.gravity = 300.0f;
+        s.gravity = 300.0f * boardScale;
         return object;
     });
 }

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "assets/palette.hpp"
+#include "board/field_manager.hpp"
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
@@ -10,6 +12,7 @@
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/rect_mask.hpp"
+#include "engine/text_label.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
@@ -45,24 +48,22 @@ void buildBoard(const ScreenContext& ctx, engine::GameObject& game) {
     addNode(game, "Board", place).addComponent<engine::RectMask>();
 }
 
-// The warning that little time is left: red sparks around the countdown, switched on and off
-// by the time keeper.
-void buildTimeWarning(const ScreenContext& ctx, engine::GameObject& time) {
-    engine::GameObject& warning =
-        addNode(time, "Warning", centered({-70.0f, 0.0f}, {60.0f, 60.0f}));
+// The warning that little time is left: red sparks around the clock beside the countdown,
+// switched on and off by the time keeper. Sized by the design scale like the bar it sits in.
+void buildTimeWarning(const ScreenContext& ctx, engine::GameObject& clock) {
+    engine::GameObject& warning = addNode(clock, "Warning", centered({}, {60.0f, 60.0f}));
     auto& effect = warning.addComponent<engine::ParticleEffect>();
     auto& settings = effect.settings();
     settings.duration = 1.0e6f;
     settings.burst = 6;
     settings.ratePerSecond = 14.0f;
     settings.lifetime = 0.6f;
-    settings.speed = 90.0f;
-    settings.startSize = 22.0f;
-    settings.endSize = 4.0f;
+    settings.speed = 60.0f * ctx.scale;
+    settings.startSize = 16.0f * ctx.scale;
+    settings.endSize = 3.0f * ctx.scale;
     settings.startColor = toEngine(palette::kTimeWarning);
     settings.endColor = toEngine(palette::kTimeWarning.withAlpha(0.0f));
     effect.setPlayOnEnable(true);
-    (void)ctx;
     warning.setActive(false);
 }
 
@@ -96,7 +97,7 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
         addNode(time, "Clock",
                 Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {1.0f, 0.5f}, {-6.0f, 0.0f}, {64.0f, 64.0f}});
     addImage(clock, ctx.art.icon(assets::Icon::Clock), toEngine(palette::kTime));
-    buildTimeWarning(ctx, time);
+    buildTimeWarning(ctx, clock);
     time.setActive(false);
     scaleDesign(frame, ctx.scale);
 }
@@ -153,8 +154,9 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
         addNode(game, "Bottom",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
-    buildItemButton(ctx, frame, "Bomb", -120.0f, assets::Icon::Bomb, "폭탄");
-    buildItemButton(ctx, frame, "Horizontal", 120.0f, assets::Icon::Horizontal, "가로 줄");
+    buildItemButton(ctx, frame, "Bomb", -120.0f, assets::Icon::Bomb, texts::get(TextKey::ItemBomb));
+    buildItemButton(ctx, frame, "Horizontal", 120.0f, assets::Icon::Horizontal,
+                    texts::get(TextKey::ItemHorizontal));
     scaleDesign(frame, ctx.scale);
 }
 
@@ -163,9 +165,11 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
 // Over the board: the preview of what a tap would clear (rings, made as needed, and the points
 // it would score) and the "+N" of each removal, rising from its balls. Both place their children
 // by canvas position, so they fill the game screen with their origin at its lower-left corner.
+// Their sizes follow the board's cell, so they cover as many balls at every window shape.
 void buildBoardFeedback(const ScreenContext& ctx, engine::GameObject& game) {
     const BoardLayout layout = boardLayout(ctx.canvas);
-    const float text = std::max(40.0f, layout.cell * 0.62f);
+    const float board = layout.cell / FieldManager::kReferenceCell;
+    const float text = layout.cell * 0.62f;
     engine::GameObject& preview = addNode(game, "Preview", stretched());
     engine::GameObject& points =
         addNode(preview, "Points",
@@ -177,10 +181,13 @@ void buildBoardFeedback(const ScreenContext& ctx, engine::GameObject& game) {
     points.setActive(false);
     engine::GameObject& popups = addNode(game, "Popups", stretched());
     for (int i = 1; i <= 6; ++i) {
-        engine::GameObject& label =
-            addLabel(popups, "Points" + std::to_string(i),
-                     Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {}, {320.0f, 100.0f}}, "",
-                     {text * 1.25f, palette::kGold});
+        engine::GameObject& label = addLabel(
+            popups, "Points" + std::to_string(i),
+            Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {}, Vec2{320.0f, 100.0f} * board}, "",
+            {text * 1.25f, palette::kGold});
+        // A dark ring around the gold digits, so they read over every ball, yellow ones too.
+        label.getComponent<engine::TextLabel>()->setOutline(toEngine(palette::kTextOutline),
+                                                            5.0f * board);
         label.setActive(false);
     }
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "assets/palette.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
@@ -70,10 +71,8 @@ engine::GameObject& addPage(const ScreenContext& ctx, engine::GameObject& pages,
 // Groups and their points: a red group of four, outlined, and what it scores.
 void buildGroupsPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 0, "같은 색 무리를 터뜨려요",
-            "같은 색 공이 둘 이상 맞닿아 있으면 눌러서\n한꺼번에 터뜨릴 수 있어요.\n"
-            "공 n개는 n × n 점, 색이 많은 난이도일수록\n점수가 몇 배로 커져요.",
-            &art);
+    addPage(ctx, pages, 0, texts::get(TextKey::HowToGroupsHeading),
+            texts::get(TextKey::HowToGroupsBody), &art);
     const Vec2 origin{-2.0f * (kBall + kBallGap) - 60.0f, -(kBall + kBallGap)};
     const std::array<std::array<int, 5>, 3> colors = {
         {{1, 0, 0, 3, 2}, {2, 0, 1, 1, 3}, {3, 0, 2, 3, 1}}};
@@ -89,11 +88,8 @@ void buildGroupsPage(const ScreenContext& ctx, engine::GameObject& pages) {
 // new column coming in.
 void buildFallingPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 1, "공이 내려오고 새 줄이 들어와요",
-            "터진 자리는 위의 공이 내려와 채워요.\n빈 세로줄이 생기면 왼쪽 줄들이 오른쪽으로\n"
-            "밀리고, 왼쪽 끝에서 새 줄이 들어와요.\n"
-            "맞닿은 같은 색이 없으면 게임이 끝나요.",
-            &art);
+    addPage(ctx, pages, 1, texts::get(TextKey::HowToFallingHeading),
+            texts::get(TextKey::HowToFallingBody), &art);
     const Vec2 origin{-2.0f * (kBall + kBallGap) - 40.0f, -(kBall + kBallGap)};
     const std::array<std::array<int, 5>, 3> colors = {
         {{4, 2, -1, 1, 3}, {1, 3, -1, 0, 2}, {2, 4, -1, 3, 0}}};
@@ -108,19 +104,17 @@ void buildFallingPage(const ScreenContext& ctx, engine::GameObject& pages) {
     }
     engine::GameObject& fresh =
         addNode(*art, "New", centered({origin.x - 20.0f - kBall * 0.2f, -170.0f}, {160.0f, 40.0f}));
-    addText(fresh, "새 줄", {30.0f, palette::kTextOnBackground});
+    addText(fresh, texts::get(TextKey::HowToNewColumn), {30.0f, palette::kTextOnBackground});
 }
 
 // The two items, each with its picture and name.
 void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 2, "아이템",
-            "폭탄: 누른 공 둘레 마름모 안의 공을 모두 터뜨려요.\n"
-            "가로 줄: 누른 공이 있는 가로 한 줄을 터뜨려요.\n"
-            "아이템을 누르고 공을 누르세요.\n한 번 더 누르면 취소돼요.",
-            &art);
-    const std::array<std::pair<assets::Icon, const char*>, 2> items = {
-        std::pair{assets::Icon::Bomb, "폭탄"}, std::pair{assets::Icon::Horizontal, "가로 줄"}};
+    addPage(ctx, pages, 2, texts::get(TextKey::HowToItemsHeading),
+            texts::get(TextKey::HowToItemsBody), &art);
+    const std::array<std::pair<assets::Icon, TextKey>, 2> items = {
+        std::pair{assets::Icon::Bomb, TextKey::ItemBomb},
+        std::pair{assets::Icon::Horizontal, TextKey::ItemHorizontal}};
     for (std::size_t i = 0; i < items.size(); ++i) {
         const float x = i == 0 ? -170.0f : 170.0f;
         engine::GameObject& disc =
@@ -129,7 +123,7 @@ void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
         engine::GameObject& icon = addNode(disc, "Icon", centered({}, {150.0f, 150.0f}));
         addImage(icon, ctx.art.icon(items[i].first), engine::Color::white());
         addLabel(*art, i == 0 ? "BombName" : "HorizontalName",
-                 centered({x, -130.0f}, {260.0f, 60.0f}), items[i].second,
+                 centered({x, -130.0f}, {260.0f, 60.0f}), texts::get(items[i].second),
                  {40.0f, palette::kTextOnBackground});
     }
 }
@@ -137,16 +131,14 @@ void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
 // The Time mode: the clock, the countdown and its warning colour.
 void buildTimePage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 3, "시간 모드",
-            "30초 안에 최대한 많이 터뜨리세요.\n한 번에 5개 이상 터뜨리면 시간이 늘어나요\n"
-            "(최대 60초). 15초부터는 시간이 빨갛게 뛰고\n마지막 5초는 째깍 소리가 나요.",
-            &art);
+    addPage(ctx, pages, 3, texts::get(TextKey::HowToTimeHeading),
+            texts::get(TextKey::HowToTimeBody), &art);
     engine::GameObject& clock = addNode(*art, "Clock", centered({-200.0f, 0.0f}, {170.0f, 170.0f}));
     addImage(clock, ctx.art.icon(assets::Icon::Clock), toEngine(palette::kTime));
-    addLabel(*art, "Time", centered({110.0f, 50.0f}, {380.0f, 90.0f}), "Time : 30",
-             {62.0f, palette::kTime});
-    addLabel(*art, "Warning", centered({110.0f, -50.0f}, {380.0f, 90.0f}), "Time : 5",
-             {62.0f, palette::kTimeWarning});
+    addLabel(*art, "Time", centered({110.0f, 50.0f}, {380.0f, 90.0f}),
+             texts::format(TextKey::TimeLabel, 30), {62.0f, palette::kTime});
+    addLabel(*art, "Warning", centered({110.0f, -50.0f}, {380.0f, 90.0f}),
+             texts::format(TextKey::TimeLabel, 5), {62.0f, palette::kTimeWarning});
 }
 
 }  // namespace
@@ -154,7 +146,7 @@ void buildTimePage(const ScreenContext& ctx, engine::GameObject& pages) {
 engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "HowToPlay", kCardSize, &card);
-    addLabel(*card, "Title", topCentered(50.0f, {760.0f, 90.0f}), "게임 방법",
+    addLabel(*card, "Title", topCentered(50.0f, {760.0f, 90.0f}), texts::get(TextKey::HowToPlay),
              {64.0f, palette::kTextOnPanel});
     engine::GameObject& pages = addNode(*card, "Pages", topCentered(170.0f, {kArtSize.x, 830.0f}));
     buildGroupsPage(ctx, pages);
@@ -178,14 +170,14 @@ engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameOb
     previous.icon = assets::Icon::Back;
     Place left = bottomCentered(190.0f, {360.0f, 112.0f});
     left.position.x = -200.0f;
-    addButton(ctx.art, *card, "Previous", left, "이전", previous);
+    addButton(ctx.art, *card, "Previous", left, texts::get(TextKey::Previous), previous);
     ButtonStyle next = primaryButton();
     next.icon = assets::Icon::Play;
     Place right = left;
     right.position.x = 200.0f;
-    addButton(ctx.art, *card, "Next", right, "다음", next);
-    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 112.0f}), "닫기",
-              secondaryButton());
+    addButton(ctx.art, *card, "Next", right, texts::get(TextKey::Next), next);
+    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 112.0f}),
+              texts::get(TextKey::Close), secondaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }

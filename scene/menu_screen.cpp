@@ -2,6 +2,7 @@
 #include <string>
 
 #include "assets/palette.hpp"
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
@@ -16,10 +17,10 @@ namespace palette = assets::palette;
 using engine::Vec2;
 
 constexpr std::array<const char*, 4> kModeObjects = {"Easy", "Normal", "Hard", "Time"};
-constexpr std::array<const char*, 4> kModeNames = {"쉬운 난이도", "보통 난이도", "어려운 난이도",
-                                                   "시간 모드"};
-constexpr std::array<const char*, 4> kModeHints = {"4가지 색", "5가지 색", "6가지 색",
-                                                   "30초 안에!"};
+constexpr std::array<TextKey, 4> kModeNames = {TextKey::ModeEasy, TextKey::ModeNormal,
+                                               TextKey::ModeHard, TextKey::ModeTime};
+constexpr std::array<TextKey, 4> kModeHints = {TextKey::ModeEasyHint, TextKey::ModeNormalHint,
+                                               TextKey::ModeHardHint, TextKey::ModeTimeHint};
 
 ButtonStyle ghostButton() {
     ButtonStyle style{palette::kIconButton, palette::kTextOnBackground};
@@ -28,8 +29,8 @@ ButtonStyle ghostButton() {
 }
 
 void buildTitle(const ScreenContext& ctx, engine::GameObject& frame, float shift) {
-    addLabel(frame, "Title", topCentered(100.0f + shift, {1000.0f, 190.0f}), "컬러볼",
-             {150.0f, palette::kTextOnBackground});
+    addLabel(frame, "Title", topCentered(100.0f + shift, {1000.0f, 190.0f}),
+             texts::get(TextKey::GameTitle), {150.0f, palette::kTextOnBackground});
     engine::GameObject& row =
         addNode(frame, "Balls", topCentered(300.0f + shift, {6 * 80.0f, 68.0f}));
     for (int c = 0; c < 6; ++c) {
@@ -42,8 +43,7 @@ void buildTitle(const ScreenContext& ctx, engine::GameObject& frame, float shift
         addImage(ball, ctx.art.balls()[static_cast<std::size_t>(c)], engine::Color::white());
     }
     addLabel(frame, "Subtitle", topCentered(392.0f + shift, {1000.0f, 60.0f}),
-             "같은 색 공을 이어 터뜨리고 최고 점수에 도전하세요",
-             {38.0f, palette::kTextMutedOnBackground});
+             texts::get(TextKey::MenuSubtitle), {38.0f, palette::kTextMutedOnBackground});
 }
 
 void buildContinuePanel(const ScreenContext& ctx, engine::GameObject& frame, float shift) {
@@ -56,16 +56,17 @@ void buildContinuePanel(const ScreenContext& ctx, engine::GameObject& frame, flo
     addImage(picture, ctx.art.modeBadges()[0], engine::Color::white());
     addLabel(panel, "Heading",
              Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {205.0f, 32.0f}, {420.0f, 64.0f}},
-             "저장된 게임", {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
+             texts::get(TextKey::ContinueHeading),
+             {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
     addLabel(panel, "Hint",
              Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {205.0f, -32.0f}, {420.0f, 54.0f}},
-             "하던 게임을 이어서 할까요?",
+             texts::get(TextKey::ContinueHint),
              {34.0f, palette::kTextMutedOnPanel, engine::HAlign::Left});
     ButtonStyle style = confirmButton();
     style.icon = assets::Icon::Play;
     addButton(ctx.art, panel, "Button",
               Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 0.0f}, {290.0f, 116.0f}},
-              "이어하기", style);
+              texts::get(TextKey::ContinueButton), style);
     panel.setActive(false);
 }
 
@@ -88,12 +89,13 @@ void buildModeButtons(const ScreenContext& ctx, engine::GameObject& frame, float
 
         engine::GameObject& badge = addNode(button, "Badge", topCentered(28.0f, {150.0f, 150.0f}));
         addImage(badge, ctx.art.modeBadges()[index], engine::Color::white());
-        addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}), kModeNames[index],
-                 {50.0f, palette::kTextOnButton});
-        addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}), kModeHints[index],
-                 {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
+        addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}),
+                 texts::get(kModeNames[index]), {50.0f, palette::kTextOnButton});
+        addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}),
+                 texts::get(kModeHints[index]), {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
         // Filled with the mode's best score whenever the menu shows it.
-        addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}), "최고 점수\n",
+        addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}),
+                 std::string(texts::get(TextKey::BestScore)) + "\n",
                  {34.0f, palette::kTextOnButton});
     }
 }
@@ -102,13 +104,14 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
     engine::GameObject& row = addNode(frame, "Bottom", bottomCentered(70.0f, {1000.0f, 116.0f}));
     ButtonStyle settings = ghostButton();
     settings.icon = assets::Icon::Settings;
-    addButton(ctx.art, row, "Settings", centered({-340.0f, 0.0f}, {300.0f, 110.0f}), "설정",
-              settings);
-    addButton(ctx.art, row, "Credits", centered({0.0f, 0.0f}, {330.0f, 110.0f}), "만든 사람들",
-              ghostButton());
+    addButton(ctx.art, row, "Settings", centered({-340.0f, 0.0f}, {300.0f, 110.0f}),
+              texts::get(TextKey::Settings), settings);
+    addButton(ctx.art, row, "Credits", centered({0.0f, 0.0f}, {330.0f, 110.0f}),
+              texts::get(TextKey::Credits), ghostButton());
     ButtonStyle quit = ghostButton();
     quit.icon = assets::Icon::Close;
-    addButton(ctx.art, row, "Quit", centered({340.0f, 0.0f}, {300.0f, 110.0f}), "종료", quit);
+    addButton(ctx.art, row, "Quit", centered({340.0f, 0.0f}, {300.0f, 110.0f}),
+              texts::get(TextKey::Quit), quit);
 }
 
 // The round buttons in the top corners: the leaderboard on the left, rating the game on the
@@ -122,7 +125,7 @@ void buildHowToPlayButton(const ScreenContext& ctx, engine::GameObject& frame, f
     style.textSize = 38.0f;
     addButton(ctx.art, frame, "HowToPlay",
               bottomCentered((kRowTop + cardsBottom - kHeight) / 2.0f, {400.0f, kHeight}),
-              "게임 방법", style);
+              texts::get(TextKey::HowToPlay), style);
 }
 
 void buildCornerButtons(const ScreenContext& ctx, engine::GameObject& frame) {

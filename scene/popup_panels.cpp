@@ -1,4 +1,5 @@
 #include "assets/palette.hpp"
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
@@ -72,18 +73,21 @@ engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 1180.0f}, &card);
-    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "설정", titleStyle());
-    addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn, "효과음");
-    addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, "배경 음악");
+    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), texts::get(TextKey::Settings),
+             titleStyle());
+    addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn,
+                 texts::get(TextKey::SoundEffects));
+    addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, texts::get(TextKey::Music));
     // Online rankings: the switch, what the service knows of the player, and their data.
-    addSwitchRow(ctx, *card, "Online", 470.0f, assets::Icon::Trophy, "온라인 순위");
+    addSwitchRow(ctx, *card, "Online", 470.0f, assets::Icon::Trophy,
+                 texts::get(TextKey::OnlineRankings));
     addLabel(*card, "OnlineStatus", topCentered(604.0f, {700.0f, 60.0f}), "",
              {36.0f, palette::kTextMutedOnPanel});
     ButtonColumn online{ctx.art, *card, 690.0f};
-    online.add("Nickname", "닉네임 바꾸기", secondaryButton());
-    online.add("DeleteOnline", "온라인 기록 지우기", dangerButton());
-    addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
-              primaryButton());
+    online.add("Nickname", texts::get(TextKey::NicknameChange), secondaryButton());
+    online.add("DeleteOnline", texts::get(TextKey::OnlineDelete), dangerButton());
+    addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}),
+              texts::get(TextKey::Close), primaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }
@@ -91,7 +95,8 @@ engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObj
 engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Credits", {840.0f, 980.0f}, &card);
-    addLabel(*card, "Title", topCentered(56.0f, {740.0f, 90.0f}), "만든 사람들", titleStyle());
+    addLabel(*card, "Title", topCentered(56.0f, {740.0f, 90.0f}), texts::get(TextKey::Credits),
+             titleStyle());
     engine::GameObject& balls = addNode(*card, "Balls", topCentered(170.0f, {6 * 70.0f, 56.0f}));
     for (int c = 0; c < 6; ++c) {
         engine::GameObject& ball = addNode(balls, "Ball" + std::to_string(c),
@@ -102,13 +107,10 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
                                                  {56.0f, 56.0f}});
         addImage(ball, ctx.art.balls()[static_cast<std::size_t>(c)], engine::Color::white());
     }
-    addLabel(*card, "Body", topCentered(260.0f, {740.0f, 460.0f}),
-             "컬러볼\n\n같은 색 공이 맞닿은 무리를 터뜨리는\n퍼즐 게임입니다.\n\n"
-             "기획 · 개발   컬러볼 팀\n그림 · 소리   모두 코드로 직접 만들었어요\n\n"
-             "즐겁게 플레이해 주셔서 고맙습니다!",
+    addLabel(*card, "Body", topCentered(260.0f, {740.0f, 460.0f}), texts::get(TextKey::CreditsBody),
              {36.0f, palette::kTextOnPanel});
-    addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}), "닫기",
-              primaryButton());
+    addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}),
+              texts::get(TextKey::Close), primaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }
@@ -116,15 +118,20 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 1430.0f}, &card);
-    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), "일시 정지", titleStyle());
+    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), texts::get(TextKey::PauseTitle),
+             titleStyle());
     ButtonColumn column{ctx.art, *card, 200.0f};
-    column.add("Resume", "계속하기", withIcon(primaryButton(), assets::Icon::Play));
-    column.add("Restart", "다시 시작", withIcon(secondaryButton(), assets::Icon::Restart));
-    column.add("GiveUp", "포기하기", withIcon(dangerButton(), assets::Icon::Close));
-    column.add("Leave", "메뉴로 나가기", withIcon(secondaryButton(), assets::Icon::Home));
+    column.add("Resume", texts::get(TextKey::Resume),
+               withIcon(primaryButton(), assets::Icon::Play));
+    column.add("Restart", texts::get(TextKey::Restart),
+               withIcon(secondaryButton(), assets::Icon::Restart));
+    column.add("GiveUp", texts::get(TextKey::GiveUp),
+               withIcon(dangerButton(), assets::Icon::Close));
+    column.add("Leave", texts::get(TextKey::LeaveToMenu),
+               withIcon(secondaryButton(), assets::Icon::Home));
     // The ranking of the mode being played, filled by the leaderboard manager.
-    addLabel(*card, "RankingTitle", topCentered(790.0f, {700.0f, 60.0f}), "이 모드 순위",
-             {44.0f, palette::kTextOnPanel});
+    addLabel(*card, "RankingTitle", topCentered(790.0f, {700.0f, 60.0f}),
+             texts::get(TextKey::PauseRankingTitle), {44.0f, palette::kTextOnPanel});
     addRankingList(ctx, *card, "Ranking", 850.0f, {720.0f, 88.0f * 5.0f});
     scaleDesign(*card, ctx.scale);
     return panel;
@@ -133,7 +140,8 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1106.0f}, &card);
-    addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), "게임 오버", titleStyle());
+    addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}),
+             texts::get(TextKey::GameOverTitle), titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
     // Shown by the game-over handler when the game set a new best score.
@@ -142,20 +150,24 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
     banner.addComponent<engine::GroupOpacity>();
     addImage(banner, ctx.art.roundedRect(bannerSize, bannerSize.y / 2.0f),
              toEngine(palette::kGold));
-    addLabel(banner, "Label", stretched(), "신기록!", {46.0f, palette::kTextOnLightButton});
+    addLabel(banner, "Label", stretched(), texts::get(TextKey::NewBest),
+             {46.0f, palette::kTextOnLightButton});
     banner.setActive(false);
     // Filled by the game-over handler.
-    addLabel(*card, "Score", topCentered(310.0f, {720.0f, 90.0f}), "Score: 0",
-             {62.0f, palette::kTextOnPanel});
-    addLabel(*card, "Highscore", topCentered(400.0f, {720.0f, 70.0f}), "Highscore: 0",
-             {44.0f, palette::kButtonPrimary});
+    addLabel(*card, "Score", topCentered(310.0f, {720.0f, 90.0f}),
+             texts::format(TextKey::ScoreLabel, 0), {62.0f, palette::kTextOnPanel});
+    addLabel(*card, "Highscore", topCentered(400.0f, {720.0f, 70.0f}),
+             texts::format(TextKey::HighscoreLabel, 0), {44.0f, palette::kButtonPrimary});
     // The score's place in the mode's ranking ("3위"), when it has one.
     addLabel(*card, "Rank", topCentered(474.0f, {720.0f, 60.0f}), "", {44.0f, palette::kGold});
     ButtonColumn column{ctx.art, *card, 580.0f};
     // Watching a rewarded advertisement goes on with this score on a fresh board.
-    column.add("Continue", "광고 보고 이어하기", withIcon(confirmButton(), assets::Icon::Video));
-    column.add("Restart", "다시 하기", withIcon(primaryButton(), assets::Icon::Restart));
-    column.add("Menu", "메뉴로", withIcon(secondaryButton(), assets::Icon::Home));
+    column.add("Continue", texts::get(TextKey::ContinueForAd),
+               withIcon(confirmButton(), assets::Icon::Video));
+    column.add("Restart", texts::get(TextKey::PlayAgain),
+               withIcon(primaryButton(), assets::Icon::Restart));
+    column.add("Menu", texts::get(TextKey::ToMenu),
+               withIcon(secondaryButton(), assets::Icon::Home));
     scaleDesign(*card, ctx.scale);
     return panel;
 }

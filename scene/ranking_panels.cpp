@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "assets/palette.hpp"
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
@@ -86,10 +87,10 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
         addNode(parent, std::string(name) + "Heading", topCentered(fromTop, {size.x, 56.0f}));
     const Columns place = columns(56.0f);
     const TextStyle muted{36.0f, palette::kTextMutedOnPanel, engine::HAlign::Center};
-    addLabel(heading, "Rank", place.rank, "순위", muted);
-    addLabel(heading, "Nickname", place.nickname, "이름",
+    addLabel(heading, "Rank", place.rank, texts::get(TextKey::RankingRank), muted);
+    addLabel(heading, "Nickname", place.nickname, texts::get(TextKey::RankingName),
              {muted.size, muted.color, engine::HAlign::Left});
-    addLabel(heading, "Score", place.score, "점수",
+    addLabel(heading, "Score", place.score, texts::get(TextKey::RankingScore),
              {muted.size, muted.color, engine::HAlign::Right});
 
     // The list sits inside a rounded frame, clear of its corners, and clips its rows to itself.
@@ -108,8 +109,9 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
     controller.cellSize = kRowHeight * ctx.scale;
     const float scale = ctx.scale;
     controller.cellViewTemplate = engine::Template([scale] { return makeRow(scale); });
-    engine::GameObject& empty = addLabel(list, "Empty", stretched(), "아직 기록이 없어요",
-                                         {38.0f, palette::kTextMutedOnPanel});
+    engine::GameObject& empty =
+        addLabel(list, "Empty", stretched(), texts::get(TextKey::RankingEmpty),
+                 {38.0f, palette::kTextMutedOnPanel});
     controller.emptyNotice = &empty;
     return controller;
 }
@@ -118,36 +120,38 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
     engine::GameObject* card = nullptr;
     engine::GameObject& panel =
         addSlidingPanel(ctx, canvas, "Leaderboard", {900.0f, 1540.0f}, &card);
-    addLabel(*card, "Title", topCentered(50.0f, {800.0f, 90.0f}), "순위표",
-             {64.0f, palette::kTextOnPanel});
+    addLabel(*card, "Title", topCentered(50.0f, {800.0f, 90.0f}),
+             texts::get(TextKey::LeaderboardTitle), {64.0f, palette::kTextOnPanel});
     addLabel(*card, "Mode", topCentered(140.0f, {800.0f, 56.0f}), "",
              {38.0f, palette::kTextMutedOnPanel});
     engine::GameObject& tabs = addNode(*card, "Tabs", topCentered(214.0f, {820.0f, 96.0f}));
     constexpr std::array<const char*, 4> kTabs = {"Easy", "Normal", "Hard", "Time"};
-    constexpr std::array<const char*, 4> kCaptions = {"쉬움", "보통", "어려움", "시간"};
+    constexpr std::array<TextKey, 4> kCaptions = {TextKey::ModeEasyTab, TextKey::ModeNormalTab,
+                                                  TextKey::ModeHardTab, TextKey::ModeTimeTab};
     constexpr float kTabWidth = 196.0f;
     for (std::size_t m = 0; m < kTabs.size(); ++m) {
         const float x = (static_cast<float>(m) - 1.5f) * (kTabWidth + 12.0f);
         ButtonStyle style = secondaryButton();
         style.textSize = 40.0f;
-        addButton(ctx.art, tabs, kTabs[m], centered({x, 0.0f}, {kTabWidth, 96.0f}), kCaptions[m],
-                  style);
+        addButton(ctx.art, tabs, kTabs[m], centered({x, 0.0f}, {kTabWidth, 96.0f}),
+                  texts::get(kCaptions[m]), style);
     }
     // The spans of the board, in the order of LeaderboardScreen::kSpans.
     engine::GameObject& spans = addNode(*card, "Spans", topCentered(324.0f, {820.0f, 72.0f}));
     constexpr std::array<const char*, 3> kSpanNames = {"All", "Week", "Today"};
-    constexpr std::array<const char*, 3> kSpanCaptions = {"전체", "이번 주", "오늘"};
+    constexpr std::array<TextKey, 3> kSpanCaptions = {TextKey::SpanAllTab, TextKey::SpanWeekTab,
+                                                      TextKey::SpanTodayTab};
     constexpr float kSpanWidth = 264.0f;
     for (std::size_t s = 0; s < kSpanNames.size(); ++s) {
         const float x = (static_cast<float>(s) - 1.0f) * (kSpanWidth + 14.0f);
         ButtonStyle style = secondaryButton();
         style.textSize = 34.0f;
         addButton(ctx.art, spans, kSpanNames[s], centered({x, 0.0f}, {kSpanWidth, 72.0f}),
-                  kSpanCaptions[s], style);
+                  texts::get(kSpanCaptions[s]), style);
     }
     addRankingList(ctx, *card, "List", 414.0f, {820.0f, kRowHeight * 9.0f});
-    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}), "닫기",
-              primaryButton());
+    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}),
+              texts::get(TextKey::Close), primaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }

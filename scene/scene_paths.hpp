@@ -46,7 +46,7 @@ inline constexpr std::string_view kScoreLabel = "Canvas/Game/Top/Frame/Score";
 inline constexpr std::string_view kTimeLabel = "Canvas/Game/Top/Frame/Time";
 inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";
 inline constexpr std::string_view kPauseButton = "Canvas/Game/Top/Frame/Pause";
-inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/Warning";
+inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/Clock/Warning";
 // The item buttons; each holds "Count", "Buy" and "Lock".
 inline constexpr std::string_view kBombItem = "Canvas/Game/Bottom/Frame/Bomb";
 inline constexpr std::string_view kHorizontalItem = "Canvas/Game/Bottom/Frame/Horizontal";

@@ -1,4 +1,5 @@
 #include "scene/wiring.hpp"
+#include "common/texts.hpp"
 
 #include <array>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "audio/toggle_sound.hpp"
 #include "board/ball_template.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "board/score_popups.hpp"
 #include "engine/audio_source.hpp"
@@ -145,7 +147,8 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
 
     // The board's balls and removal effects.
     pool.color_ = makeBallTemplate(art.balls());
-    pool.effect_templates_ = {makeDestroyEffectTemplate()};
+    pool.effect_templates_ = {makeDestroyEffectTemplate(boardLayout(scene.canvasSize()).cell /
+                                                        FieldManager::kReferenceCell)};
     pool.color_parent_ = &at(scene, paths::kBoard);
 
     gameMode.continueGamePanel = &at(scene, paths::kContinuePanel);
@@ -175,11 +178,8 @@ void placeItems(engine::Scene& scene) {
         item.hint_ = &at(scene, paths::kItemHint);
         item.hint_text_ =
             &component<engine::TextLabel>(scene, std::string(paths::kItemHint) + "/Label");
-        item.hint_notice_ = type == ItemType::Bomb
-                                ? "폭탄: 공을 누르면 그 둘레 마름모 안의 공이 모두 터져요.\n"
-                                  "버튼을 한 번 더 누르면 취소돼요."
-                                : "가로 줄: 공을 누르면 그 공이 있는 가로 한 줄이 터져요.\n"
-                                  "버튼을 한 번 더 누르면 취소돼요.";
+        item.hint_notice_ = type == ItemType::Bomb ? texts::get(TextKey::ItemBombHint)
+                                                   : texts::get(TextKey::ItemHorizontalHint);
         onClick(scene, path, [handle = engine::Handle<BoostItem>(&item)] {
             if (BoostItem* button = handle.get()) {
                 button->OnClick();
@@ -229,7 +229,8 @@ void placeLeaderboardScreen(engine::Scene& scene) {
     auto& screen = at(scene, paths::kLeaderboard).addComponent<LeaderboardScreen>();
     screen.list_ = &component<RankingListController>(scene, paths::kLeaderboardList);
     screen.modeText_ = &component<engine::TextLabel>(scene, paths::kLeaderboardMode);
-    screen.modeTitles = {"쉬운 난이도", "보통 난이도", "어려운 난이도", "시간 모드"};
+    screen.modeTitles = {texts::get(TextKey::ModeEasy), texts::get(TextKey::ModeNormal),
+                         texts::get(TextKey::ModeHard), texts::get(TextKey::ModeTime)};
     screen.tabOn = toEngine(assets::palette::kButtonPrimary);
     screen.tabOff = toEngine(assets::palette::kButtonSecondary);
     screen.tabTextOn = toEngine(assets::palette::kTextOnButton);
@@ -317,15 +318,9 @@ void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
     card.covers_ = &component<engine::Canvas>(scene, paths::kCanvas);
     const auto picture = [&art](int promo) { return art.promo(promo); };
     card.promos_ = {
-        {"시간 모드에 도전하세요!",
-         "30초 안에 최대한 많이 터뜨리세요.\n다섯 개 이상 한 번에 터뜨리면 시간이 늘어나요.",
-         picture(0)},
-        {"폭탄 한 방으로 시원하게!",
-         "폭탄은 누른 공에서 세 칸 안의 공을 모두 터뜨려요.\n다 쓰면 광고를 보고 10개를 더 "
-         "받으세요.",
-         picture(1)},
-        {"크게 모아서 한 번에!", "한 번에 터뜨린 공이 많을수록\n점수가 제곱으로 커져요.",
-         picture(2)},
+        {texts::get(TextKey::PromoTimeTitle), texts::get(TextKey::PromoTimeText), picture(0)},
+        {texts::get(TextKey::PromoBombTitle), texts::get(TextKey::PromoBombText), picture(1)},
+        {texts::get(TextKey::PromoScoreTitle), texts::get(TextKey::PromoScoreText), picture(2)},
     };
     onClick(scene, paths::kHouseAdClose, [handle = engine::Handle<HouseAdCard>(&card)] {
         if (HouseAdCard* c = handle.get()) {

@@ -1,4 +1,5 @@
 #include "services/house_ad_card.hpp"
+#include "common/texts.hpp"
 
 #include <string>
 #include <utility>
@@ -104,11 +105,11 @@ void HouseAdCard::refresh() {
     const int closeAfter = CloseAfterSeconds(kind_);
     std::string countdown;
     if (kind_ == Kind::Rewarded) {
-        countdown = "보상까지 " + std::to_string(run - elapsed_) + "초";
+        countdown = texts::format(TextKey::AdRewardIn, run - elapsed_);
     } else if (elapsed_ < closeAfter) {
-        countdown = std::to_string(closeAfter - elapsed_) + "초 후 닫을 수 있어요";
+        countdown = texts::format(TextKey::AdCloseIn, closeAfter - elapsed_);
     } else if (run > 0) {
-        countdown = "광고 종료까지 " + std::to_string(run - elapsed_) + "초";
+        countdown = texts::format(TextKey::AdEndsIn, run - elapsed_);
     }
     setText(countdown_, countdown);
     setShown(close_, elapsed_ >= closeAfter);

@@ -7,6 +7,7 @@
 
 #include "common/game_enums.hpp"
 #include "common/mode_keys.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/task.hpp"
 #include "engine/text_label.hpp"
@@ -96,7 +97,7 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
         }
         return;
     }
-    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0},
+    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0, {}},
                                  std::move(ranked));
 }
 
@@ -154,7 +155,12 @@ void LeaderboardManager::showRankers(std::uint64_t serial, ScoreStore::Board boa
     }
     if (engine::TextLabel* title = sourceText_.get()) {
         const bool local = ScoreStore::Current().OnlineRankings() && !board.online;
-        title->setText(local ? kLocalRankingTitle : kRankingTitle);
+        std::string text = texts::get(TextKey::PauseRankingTitle);
+        if (local) {
+            text += " · ";
+            text += texts::get(TextKey::OwnRecords);
+        }
+        title->setText(text);
     }
     ShowLeaderboard();
 }

@@ -41,8 +41,6 @@ class LeaderboardManager : public engine::Component {
     // Optional: the list's title, which says when the list is the player's own while online
     // rankings are on (the service could not be asked).
     engine::Handle<engine::TextLabel> sourceText_;
-    static constexpr const char* kRankingTitle = "이 모드 순위";  // this mode's ranking
-    static constexpr const char* kLocalRankingTitle = "이 모드 순위 · 내 기록";  // ... my records
 
     std::vector<LeaderboardData> leaderboard_rankers;
     std::string cur_database_;

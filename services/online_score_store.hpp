@@ -67,6 +67,7 @@ class OnlineScoreStore final : public ScoreStore {
     void FetchBoard(std::string_view path, BoardSpan span, std::size_t limit,
                     BoardFetched done) override;
     bool OnlineRankings() const override { return Configured() && OptedIn(); }
+    bool SavePending() override { return local_->SavePending(); }
 
     // A usable address was given.
     bool Configured() const { return !baseUrl_.empty(); }

@@ -13,12 +13,18 @@ struct ScoreEntry {
     std::string nickname;
     std::int32_t score = 0;
     std::int64_t time = 0;  // seconds since 1970; 0 on a submission means "now"
+    // The opaque id of the game the row records. A submission with the id of a row already in
+    // the table replaces that row (one game is one row: a continued game's later result takes
+    // its earlier one's place). Empty on a submission: the store gives the row an id of its own;
+    // empty in a fetched row only for rows of stores from before game ids.
+    std::string gameId;
 };
 
 // The store behind the rankings, as a networked service would offer it: a path ("scores/"
-// followed by the mode's name) selects a table of (nickname, score, time) rows, kept best first
-// (higher score, then earlier time, then earlier arrival). Answers come through callbacks on the
-// main thread, whenever the store has them; the local store answers inside the call.
+// followed by the mode's name) selects a table of (nickname, score, time, game id) rows, kept
+// best first (higher score, then earlier time, then earlier arrival). Answers come through
+// callbacks on the main thread, whenever the store has them; the local store answers inside the
+// call.
 class ScoreStore {
   public:
     // How many rows a table keeps.
@@ -54,6 +60,9 @@ class ScoreStore {
     // Whether the player asked for online rankings (the screens then say when they show the
     // player's own list instead).
     virtual bool OnlineRankings() const { return false; }
+    // Writes the rows kept from submissions that could not be written when they came (a full
+    // disk); false while some are still kept. The game calls it where it saves its preferences.
+    virtual bool SavePending() { return true; }
 
     // The selected store (an in-memory LocalScoreStore until another is selected).
     static ScoreStore& Current();

@@ -1,5 +1,6 @@
 #include "ui/board_preview.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "board/ball_grid_colours.hpp"
@@ -152,7 +153,40 @@ void BoardPreview::show(const std::vector<BoardCell>& cells, std::int32_t points
         label->gameObject()->setActive(r.has_value());
         if (r) {
             label->setText(ScorePopups::PointsText(points));
-            label->gameObject()->rect()->setWorldPosition({r->center().x, r->y + r->h * 1.3f});
+            const engine::Rect whole = panelRect->worldRect();
+            const engine::Rect boardRect{whole.x, whole.y, p->RectSize().x, p->RectSize().y};
+            std::vector<engine::Rect> area;
+            for (const BoardCell cell : cells) {
+                if (const std::optional<engine::Rect> c = boardCellRect(*panelRect, cell)) {
+                    area.push_back(*c);
+                }
+            }
+            label->gameObject()->rect()->setWorldPosition(
+                pointsPlace(area, *r, label->gameObject()->rect()->size(), boardRect));
         }
     }
+}
+
+engine::Vec2 BoardPreview::pointsPlace(const std::vector<engine::Rect>& area, engine::Rect at,
+                                       engine::Vec2 size, engine::Rect board) {
+    float top = at.y + at.h;
+    float bottom = at.y;
+    for (const engine::Rect& r : area) {
+        top = std::max(top, r.y + r.h);
+        bottom = std::min(bottom, r.y);
+    }
+    const float gap = at.h * 0.15f;
+    const float half = size.y * 0.5f;
+    const float low = board.x + size.x * 0.5f;
+    const float high = board.x + board.w - size.x * 0.5f;
+    const float x = low <= high ? std::clamp(at.center().x, low, high) : board.center().x;
+    // Above the area, else below it, else (an area as tall as the board) over the ball pointed
+    // at, kept on the board.
+    if (top + gap + 2.0f * half <= board.y + board.h) {
+        return {x, top + gap + half};
+    }
+    if (bottom - gap - 2.0f * half >= board.y) {
+        return {x, bottom - gap - half};
+    }
+    return {x, std::clamp(at.center().y, board.y + half, board.y + board.h - half)};
 }

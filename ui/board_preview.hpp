@@ -8,6 +8,7 @@
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/lazy_picture.hpp"
+#include "engine/math.hpp"
 
 namespace engine {
 class TextLabel;
@@ -38,6 +39,11 @@ class BoardPreview : public engine::Component {
     // The cells a tap on `at` would remove: the group (two or more balls) or the armed item's
     // area; empty when nothing would go.
     static std::vector<BoardCell> cellsFor(const ColoredBallManager& board, BoardCell at);
+    // Where the points of a preview of `size` go (canvas units): above the cells of `area`, or
+    // below them when there is no room above, so they hide none of it, and within `board`;
+    // `at` is the cell pointed at.
+    static engine::Vec2 pointsPlace(const std::vector<engine::Rect>& area, engine::Rect at,
+                                    engine::Vec2 size, engine::Rect board);
 
   protected:
     void update() override;

@@ -1,4 +1,5 @@
 #include "ui/buttons_controller.hpp"
+#include "common/texts.hpp"
 
 #include "common/dialog_data.hpp"
 #include "common/instance_messages.hpp"
@@ -66,8 +67,8 @@ void ButtonsController::ADRewardCallback(bool success) {
     }
     DialogData notice;
     notice.type_ = DialogType::ok;
-    notice.notice_ = kNotReadyText;
-    notice.ok_ = "확인";
+    notice.notice_ = texts::get(TextKey::AdNotReady);
+    notice.ok_ = texts::get(TextKey::Ok);
     if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {
         dialogs->ShowDialog(notice, ConfirmWindow::NoAnswer());
     }

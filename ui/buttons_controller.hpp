@@ -44,8 +44,6 @@ class ButtonsController : public engine::Component {
     void ADRewardCallback(bool success);
     void GoogleAdWatchReward(bool success);
 
-    static constexpr const char* kNotReadyText = "아직 광고가 준비되지 않아 시청할 수 없습니다.";
-
   protected:
     void awake() override;
 

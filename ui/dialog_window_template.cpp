@@ -1,4 +1,5 @@
 #include "ui/dialog_window_template.hpp"
+#include "common/texts.hpp"
 
 #include <memory>
 #include <string>
@@ -97,12 +98,12 @@ std::unique_ptr<engine::GameObject> buildWindow(const DialogWindowLook& look) {
     window.text_notice_ = &addText(notice, "", 44.0f, palette::kTextOnPanel);
 
     const float half = kDialogButtonWidth / 2.0f + 16.0f;
-    window.text_no_ = &addButton(*root, look, "No", -half, "아니요", palette::kButtonSecondary,
-                                 palette::kTextOnLightButton);
-    window.text_yes_ =
-        &addButton(*root, look, "Yes", half, "예", palette::kButtonPrimary, palette::kTextOnButton);
-    window.text_ok_ = &addButton(*root, look, "Ok", 0.0f, "확인", palette::kButtonPrimary,
-                                 palette::kTextOnButton);
+    window.text_no_ = &addButton(*root, look, "No", -half, texts::get(TextKey::No),
+                                 palette::kButtonSecondary, palette::kTextOnLightButton);
+    window.text_yes_ = &addButton(*root, look, "Yes", half, texts::get(TextKey::Yes),
+                                  palette::kButtonPrimary, palette::kTextOnButton);
+    window.text_ok_ = &addButton(*root, look, "Ok", 0.0f, texts::get(TextKey::Ok),
+                                 palette::kButtonPrimary, palette::kTextOnButton);
     return root;
 }
 

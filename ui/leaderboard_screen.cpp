@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/texts.hpp"
 #include "engine/image.hpp"
 #include "engine/scroll_list.hpp"
 #include "engine/text_label.hpp"
@@ -51,7 +52,9 @@ void LeaderboardScreen::showTitle(std::optional<bool> online) {
     if (engine::TextLabel* label = modeText_.get()) {
         std::string title = modeTitles[static_cast<std::size_t>(mode_)];
         if (online.has_value() && ScoreStore::Current().OnlineRankings()) {
-            title += *online ? kOnlineNote : kLocalNote;
+            // After the mode's title: where the rows come from.
+            title += " · ";
+            title += texts::get(*online ? TextKey::OnlineRankings : TextKey::OwnRecordsOffline);
         }
         label->setText(title);
     }

@@ -40,9 +40,6 @@ class LeaderboardScreen : public engine::Component {
     std::array<engine::Handle<engine::TextLabel>, 3> spanLabels_;
     static constexpr std::array<ScoreStore::BoardSpan, 3> kSpans = {
         ScoreStore::BoardSpan::All, ScoreStore::BoardSpan::Week, ScoreStore::BoardSpan::Today};
-    // After the mode's title: where the rows come from.
-    static constexpr const char* kOnlineNote = " · 온라인 순위";          // online ranking
-    static constexpr const char* kLocalNote = " · 내 기록 (연결 안 됨)";  // my records (offline)
 
     // Opens the screen (unless it is on top already) on the table of `mode`; a value outside 0
     // to 3 shows the first mode.

@@ -1,5 +1,6 @@
 #include "ui/online_settings.hpp"
 
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/text_label.hpp"
@@ -53,10 +54,12 @@ void OnlineSettings::update() {
 void OnlineSettings::showEditing(const std::string& note) {
     if (engine::TextLabel* status = status_.get()) {
         // "New nickname: …|", and after a refusal why.
-        status->setText(note.empty() ? "새 닉네임: " + draft_ + "|" : note);
+        status->setText(note.empty()
+                            ? std::string(texts::get(TextKey::NicknameDraft)) + " " + draft_ + "|"
+                            : note);
     }
     if (engine::TextLabel* caption = nicknameCaption_.get()) {
-        caption->setText(kSaveCaption);
+        caption->setText(texts::get(TextKey::NicknameSave));
     }
 }
 
@@ -80,30 +83,30 @@ void OnlineSettings::saveNickname() {
         return;
     }
     saving_ = true;
-    showEditing("저장하는 중…");  // saving
-    store->ChangeNickname(draft_, [self = engine::Handle<OnlineSettings>(this)](
-                                      NicknameChange result) {
-        OnlineSettings* settings = self.get();
-        if (settings == nullptr) {
-            return;
-        }
-        settings->saving_ = false;
-        if (!settings->editing_) {
-            return;  // the screen closed meanwhile
-        }
-        switch (result) {
-            case NicknameChange::Changed:
-                settings->editing_ = false;
-                settings->Refresh();
-                break;
-            case NicknameChange::Refused:
-                settings->showEditing("쓸 수 없는 닉네임이에요");  // this nickname cannot be used
-                break;
-            case NicknameChange::Unreachable:
-                settings->showEditing("서버에 연결할 수 없어요");  // the server cannot be reached
-                break;
-        }
-    });
+    showEditing(texts::get(TextKey::NicknameSaving));
+    store->ChangeNickname(draft_,
+                          [self = engine::Handle<OnlineSettings>(this)](NicknameChange result) {
+                              OnlineSettings* settings = self.get();
+                              if (settings == nullptr) {
+                                  return;
+                              }
+                              settings->saving_ = false;
+                              if (!settings->editing_) {
+                                  return;  // the screen closed meanwhile
+                              }
+                              switch (result) {
+                                  case NicknameChange::Changed:
+                                      settings->editing_ = false;
+                                      settings->Refresh();
+                                      break;
+                                  case NicknameChange::Refused:
+                                      settings->showEditing(texts::get(TextKey::NicknameRefused));
+                                      break;
+                                  case NicknameChange::Unreachable:
+                                      settings->showEditing(texts::get(TextKey::OnlineUnreachable));
+                                      break;
+                              }
+                          });
 }
 
 engine::Task OnlineSettings::FollowTask(engine::Handle<OnlineSettings> settings) {
@@ -122,20 +125,20 @@ engine::Task OnlineSettings::FollowTask(engine::Handle<OnlineSettings> settings)
 
 std::string OnlineSettings::StatusText(const OnlineScoreStore* store) {
     if (store == nullptr || !store->Configured()) {
-        return "온라인 순위 서버가 설정되지 않았어요";  // no ranking server is configured
+        return texts::get(TextKey::OnlineNoServer);
     }
     if (!store->OptedIn()) {
-        return "켜면 다른 사람들과 순위를 겨뤄요";  // switch on to compete with others
+        return texts::get(TextKey::OnlineOffHint);
     }
     if (!store->Registered()) {
-        return store->Reachable() ? "서버에 연결하는 중…"       // connecting to the server
-                                  : "서버에 연결할 수 없어요";  // the server cannot be reached
+        return texts::get(store->Reachable() ? TextKey::OnlineConnecting
+                                             : TextKey::OnlineUnreachable);
     }
-    std::string text = "닉네임: ";  // nickname
+    std::string text = std::string(texts::get(TextKey::OnlineNickname)) + " ";
     const std::string nickname = store->Nickname();
-    text += nickname.empty() ? "(없음)" : nickname;  // (none)
+    text += nickname.empty() ? texts::get(TextKey::NicknameNone) : nickname;
     if (!store->Reachable()) {
-        text += " · 연결 안 됨";  // offline
+        text += std::string(" · ") + texts::get(TextKey::OnlineOffline);
     }
     return text;
 }
@@ -151,7 +154,7 @@ void OnlineSettings::Refresh() {
         status->setText(StatusText(store));
     }
     if (engine::TextLabel* caption = nicknameCaption_.get()) {
-        caption->setText(kChangeCaption);
+        caption->setText(texts::get(TextKey::NicknameChange));
     }
     const bool known = configured && store->Registered();
     for (const auto* button : {&deleteButton_, &nicknameButton_}) {
@@ -180,21 +183,17 @@ void OnlineSettings::SwitchOnline(bool on) {
 DialogData OnlineSettings::DeleteQuestion() {
     DialogData data;
     data.type_ = DialogType::yes_no;
-    // Delete all online records? Your rows leave the boards and cannot be brought back.
-    data.notice_ = "온라인 기록을 모두 지울까요?\n순위표에서 내 기록이 사라지고\n되돌릴 수 없어요.";
-    data.yes_ = "지우기";  // delete
-    data.no_ = "취소";     // cancel
+    data.notice_ = texts::get(TextKey::OnlineDeleteQuestion);
+    data.yes_ = texts::get(TextKey::OnlineDeleteYes);
+    data.no_ = texts::get(TextKey::Cancel);
     return data;
 }
 
 DialogData OnlineSettings::DeletedNotice(bool deleted) {
     DialogData data;
     data.type_ = DialogType::ok;
-    data.notice_ = deleted ? "온라인 기록을 지웠어요."  // the online records are deleted
-                                                        // They could not be deleted: the server
-                                                        // cannot be reached. Try later.
-                           : "서버에 연결할 수 없어 지우지 못했어요.\n나중에 다시 해 주세요.";
-    data.ok_ = "확인";
+    data.notice_ = texts::get(deleted ? TextKey::OnlineDeleted : TextKey::OnlineDeleteFailed);
+    data.ok_ = texts::get(TextKey::Ok);
     return data;
 }
 

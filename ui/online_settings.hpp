@@ -39,9 +39,6 @@ class OnlineSettings : public engine::Component {
     // Shows the store's state on the switch, the status line and the buttons.
     void Refresh();
 
-    static constexpr const char* kChangeCaption = "닉네임 바꾸기";  // change the nickname
-    static constexpr const char* kSaveCaption = "닉네임 저장";      // save the nickname
-
     // The status line for the state of `store` (nullptr: no service configured).
     static std::string StatusText(const OnlineScoreStore* store);
     static DialogData DeleteQuestion();

@@ -1,4 +1,5 @@
 #include "ui/save_failure_notice.hpp"
+#include "common/texts.hpp"
 
 #include "engine/handle.hpp"
 #include "persistence/guarded_prefs.hpp"
@@ -7,10 +8,8 @@
 DialogData SaveFailureNotice::Notice() {
     DialogData data;
     data.type_ = DialogType::ok;
-    data.notice_ =
-        "게임 기록을 저장하지 못했습니다.\n저장 공간을 확인해 주세요.\n다음 저장 때 다시 "
-        "시도합니다.";
-    data.ok_ = "확인";
+    data.notice_ = texts::get(TextKey::SaveFailed);
+    data.ok_ = texts::get(TextKey::Ok);
     return data;
 }
 

@@ -110,7 +110,7 @@ struct ScoreFile {
             store = std::make_unique<LocalScoreStore>();
         }
         for (int i = 0; i < 100; ++i) {
-            store->Submit("scores/Easy", {"player", 1000 + i, 0}, {});
+            store->Submit("scores/Easy", {"player", 1000 + i, 0, {}}, {});
         }
     }
     ~ScoreFile() {
@@ -126,7 +126,7 @@ void StoreAScoreAndFetchTheBestHundred(benchmark::State& state) {
     int score = 0;
     std::size_t fetched = 0;
     for (auto _ : state) {
-        file.store->Submit("scores/Easy", {"player", 1050 + (score++ % 100), 0}, {});
+        file.store->Submit("scores/Easy", {"player", 1050 + (score++ % 100), 0, {}}, {});
         file.store->Fetch("scores/Easy", 100,
                           [&](bool, std::vector<ScoreEntry> rows) { fetched = rows.size(); });
     }

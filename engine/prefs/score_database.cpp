@@ -13,14 +13,16 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 7> kColumns = {"id",   "board",    "nickname",    "score",
-                                                      "time", "used_key", "check_digest"};
+constexpr std::array<std::string_view, 8> kColumns = {
+    "id", "board", "nickname", "score", "time", "used_key", "check_digest", "game_id"};
+// Tables written before game ids have every column but the last.
+constexpr std::size_t kColumnsWithoutGameId = kColumns.size() - 1;
 
 constexpr const char* kCreate =
     "CREATE TABLE score_rows("
     "  id INTEGER PRIMARY KEY, board TEXT NOT NULL, nickname TEXT NOT NULL,"
     "  score INTEGER NOT NULL, time INTEGER NOT NULL, used_key INTEGER NOT NULL,"
-    "  check_digest TEXT NOT NULL);"
+    "  check_digest TEXT NOT NULL, game_id TEXT NOT NULL DEFAULT '');"
     "CREATE INDEX IF NOT EXISTS score_rows_rank ON score_rows(board, score DESC, time, id);";
 
 bool isDamage(int code) {
@@ -70,6 +72,7 @@ ScoreDatabase::~ScoreDatabase() {
     select_.reset();
     insert_.reset();
     erase_.reset();
+    replace_.reset();
     sqlite3_close_v2(db_);
 }
 
@@ -155,6 +158,14 @@ bool ScoreDatabase::ensureTable() {
         }
         return true;
     }
+    if (matches && count == kColumnsWithoutGameId) {
+        // A table from before game ids: its rows stay, with an empty id.
+        code =
+            sqlite3_exec(db_, "ALTER TABLE score_rows ADD COLUMN game_id TEXT NOT NULL DEFAULT ''",
+                         nullptr, nullptr, nullptr);
+        withoutGameIds_ = code != SQLITE_OK;
+        return true;
+    }
     if (!matches || count != kColumns.size()) {
         return rebuild("its columns are not the score table's");
     }
@@ -167,6 +178,8 @@ bool ScoreDatabase::rebuild(const std::string& why) {
     select_.reset();
     insert_.reset();
     erase_.reset();
+    replace_.reset();
+    withoutGameIds_ = false;
     std::string script =
         std::string("BEGIN IMMEDIATE; DROP TABLE IF EXISTS score_rows;") + kCreate + "COMMIT;";
     const int code = sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr);
@@ -183,8 +196,11 @@ bool ScoreDatabase::rebuild(const std::string& why) {
 bool ScoreDatabase::readRows(std::string_view board, std::vector<StoredScoreRow>& out, int& code) {
     out.clear();
     if (!prepare(select_,
-                 "SELECT id, nickname, score, time, used_key, check_digest FROM score_rows "
-                 "WHERE board = ?1 ORDER BY score DESC, time ASC, id ASC",
+                 withoutGameIds_
+                     ? "SELECT id, nickname, score, time, used_key, check_digest, '' "
+                       "FROM score_rows WHERE board = ?1 ORDER BY score DESC, time ASC, id ASC"
+                     : "SELECT id, nickname, score, time, used_key, check_digest, game_id "
+                       "FROM score_rows WHERE board = ?1 ORDER BY score DESC, time ASC, id ASC",
                  code)) {
         return false;
     }
@@ -204,6 +220,7 @@ bool ScoreDatabase::readRows(std::string_view board, std::vector<StoredScoreRow>
         row.time = sqlite3_column_int64(statement, 3);
         row.usedKey = static_cast<std::int32_t>(usedKey);
         row.check = columnText(statement, 5);
+        row.gameId = columnText(statement, 6);
         out.push_back(std::move(row));
     }
     sqlite3_reset(statement);
@@ -239,18 +256,39 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
         if (erase_) {
             sqlite3_reset(erase_.get());
         }
+        if (replace_) {
+            sqlite3_reset(replace_.get());
+        }
         return std::int64_t{0};
     };
+    if (withoutGameIds_) {
+        // Only a file that cannot be written keeps a table without the column.
+        code = SQLITE_READONLY;
+        return failed();
+    }
     if (!prepare(insert_,
-                 "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest) "
-                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                 "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest, "
+                 "game_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                  code) ||
-        !prepare(erase_, "DELETE FROM score_rows WHERE id = ?1", code)) {
+        !prepare(erase_, "DELETE FROM score_rows WHERE id = ?1", code) ||
+        !prepare(replace_, "DELETE FROM score_rows WHERE board = ?1 AND game_id = ?2", code)) {
         return failed();
     }
     code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) {
         return failed();
+    }
+    if (!row.gameId.empty()) {
+        // One game is one row: a later result of the same game takes the earlier one's place.
+        sqlite3_stmt* replace = replace_.get();
+        bindText(replace, 1, row.board);
+        bindText(replace, 2, row.gameId);
+        code = sqlite3_step(replace);
+        sqlite3_reset(replace);
+        sqlite3_clear_bindings(replace);
+        if (code != SQLITE_DONE) {
+            return failed();
+        }
     }
     sqlite3_stmt* insert = insert_.get();
     bindText(insert, 1, row.board);
@@ -259,6 +297,7 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
     sqlite3_bind_int64(insert, 4, row.time);
     sqlite3_bind_int(insert, 5, row.usedKey);
     bindText(insert, 6, row.check);
+    bindText(insert, 7, row.gameId);
     code = sqlite3_step(insert);
     sqlite3_reset(insert);
     sqlite3_clear_bindings(insert);
@@ -287,7 +326,8 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
     return id;
 }
 
-std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune) {
+std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune,
+                                   std::string& error) {
     int code = SQLITE_OK;
     if (std::int64_t id = tryInsert(row, prune, code); id != 0) {
         return id;
@@ -298,8 +338,12 @@ std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune
             return id;
         }
     }
-    logWarning("Score table: cannot write to " + where_ + " (" + describe(db_, code) + ")");
+    error = describe(db_, code);
     return 0;
+}
+
+const std::string& ScoreDatabase::where() const {
+    return where_;
 }
 
 }  // namespace engine

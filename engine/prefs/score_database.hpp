@@ -24,15 +24,18 @@ struct StoredScoreRow {
     std::int64_t time = 0;  // seconds since 1970
     std::int32_t usedKey = 0;
     std::string check;
+    // The opaque id of the game the row records; empty in rows of stores from before game ids.
+    std::string gameId;
 };
 
-// The platform's table of scores: rows of (board, nickname, score, time) with a signature, kept
-// in the preference database file in a table of their own ("score_rows"), beside the preference
-// table and never touching it. Every write is its own transaction.
+// The platform's table of scores: rows of (board, nickname, score, time, game id) with a
+// signature, kept in the preference database file in a table of their own ("score_rows"), beside
+// the preference table and never touching it. Every write is its own transaction.
 //
-// A score table of the wrong layout, or one SQLite reports as damaged, is dropped and made again
-// empty, with one warning; a file that cannot be opened at all leaves no database (the caller
-// then keeps its scores in memory).
+// A table from before game ids gets the column added (its rows keep an empty id). A score table
+// of another layout, or one SQLite reports as damaged, is dropped and made again empty, with one
+// warning; a file that cannot be opened at all leaves no database (the caller then keeps its
+// scores in memory).
 class ScoreDatabase {
   public:
     // Opens the existing database file at `path` (it is not created: the preference store makes
@@ -59,9 +62,13 @@ class ScoreDatabase {
     using Prune = std::function<std::vector<std::int64_t>(std::int64_t newId,
                                                           const std::vector<StoredScoreRow>&)>;
 
-    // In one transaction: adds `row` (its id is ignored), then deletes the rows `prune` names.
-    // Returns the new row's id, or 0 (logged) when nothing was written.
-    std::int64_t insert(const StoredScoreRow& row, const Prune& prune);
+    // In one transaction: deletes the board's rows of the same game id (when it has one), adds
+    // `row` (its id is ignored), then deletes the rows `prune` names. Returns the new row's id,
+    // or 0 when nothing was written, with the reason in `error` (the caller reports it).
+    std::int64_t insert(const StoredScoreRow& row, const Prune& prune, std::string& error);
+
+    // The file's path, or "memory".
+    const std::string& where() const;
 
     struct Private {};
     ScoreDatabase(Private, sqlite3* connection);
@@ -84,6 +91,10 @@ class ScoreDatabase {
     Statement select_;
     Statement insert_;
     Statement erase_;
+    Statement replace_;
+    // The table has no game id column and cannot be given one (a read-only file): rows read with
+    // an empty id.
+    bool withoutGameIds_ = false;
 };
 
 }  // namespace engine

@@ -97,8 +97,10 @@ void MixerAudioDevice::closeDevice() {
     if (!open_) {
         return;
     }
-    Mix_HookMusic(nullptr, nullptr);
+    // Unhooked once the audio thread has stopped: unhooked first, a last buffer could be mixed
+    // without the music, a gap of silence before the end.
     Mix_CloseAudio();
+    Mix_HookMusic(nullptr, nullptr);
     for (Channel& channel : channels_) {
         releaseChannel(channel);
     }
@@ -110,6 +112,7 @@ void MixerAudioDevice::closeDevice() {
 // On the game's thread, once the channel no longer plays the chunk.
 void MixerAudioDevice::releaseChannel(Channel& channel) {
     channel.chunk.reset();
+    channel.copy = {};
     if (channel.clip) {
         channel.clip->releasePages();  // a clip kept in a file leaves memory until played again
     }
@@ -167,7 +170,14 @@ MixerAudioDevice::Playing MixerAudioDevice::start(const AudioClipPtr& clip, bool
         return {};
     }
     silentSince_.reset();
-    const std::span<const std::int16_t> samples = clip->samples();
+    // One-shots are short: a clip kept in a file is read out of it whole (silence where another
+    // program cut it), never handed to the mixer as mapped pages.
+    std::vector<std::int16_t> copy;
+    std::span<const std::int16_t> samples = clip->samples();
+    if (clip->keptInFile()) {
+        copy.resize(clip->samples().size());
+        samples = clip->samplesAt(0, copy);
+    }
     // SDL_mixer only reads a chunk's samples; the clip stays alive while its channel plays.
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk(
         Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data())),
@@ -194,6 +204,7 @@ MixerAudioDevice::Playing MixerAudioDevice::start(const AudioClipPtr& clip, bool
     Channel& slot = channels_[static_cast<std::size_t>(channel)];
     releaseChannel(slot);  // what it played before has ended
     slot.clip = clip;
+    slot.copy = std::move(copy);  // the chunk points into it; moving keeps the buffer
     slot.chunk = std::move(chunk);
     slot.serial = ++serial_;
     slot.ends = Clock::now() + std::chrono::duration_cast<Clock::duration>(

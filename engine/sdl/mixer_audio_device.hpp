@@ -69,9 +69,11 @@ class MixerAudioDevice : public AudioDevice {
         void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
     };
     // What plays on one of SDL_mixer's channels: the chunk reads the clip's samples, so the clip
-    // is kept until the channel has ended.
+    // is kept until the channel has ended. A clip kept in a file plays from a copy read out of
+    // it: the mixer never reads a mapping that another program may cut short.
     struct Channel {
         AudioClipPtr clip;
+        std::vector<std::int16_t> copy;
         std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
         std::uint64_t serial = 0;
         Clock::time_point ends;

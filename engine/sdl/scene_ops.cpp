@@ -2,8 +2,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
@@ -185,10 +187,32 @@ void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
             y = box.y + box.h - h;
             break;
     }
-    if (w > 0 && h > 0) {
-        addOp(copyOf(block->texture, block->id, block->width, block->height, {x, y, w, h},
-                     rgba(item.color)));
+    if (w <= 0 || h <= 0) {
+        return;
     }
+    // The outline: the glyphs copied in its colour around their place, eight ways, under the
+    // text itself.
+    if (const int ring = static_cast<int>(std::lround(label.outlineWidth() * view.scale()));
+        ring > 0) {
+        Color outline = label.outlineColor();
+        outline.a *= item.color.a;
+        const SDL_Color colour = rgba(outline);
+        const int diagonal = std::max(1, static_cast<int>(std::lround(ring * 0.7071F)));
+        const std::array<std::pair<int, int>, 8> offsets = {{{-ring, 0},
+                                                             {ring, 0},
+                                                             {0, -ring},
+                                                             {0, ring},
+                                                             {-diagonal, -diagonal},
+                                                             {diagonal, -diagonal},
+                                                             {-diagonal, diagonal},
+                                                             {diagonal, diagonal}}};
+        for (const auto& [dx, dy] : offsets) {
+            addOp(copyOf(block->texture, block->id, block->width, block->height,
+                         {x + dx, y + dy, w, h}, colour));
+        }
+    }
+    addOp(copyOf(block->texture, block->id, block->width, block->height, {x, y, w, h},
+                 rgba(item.color)));
 }
 
 void SceneRenderer::planParticles(const DrawItem& item, const CanvasView& view) {

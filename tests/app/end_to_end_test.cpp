@@ -131,12 +131,25 @@ TEST_F(EndToEnd, EscapeOnTheMenuQuitsTheApplication) {
     EXPECT_EQ(nlohmann::json::parse(readFile(path("scene.json")))["frame"], 3);
 }
 
+// Waits until the game started as `pid` holds the lock of `lockFile` (it writes its process id
+// there), which it takes after its signal handlers are in place; a minute stands for "never".
+void awaitLock(const std::filesystem::path& lockFile, pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (readFile(lockFile) != std::to_string(pid) + "\n" &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 TEST_F(EndToEnd, SigtermEndsALongRunThroughTheQuitPath) {
-    const auto run = runColorballs(
-        withData({"--frames", "100000000", "--dump", path("scene.json")}), dir_, [](pid_t pid) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            kill(pid, SIGTERM);
-        });
+    const auto lockFile = dir_ / "data" / "instance.lock";
+    // Sent once the game runs, however slowly a busy machine starts it.
+    const auto run =
+        runColorballs(withData({"--frames", "100000000", "--dump", path("scene.json")}), dir_,
+                      [&lockFile](pid_t pid) {
+                          awaitLock(lockFile, pid);
+                          kill(pid, SIGTERM);
+                      });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
     EXPECT_GE(dump["frame"].get<long long>(), 0);
@@ -148,12 +161,7 @@ TEST_F(EndToEnd, ASecondCopyOnTheSameDataDirectoryIsRefusedWithAMessage) {
     std::filesystem::create_directories(dir_ / "second");
     testing::RunResult second;
     const auto first = runColorballs(withData({"--frames", "100000000"}), dir_, [&](pid_t pid) {
-        // The first copy writes its process id into the lock file once it holds the lock.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (readFile(lockFile) != std::to_string(pid) + "\n" &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        awaitLock(lockFile, pid);
         second = runColorballs(withData({"--frames", "5"}), dir_ / "second");
         kill(pid, SIGTERM);
     });

@@ -41,6 +41,16 @@ std::unique_ptr<engine::AssetJob> recordingJob(Journal& journal, int id, std::mu
         });
 }
 
+// Waits for the worker until `done` holds; however slowly a busy machine runs it, a minute
+// stands for "never".
+template <class Done>
+void waitUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TEST(AssetQueue, SlicesMakeOnTheCallingThreadInOrderAtLeastOneJobPerCall) {
     AssetQueue queue(AssetQueue::Mode::Slices, std::chrono::nanoseconds(0));
     Journal journal;
@@ -72,9 +82,7 @@ TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThr
         queue.submit(recordingJob(journal, i, lock));
     }
     // Made, but not handed over until the main thread asks.
-    for (int spin = 0; spin < 2000 && wakeups < 4; ++spin) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    waitUntil([&] { return wakeups >= 4; });
     EXPECT_EQ(wakeups, 4);
     EXPECT_TRUE(journal.delivered.empty());
     EXPECT_EQ(queue.deliverReady(), 4);
@@ -89,16 +97,12 @@ TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThr
     EXPECT_TRUE(queue.idle());
     // Every finished job calls the wakeup installed at that moment exactly once; once replaced,
     // the old one is never called again.
-    for (int spin = 0; spin < 2000 && wakeups < 5; ++spin) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    waitUntil([&] { return wakeups >= 5; });
     ASSERT_EQ(wakeups, 5);
     std::atomic<int> later = 0;
     queue.setWakeup([&later] { ++later; });
     queue.submit(recordingJob(journal, 5, lock));
-    for (int spin = 0; spin < 2000 && later == 0; ++spin) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    waitUntil([&] { return later != 0; });
     queue.setWakeup({});
     EXPECT_EQ(later, 1);
     EXPECT_EQ(wakeups, 5);
@@ -131,9 +135,7 @@ TEST(AssetQueue, FinishingTheFirstJobsLeavesTheLaterOnesToTheFrames) {
                 std::lock_guard guard(lock);
                 return journal.madeOn.size();
             };
-            for (int spin = 0; spin < 2000 && made() < 5; ++spin) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            waitUntil([&] { return made() >= 5; });
         }
         queue.finishFirst(firstScreen);
         EXPECT_EQ(journal.delivered, (std::vector<int>{0, 1, 2}));

@@ -59,7 +59,10 @@ class VirtualDisplay {
         }
         posix_spawn_file_actions_destroy(&actions);
         const std::string socket = std::string("/tmp/.X11-unix/X").append(std::to_string(number_));
-        for (int i = 0; i < 200 && pid_ > 0 && !std::filesystem::exists(socket); ++i) {
+        // However slowly a busy machine starts it; a minute stands for "never".
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (pid_ > 0 && !std::filesystem::exists(socket) &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         ready_ = pid_ > 0 && std::filesystem::exists(socket);
@@ -90,10 +93,12 @@ SDL_Event keyDown(SDL_Keycode key, Uint16 mod) {
     return e;
 }
 
-// Feeds SDL's events to the window until `done` holds or two seconds pass.
+// Feeds SDL's events to the window until `done` holds, or for a minute (the server answers as
+// slowly as a busy machine runs it).
 template <class F>
 bool pumpUntil(DesktopWindow& window, InputState& input, F&& done) {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             window.handleEvent(event, input);

@@ -62,14 +62,37 @@ std::unique_ptr<MixerAudioDevice> openDevice(double idleSeconds = 2.0) {
     return MixerAudioDevice::open(options);
 }
 
-// Calls advance() as frames would until `done` or five seconds have passed.
+// Calls advance() as frames would until `done`, or for a minute (which stands for "never": the
+// device's idle times are a fraction of a second).
 template <typename Done>
 void advanceUntil(MixerAudioDevice& device, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         device.advance(1.0 / 30);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// Waits until the disk driver has written `samples` samples to `file`: the driver takes buffers
+// as fast as the audio thread runs, which a busy machine slows down, so the tests wait for what
+// was written, not for a time. A minute stands for "never".
+bool waitForSamples(const std::filesystem::path& file, std::size_t samples) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && size >= samples * sizeof(std::int16_t)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+std::uintmax_t samplesIn(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : size / sizeof(std::int16_t);
 }
 
 TEST(MixerAudioDevice, MainVoiceLoopsOneShotsPlayOnTopAndStopEndsBoth) {
@@ -134,9 +157,10 @@ TEST(MixerAudioDevice, PlaysTheClipsSamplesAsTheyAreAtTheirVolumes) {
         const auto music = device->createSource();
         const auto sounds = device->createSource();
         device->play(music, constant("music", 0.25, 1000), true, 0.5F);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A few buffers of the music alone, then the pop on top and a few buffers past its end.
+        ASSERT_TRUE(waitForSamples(file, 4 * 512));
         device->playOneShot(sounds, constant("pop", 0.1, 2000), 1.0F);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(waitForSamples(file, samplesIn(file) + 4410 + 4 * 512));
     }
     std::ifstream in(file, std::ios::binary);
     std::vector<std::int16_t> samples(44100);
@@ -187,7 +211,7 @@ TEST(MixerAudioDevice, TheMusicGoesOnWhereItWasWhenTheDeviceReopensWithLongBuffe
         setenv("SDL_DISKAUDIOFILE", longFile.string().c_str(), 1);
         advanceUntil(*device, [&] { return device->deviceFrames() == 1024; });
         ASSERT_EQ(device->deviceFrames(), 1024);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(waitForSamples(longFile, 4 * 1024));
     }
     const auto before = readSamples(shortFile);
     const auto after = readSamples(longFile);
@@ -245,7 +269,9 @@ TEST(MixerAudioDevice, MusicKeptInTheSoundCachePlaysEverySampleInOrderAndLoops) 
             ASSERT_TRUE(device) << c.what;
             const auto source = device->createSource();
             device->play(source, music, true, 1.0F);
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            // Three loops after the silence of the buffers before the music started.
+            ASSERT_TRUE(waitForSamples(file, 3 * static_cast<std::size_t>(c.period) + 8 * 512))
+                << c.what;
         }
         const auto heard = readSamples(file);
         const auto start = std::find_if(heard.begin(), heard.end(), [](auto s) { return s != 0; });
@@ -255,6 +281,42 @@ TEST(MixerAudioDevice, MusicKeptInTheSoundCachePlaysEverySampleInOrderAndLoops) 
             const int expected = kFirst + static_cast<int>(it - start) % c.period;
             ASSERT_EQ(*it, expected) << c.what << " at " << (it - start);
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A sound of the cache is played from its file; cut short by another program while the game
+// runs, it plays as silence where it was cut instead of crashing the game on the audio thread.
+TEST(MixerAudioDevice, AOneShotKeptInTheSoundCacheAndCutShortPlaysSilenceWhereItWasCut) {
+    const auto dir =
+        std::filesystem::path(testing::TempDir()) / ("mixer_audio_cut_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const ClipCache cache(dir, 1);
+    // Several pages long: a mapped page wholly past the cut is what could not be read.
+    ASSERT_TRUE(cache.store(*constant("pop", 0.3, 1234)));
+    const AudioClipPtr pop = cache.load("pop");
+    ASSERT_NE(pop, nullptr);
+    const auto file = dir / "out.raw";
+    {
+        Driver disk("disk", file.string());
+        auto device = openDevice();
+        ASSERT_TRUE(device);
+        const auto sounds = device->createSource();
+        device->playOneShot(sounds, pop, 1.0F);
+        ASSERT_TRUE(waitForSamples(file, 13230 + 8 * 512));
+        std::filesystem::resize_file(cache.fileFor("pop"), 100);
+        const std::uintmax_t before = samplesIn(file);
+        device->playOneShot(sounds, pop, 1.0F);
+        ASSERT_TRUE(waitForSamples(file, before + 13230 + 8 * 512));
+        EXPECT_FALSE(device->isPlaying(sounds));
+    }
+    const auto heard = readSamples(file);
+    const std::set<std::int16_t> values(heard.begin(), heard.end());
+    EXPECT_TRUE(values.contains(1234)) << "played whole before the cut";
+    EXPECT_GT(std::count(heard.begin(), heard.end(), 1234), 13230) << "the few samples left";
+    EXPECT_LT(std::count(heard.begin(), heard.end(), 1234), 13230 + 100);
+    for (const std::int16_t s : values) {
+        EXPECT_TRUE(s == 0 || s == 1234) << s;
     }
     std::filesystem::remove_all(dir);
 }
@@ -271,12 +333,17 @@ TEST(MixerAudioDevice, ClosesOnceSilentAsksForTheFrameThatClosesItAndReopensForT
 
     const auto source = device->createSource();
     auto pop = clip("pop", 0.05);
+    const auto played = std::chrono::steady_clock::now();
     device->playOneShot(source, pop, 1.0F);
     EXPECT_TRUE(device->deviceOpen());
     EXPECT_EQ(device->deviceFrames(), 512);
     const auto due = device->secondsUntilAdvance();
+    // Counted from the pop's start: what this thread took since then (a busy machine may hold
+    // it up) comes off.
+    const double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
     ASSERT_TRUE(due);
-    EXPECT_GE(*due, 0.04);
+    EXPECT_GE(*due, 0.05 - since);
     EXPECT_LE(*due, 0.05 + 512.0 / 44100 + 0.01) << "when the pop has been heard";
 
     // The pop over, the device closes after the idle time and no longer holds the pop's clip.

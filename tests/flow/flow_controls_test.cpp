@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/game_enums.hpp"
+#include "common/texts.hpp"
 #include "common/unassigned_instance_error.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -130,7 +131,7 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     EXPECT_TRUE(s.game.shown(std::string(paths::kBombItem) + "/Buy"));
     s.game.tap(paths::kBombItem);
     ConfirmWindow& ask = s.window();
-    EXPECT_EQ(ask.text_notice_->text(), BoostItem::kAskText);
+    EXPECT_EQ(ask.text_notice_->text(), texts::get(TextKey::ItemOffer));
     EXPECT_EQ(ask.text_yes_->text(), "광고보기");
     EXPECT_EQ(ask.text_no_->text(), "닫기");
     EXPECT_EQ(GameModeManager::Instance().GetActiveBoostItem(), nullptr);
@@ -151,7 +152,7 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     s.bomb->UpdateItem();
     s.game.tap(paths::kBombItem);
     ConfirmWindow& refusal = s.window();
-    EXPECT_EQ(refusal.text_notice_->text(), BoostItem::kNoMoreText);
+    EXPECT_EQ(refusal.text_notice_->text(), texts::get(TextKey::ItemNoMore));
     EXPECT_EQ(refusal.text_ok_->text(), "확인");
     refusal.Ok();
 
@@ -163,7 +164,7 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
     s.bomb->UpdateItem();
     s.game.tap(paths::kBombItem);
-    EXPECT_EQ(s.notice(), BoostItem::kAskText);
+    EXPECT_EQ(s.notice(), texts::get(TextKey::ItemOffer));
 }
 
 TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
@@ -171,7 +172,7 @@ TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
     s.game.tap(paths::kBombItem);
     // No advertisement is ready: the notice comes at once.
     s.window().OnClickYes();
-    EXPECT_EQ(s.notice(), BoostItem::kNotReadyText);
+    EXPECT_EQ(s.notice(), texts::get(TextKey::AdNotReady));
     s.window().Ok();
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 0);
     EXPECT_FALSE(s.game.store().hasKey("AdWatchReward_Bomb"));
@@ -181,10 +182,10 @@ TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
     s.game.tap(paths::kBombItem);
     s.window().OnClickYes();
     s.ads.skip();
-    EXPECT_EQ(s.notice(), BoostItem::kNotReadyText);
+    EXPECT_EQ(s.notice(), texts::get(TextKey::AdNotReady));
     s.window().Ok();
     s.game.tap(paths::kBombItem);
-    EXPECT_EQ(s.notice(), BoostItem::kAskText);
+    EXPECT_EQ(s.notice(), texts::get(TextKey::ItemOffer));
 
     // "닫기" does nothing.
     const int shows = s.ads.rewardedShows;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/game_enums.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
@@ -52,7 +53,7 @@ struct EmptyBombInTime {
     void askForTheAdvertisement() {
         game.tap(paths::kBombItem);
         game.step();
-        ASSERT_EQ(dialogText(), BoostItem::kAskText);
+        ASSERT_EQ(dialogText(), texts::get(TextKey::ItemOffer));
         game.tap(std::string(paths::kFirstDialog) + "/Yes");
     }
     int bombs() { return GuardedPrefs::GetInt("BoostItemCount_Bomb"); }

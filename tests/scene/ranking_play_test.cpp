@@ -275,7 +275,7 @@ TEST_F(Rankings, AFetchAnsweringAfterTheGameWasLeftShowsNothing) {
     game.step(kSecond);
     ASSERT_EQ(store.waiting.size(), 1u);
     // Answered in time, the rows show at once.
-    store.waiting[0](true, {{"late", 10, 0}});
+    store.waiting[0](true, {{"late", 10, 0, {}}});
     game.step();
     ASSERT_EQ(manager().leaderboard_rankers.size(), 1u);
 
@@ -287,7 +287,7 @@ TEST_F(Rankings, AFetchAnsweringAfterTheGameWasLeftShowsNothing) {
     game.tap(paths::kPauseLeave);
     game.step(kSecond);
     EXPECT_TRUE(manager().leaderboard_rankers.empty());
-    store.waiting[1](true, {{"stale", 99, 0}});
+    store.waiting[1](true, {{"stale", 99, 0, {}}});
     game.step(2);
     EXPECT_TRUE(manager().leaderboard_rankers.empty());
     EXPECT_TRUE(

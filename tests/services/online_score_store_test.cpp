@@ -121,9 +121,9 @@ TEST(ScoreStoreSpans, TheLocalListShowsASpansGamesOnly) {
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const std::int64_t today = ScoreStore::SpanStart(ScoreStore::BoardSpan::Today, now);
     const std::int64_t week = ScoreStore::SpanStart(ScoreStore::BoardSpan::Week, now);
-    store.Submit("scores/Easy", {"old", 900, week - 10}, {});
-    store.Submit("scores/Easy", {"week", 500, week + 1 < today ? week + 1 : week}, {});
-    store.Submit("scores/Easy", {"today", 100, now}, {});
+    store.Submit("scores/Easy", {"old", 900, week - 10, ""}, {});
+    store.Submit("scores/Easy", {"week", 500, week + 1 < today ? week + 1 : week, ""}, {});
+    store.Submit("scores/Easy", {"today", 100, now, ""}, {});
     const auto shown = [&](ScoreStore::BoardSpan span) {
         std::vector<std::string> names;
         store.FetchBoard("scores/Easy", span, 100, [&](ScoreStore::Board board) {
@@ -148,7 +148,7 @@ TEST_F(OfflineStore, WithoutTheServiceEverythingFallsBackToTheOwnListAtOnce) {
     auto store = open();
     ASSERT_TRUE(store->Configured());
     EXPECT_FALSE(store->OnlineRankings());
-    store->Submit("scores/Easy", {"나", 120, 0}, {});
+    store->Submit("scores/Easy", {"나", 120, 0, ""}, {});
 
     // Not opted in: the own list, answered in the call, never marked online.
     bool answered = false;

@@ -17,9 +17,9 @@ namespace {
 constexpr const char* kEasy = "scores/Easy";
 
 int submit(ScoreStore& store, const std::string& path, const std::string& name, int score,
-           std::int64_t time = 0) {
+           std::int64_t time = 0, const std::string& gameId = {}) {
     int rank = -1;
-    store.Submit(path, ScoreEntry{name, score, time}, [&](int r) { rank = r; });
+    store.Submit(path, ScoreEntry{name, score, time, gameId}, [&](int r) { rank = r; });
     return rank;
 }
 
@@ -159,21 +159,24 @@ TEST_F(ScoreFile, RowsLastInTheFileAndARowEditedByHandIsLeftOut) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(db, "SELECT used_key, check_digest FROM score_rows WHERE nickname='A'",
-                           -1, &statement, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "SELECT used_key, check_digest, game_id FROM score_rows WHERE nickname='A'",
+                  -1, &statement, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     const int index = sqlite3_column_int(statement, 0);
     const std::string digest = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    // A row submitted without a game id gets one of its own.
+    const std::string gameId = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
     sqlite3_finalize(statement);
+    EXPECT_EQ(gameId.size(), 32u);
     sqlite3_close(db);
     const GuardedPrefsKeys& keys = GuardedPrefs::Keys();
     ASSERT_GE(index, 0);
     ASSERT_LT(index, 5);
     EXPECT_EQ(digest, GuardedPrefs::Md5("score_" + keys.privateKey + "_" +
                                         keys.keys[static_cast<std::size_t>(index)] +
-                                        "_scores/Easy_A_100_1000"));
+                                        "_scores/Easy_A_100_1000_" + gameId));
 
     exec(
         "UPDATE score_rows SET score = 9999 WHERE nickname = 'B';"
@@ -219,6 +222,115 @@ TEST_F(ScoreFile, AFileThatCannotBeOpenedKeepsTheScoresInMemory) {
     EXPECT_EQ(submit(*store, kEasy, "A", 5), 1);
     EXPECT_EQ(fetch(*store, kEasy).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+}
+
+TEST(LocalScoreStore, OneGameIsOneRowItsLaterResultReplacingTheEarlier) {
+    LocalScoreStore store;
+    EXPECT_EQ(submit(store, kEasy, "A", 300, 1000, "game-a"), 1);
+    EXPECT_EQ(submit(store, kEasy, "B", 200, 1001, "game-b"), 2);
+    // The continued game: a later result of game-a, above and then below B.
+    EXPECT_EQ(submit(store, kEasy, "A", 500, 1005, "game-a"), 1);
+    EXPECT_EQ(submit(store, kEasy, "A", 100, 1009, "game-a"), 2);
+    // The same id on another board is another row.
+    EXPECT_EQ(submit(store, "scores/Hard", "A", 50, 1010, "game-a"), 1);
+    const std::vector<ScoreEntry> rows = fetch(store, kEasy);
+    EXPECT_EQ(names(rows), (std::vector<std::pair<std::string, int>>{{"B", 200}, {"A", 100}}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].gameId, "game-a");
+    EXPECT_EQ(rows[1].time, 1009);
+    EXPECT_EQ(fetch(store, "scores/Hard").size(), 1u);
+}
+
+TEST_F(ScoreFile, ACopiedRowIsCountedOnce) {
+    {
+        auto store = LocalScoreStore::OpenFile(file());
+        EXPECT_EQ(submit(*store, kEasy, "A", 100, 1000, "game-a"), 1);
+        EXPECT_EQ(submit(*store, kEasy, "B", 50, 1001), 2);
+    }
+    // Rows from before game ids, signed without one: the same row twice, and another.
+    for (const char* name : {"Old", "Old", "Older"}) {
+        const int index = 3;
+        const std::string digest =
+            LocalScoreStore::RowDigest(index, kEasy, name, 70, 900, std::string_view{});
+        exec(std::string("INSERT INTO score_rows(board, nickname, score, time, used_key, "
+                         "check_digest) VALUES('scores/Easy', '") +
+             name + "', 70, 900, 3, '" + digest + "')");
+    }
+    // Every row copied as it is, and copies moved to another board or given another id.
+    exec(
+        "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest, game_id)"
+        "  SELECT board, nickname, score, time, used_key, check_digest, game_id FROM score_rows;"
+        "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest, game_id)"
+        "  SELECT 'scores/Hard', nickname, score, time, used_key, check_digest, game_id"
+        "  FROM score_rows WHERE nickname = 'A';"
+        "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest, game_id)"
+        "  SELECT board, nickname, score, time, used_key, check_digest, 'other'"
+        "  FROM score_rows WHERE nickname = 'A' LIMIT 1");
+    auto store = LocalScoreStore::OpenFile(file());
+    const std::vector<ScoreEntry> rows = fetch(*store, kEasy);
+    EXPECT_EQ(names(rows), (std::vector<std::pair<std::string, int>>{
+                               {"A", 100}, {"Old", 70}, {"Older", 70}, {"B", 50}}));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].gameId, "");  // older rows stay readable, without an id
+    EXPECT_TRUE(fetch(*store, "scores/Hard").empty());
+    // The copies take no place either.
+    EXPECT_EQ(submit(*store, kEasy, "C", 60, 1002), 4);
+    store.reset();
+    expectPreferencesUntouched();
+}
+
+TEST_F(ScoreFile, ATableFromBeforeGameIdsKeepsItsRowsAndTakesNewOnes) {
+    exec(
+        "CREATE TABLE score_rows("
+        "  id INTEGER PRIMARY KEY, board TEXT NOT NULL, nickname TEXT NOT NULL,"
+        "  score INTEGER NOT NULL, time INTEGER NOT NULL, used_key INTEGER NOT NULL,"
+        "  check_digest TEXT NOT NULL);"
+        "CREATE INDEX score_rows_rank ON score_rows(board, score DESC, time, id);"
+        "INSERT INTO score_rows(board, nickname, score, time, used_key, check_digest) VALUES"
+        "  ('scores/Easy', 'Old', 70, 900, 1, '" +
+        LocalScoreStore::RowDigest(1, kEasy, "Old", 70, 900, std::string_view{}) + "')");
+    test_support::LogCapture log;
+    auto store = LocalScoreStore::OpenFile(file());
+    EXPECT_EQ(submit(*store, kEasy, "New", 80, 1000, "game-n"), 1);
+    EXPECT_EQ(submit(*store, kEasy, "New", 90, 1001, "game-n"), 1);
+    EXPECT_EQ(names(fetch(*store, kEasy)),
+              (std::vector<std::pair<std::string, int>>{{"New", 90}, {"Old", 70}}));
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
+    store.reset();
+    expectPreferencesUntouched();
+}
+
+TEST_F(ScoreFile, ARowThatCannotBeWrittenIsKeptAndWrittenAtTheNextSaveThatCan) {
+    auto store = LocalScoreStore::OpenFile(file());
+    EXPECT_EQ(submit(*store, kEasy, "A", 100, 1000, "game-a"), 1);
+    test_support::LogCapture log;
+    {
+        // Another connection holds the file's write lock, as a full disk would refuse the row.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // Counted where it would stand, kept, and reported once for both.
+        EXPECT_EQ(submit(*store, kEasy, "B", 300, 1001, "game-b"), 1);
+        EXPECT_EQ(submit(*store, kEasy, "C", 50, 1002, "game-c"), 3);
+        EXPECT_EQ(submit(*store, kEasy, "C", 200, 1003, "game-c"), 2);  // replaces its kept row
+        EXPECT_EQ(store->PendingCount(), 2u);
+        EXPECT_FALSE(store->SavePending());
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 1);
+        EXPECT_EQ(names(fetch(*store, kEasy)),
+                  (std::vector<std::pair<std::string, int>>{{"B", 300}, {"C", 200}, {"A", 100}}));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    EXPECT_TRUE(store->SavePending());
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1);
+    store.reset();
+    // In the file, one row per game.
+    store = LocalScoreStore::OpenFile(file());
+    EXPECT_EQ(names(fetch(*store, kEasy)),
+              (std::vector<std::pair<std::string, int>>{{"B", 300}, {"C", 200}, {"A", 100}}));
+    store.reset();
+    expectPreferencesUntouched();
 }
 
 }  // namespace
