@@ -140,7 +140,10 @@ OnlineScoreStore::OnlineScoreStore(std::unique_ptr<ScoreStore> local,
     if (!local_) {
         local_ = std::make_unique<LocalScoreStore>();
     }
-    // The queue and the issued games left by an earlier run.
+    // The queue and the issued games left by an earlier run with this service.
+    if (!ownService()) {
+        return;
+    }
     const json queue = json::parse(GuardedPrefs::GetString(kQueueKey, "[]"), nullptr, false);
     if (queue.is_array()) {
         for (const json& item : queue) {
@@ -230,12 +233,16 @@ void OnlineScoreStore::Uninstall() {
     ScoreStore::Select(std::move(local));
 }
 
+bool OnlineScoreStore::ownService() const {
+    return Configured() && GuardedPrefs::GetString(kServiceKey, "") == baseUrl_;
+}
+
 bool OnlineScoreStore::OptedIn() const {
-    return GuardedPrefs::GetInt(kOptInKey, 0) == 1;
+    return GuardedPrefs::GetInt(kOptInKey, 0) == 1 && ownService();
 }
 
 bool OnlineScoreStore::Registered() const {
-    return !GuardedPrefs::GetString(kPlayerKey, "").empty() &&
+    return ownService() && !GuardedPrefs::GetString(kPlayerKey, "").empty() &&
            !GuardedPrefs::GetString(kSecretKey, "").empty();
 }
 
@@ -298,7 +305,8 @@ void OnlineScoreStore::request(std::string method, std::string path, std::string
     if (!body.empty()) {
         out.headers.emplace_back("Content-Type", "application/json");
     }
-    if (withCredential) {
+    // The credential goes only to the service that gave it.
+    if (withCredential && Registered()) {
         out.headers.emplace_back("Authorization",
                                  "Bearer " + GuardedPrefs::GetString(kPlayerKey, "") + "." +
                                      GuardedPrefs::GetString(kSecretKey, ""));
@@ -383,6 +391,12 @@ void OnlineScoreStore::ensureRegistered(std::function<void(bool)> done) {
 
 void OnlineScoreStore::SetOptedIn(bool on, std::string_view nickname,
                                   std::function<void(bool)> done) {
+    if (on && !ownService()) {
+        // What is stored belongs to another service (the address changed): the player opts in
+        // to this one afresh, and nothing of the other goes to it.
+        forgetPlayer();
+        GuardedPrefs::SetString(kServiceKey, baseUrl_);
+    }
     GuardedPrefs::SetInt(kOptInKey, on ? 1 : 0);
     GuardedPrefs::Save();
     changed_.notify();

@@ -127,6 +127,9 @@ class OnlineScoreStore final : public ScoreStore {
     static constexpr const char* kNicknameKey = "OnlineNickname";
     static constexpr const char* kQueueKey = "OnlineQueue";
     static constexpr const char* kIssuedKey = "OnlineIssuedGames";
+    // The service the opt-in, the credential, the queue and the issued games belong to: with
+    // another address none of them is used (nor sent to it).
+    static constexpr const char* kServiceKey = "OnlineService";
 
     // The service's address for this run: `given` (the command line; stored for later runs, an
     // empty one forgets the stored address), else the stored one, else `builtIn` (the build's
@@ -154,6 +157,7 @@ class OnlineScoreStore final : public ScoreStore {
     void saveQueue();
     void saveIssued();
     void forgetPlayer();
+    bool ownService() const;
     void failWaiting();
 
     std::unique_ptr<ScoreStore> local_;

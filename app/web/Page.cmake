@@ -3,6 +3,7 @@
 set(page_dir ${CMAKE_BINARY_DIR}/page)
 add_executable(colorballs web_main.cpp)
 target_link_libraries(colorballs PRIVATE cb_app cb_engine_web)
+target_compile_definitions(colorballs PRIVATE COLORBALLS_SCORES_URL="${COLORBALLS_SCORES_URL}")
 set_target_properties(colorballs PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page_dir})
 target_link_options(colorballs PRIVATE
   -sENVIRONMENT=web

@@ -199,6 +199,18 @@ TEST_F(OfflineStore, FinishedGamesWaitInTheStoredQueueAcrossRuns) {
     }
     auto again = open();
     EXPECT_EQ(again->QueuedSubmissions(), 2u);
+    EXPECT_TRUE(again->OptedIn());
+    // Another service's store neither sends nor shows what belongs to this one.
+    {
+        const std::string ours = address;
+        address += "/another";
+        auto other = open();
+        EXPECT_EQ(other->QueuedSubmissions(), 0u);
+        EXPECT_FALSE(other->OptedIn());
+        EXPECT_FALSE(other->OnlineRankings());
+        address = ours;
+    }
+    EXPECT_EQ(open()->QueuedSubmissions(), 2u);
     // A queue written by hand (or by another build) reads as empty rather than as rubbish.
     engine::prefs().setString(OnlineScoreStore::kQueueKey, "[{\"game_id\":1}]");
     EXPECT_EQ(open()->QueuedSubmissions(), 0u);
