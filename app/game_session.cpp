@@ -13,7 +13,10 @@
 #include "engine/sdl/text_renderer.hpp"
 #include "scene/game_scene.hpp"
 #include "services/online_score_store.hpp"
+#include "services/advertising_package.hpp"
+#include "services/house_ad_network.hpp"
 #include "services/score_store.hpp"
+#include "services/video_ad_sdk.hpp"
 
 namespace app {
 namespace {
@@ -37,6 +40,12 @@ std::unique_ptr<engine::AudioDevice> openAudio() {
 }
 
 }  // namespace
+
+void chooseAds(AdsSource source) {
+    const bool house = source == AdsSource::House;
+    AdvertisingPackage::Select(house ? std::make_unique<HouseAdNetwork>() : nullptr);
+    VideoAdSdk::SetSupported(house);
+}
 
 std::unique_ptr<sdl::TextRenderer> openText(SDL_Renderer* renderer) {
     auto font = sdl::findKoreanFont();

@@ -31,6 +31,10 @@ struct Game {
     std::uint64_t firstScreenJobs = 0;
 };
 
+// House advertisements for the package and the direct video SDK, or none at all; the desktop
+// and the page choose them the same way, before the game starts.
+void chooseAds(AdsSource source);
+
 // Seeds the random numbers (`seed`, or the clock), opens the sound output (silent when there
 // is none) and builds and loads the scene for the canvas of `view`, its pictures made for the
 // view's pixels per canvas unit on `assets` (a worker thread or slices of frames; it may hold

@@ -29,10 +29,7 @@
 #include "engine/sdl/scripted_input.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
-#include "services/advertising_package.hpp"
-#include "services/house_ad_network.hpp"
 #include "services/online_score_store.hpp"
-#include "services/video_ad_sdk.hpp"
 
 namespace app {
 namespace {
@@ -45,13 +42,6 @@ WindowSize windowSizeFor(const Options& options) {
 }
 
 using DataDir = std::optional<std::filesystem::path>;
-
-// House advertisements for the package and the direct video SDK, or none at all.
-void chooseAds(AdsSource source) {
-    const bool house = source == AdsSource::House;
-    AdvertisingPackage::Select(house ? std::make_unique<HouseAdNetwork>() : nullptr);
-    VideoAdSdk::SetSupported(house);
-}
 
 // The desktop's game: its advertisements, the preference store in the data directory, and the
 // pictures and sounds made on the worker thread of `assets`, so no frame waits for them, the

@@ -1,9 +1,10 @@
 // The game in a web page. The page starts it with arguments from its address:
 //   --seed N                the random seed (repeatable runs)
 //   --scores-url URL        the score service for online rankings
-//   --window-size WxH       the shape the canvas is laid out in (portrait; the page letterboxes)
+//   --window-size WxH       the shape the canvas is laid out in (else the page's viewport's)
 //   --input FILE --frames N an input script replayed from the first frame, as on the desktop
 //   --frames N --dump PAGE  after frame N the scene dump is handed to the page
+//   --ads house|none        the game's own advertisements (the default) or none
 // There is no offscreen run: the game keeps playing in the page after a report.
 #include <SDL.h>
 
@@ -80,17 +81,27 @@ int start(const app::Options& options) {
         run->script.emplace(std::move(parsed.events));
     }
     engine::installPrefs(web::openBrowserPrefs());
+    app::chooseAds(options.ads);
     // The sound output opens at start-up; the page resumes it on the first tap or key, as
     // browsers let sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!run->context->ok()) {
         return app::kExitFailure;
     }
-    const app::WindowSize shape = options.windowSize.value_or(
-        app::WindowSize{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight});
-    run->window =
-        sdl::DesktopWindow::open(texts::get(TextKey::GameTitle), shape.width, shape.height,
-                                 sdl::CanvasView::canvasHeightFor(shape.width, shape.height));
+    // The game is laid out in the shape of the page's viewport, drawn at its canvas's device
+    // pixels, so it is sharp at any density.
+    const web::PageCanvas measured = web::measurePageCanvas();
+    app::WindowSize shape{sdl::DesktopWindow::kDefaultWidth, sdl::DesktopWindow::kDefaultHeight};
+    if (measured.layoutWidth > 0 && measured.layoutHeight > 0) {
+        shape = {measured.layoutWidth, measured.layoutHeight};
+    }
+    shape = options.windowSize.value_or(shape);
+    const bool measuredPixels = measured.pixelWidth > 0 && measured.pixelHeight > 0;
+    run->window = sdl::DesktopWindow::open(
+        texts::get(TextKey::GameTitle), measuredPixels ? measured.pixelWidth : shape.width,
+        measuredPixels ? measured.pixelHeight : shape.height,
+        sdl::CanvasView::canvasHeightFor(shape.width, shape.height),
+        sdl::DesktopWindow::Sizing::Caller);
     if (!run->window) {
         return app::kExitFailure;
     }
@@ -118,6 +129,7 @@ int start(const app::Options& options) {
     // Hidden is not quitting: what is stored is written out, nothing else changes.
     loop.hidden = [] { app::savePreferences(); };
     loop.quit = quitPage;
+    loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
     web::runBrowserLoop(*page->frames, std::move(loop));
     web::tellPage("started");
     return app::kExitOk;

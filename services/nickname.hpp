@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/nickname_rules.hpp"
+
 // Nicknames as the game shows and stores them: valid UTF-8 without control characters, at most
-// kMaxNicknameLength characters. Invalid bytes and control characters (C0, DEL, C1 and the
-// direction overrides that would reorder a row) are dropped; the rest is cut after the last
-// whole character that fits.
-inline constexpr std::size_t kMaxNicknameLength = 24;
+// kMaxNicknameLength characters. Invalid bytes, control characters (C0, DEL, C1) and the
+// direction characters that would reorder a row (core/nickname_rules.hpp) are dropped; the rest
+// is cut after the last whole character that fits.
+inline constexpr std::size_t kMaxNicknameLength = core::kMaxNicknameLength;
 
 std::string CleanNickname(std::string_view raw);
 

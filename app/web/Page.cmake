@@ -9,7 +9,7 @@ target_link_options(colorballs PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorballs_page_leaving,_colorballs_back_key,_colorballs_wake
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorballs_page_leaving,_colorballs_back_key,_colorballs_wake,_colorballs_canvas_resized,_colorballs_report_again
   -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/sdl_deps.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=colorballs_sdl_helpers

@@ -6,7 +6,8 @@
 //   scores=URL   the score service for online rankings
 //   input=TEXT   an input script, one event per line, as the desktop's --input takes it
 //   report=N     after frame N, post the scene dump and a picture of the canvas to ./report
-//                (and, at once, when the first picture was shown)
+//                (and, at once, when the first picture was shown); Module._colorballs_report_again()
+//                reports once more after the next frame
 //   step=NAME    a name the reports carry
 //   next=URL     after reporting, go on to this address of the same site (a reload, say)
 (function () {
@@ -14,20 +15,59 @@
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
 
-  // The shape of the game's canvas: the screen's own when it is a portrait phone's, 9:16 on
-  // anything wider, 9:21 on anything narrower.
-  function layoutSize() {
+  // The shape the game is laid out in, from the canvas's box (the viewport inside the safe
+  // area) when the game starts: the screen's own when it is a portrait phone's, 9:16 on anything
+  // wider, 9:21 on anything narrower. It is read when the game starts, not when this script
+  // runs: a browser may still be settling its viewport then (headless Chromium gives a page
+  // opened from its command line a taller one for its first few milliseconds).
+  function layoutShape() {
+    const box = canvas.getBoundingClientRect();
     const height = 1920;
-    let ratio = window.innerWidth / Math.max(1, window.innerHeight);
+    let ratio = box.width / Math.max(1, box.height);
     if (!(ratio >= 9 / 21)) {
       ratio = 9 / 21;
     } else if (ratio > 3 / 4) {
       ratio = 9 / 16;
     }
-    return Math.round(height * ratio) + "x" + height;
+    return [Math.round(height * ratio), height];
   }
 
-  const args = ["--window-size", layoutSize()];
+  // The canvas's size in device pixels, kept up to date: the game draws at that resolution,
+  // so it is sharp at any pixel density, and hears of every change.
+  let pixels = null;
+  function measurePixels(entry) {
+    const size = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (size) {
+      return [size.inlineSize, size.blockSize];
+    }
+    const box = canvas.getBoundingClientRect();
+    const density = window.devicePixelRatio || 1;
+    return [Math.round(box.width * density), Math.round(box.height * density)];
+  }
+  function canvasResized(entry) {
+    const next = measurePixels(entry);
+    if (pixels && next[0] === pixels[0] && next[1] === pixels[1]) {
+      return;
+    }
+    pixels = next;
+    if (window.Module._colorballs_canvas_resized && pixels[0] > 0 && pixels[1] > 0) {
+      window.Module._colorballs_canvas_resized(pixels[0], pixels[1]);
+    }
+  }
+  if (typeof ResizeObserver === "function") {
+    const observer = new ResizeObserver(function (entries) {
+      canvasResized(entries[entries.length - 1]);
+    });
+    try {
+      observer.observe(canvas, { box: "device-pixel-content-box" });
+    } catch (e) {
+      observer.observe(canvas);
+    }
+  } else {
+    window.addEventListener("resize", function () { canvasResized(null); });
+  }
+
+  const args = [];
   if (params.has("seed")) {
     args.push("--seed", params.get("seed"));
   }
@@ -79,6 +119,13 @@
         window.Module.FS.writeFile("/input.txt", input);
       }
     }],
+    // [layout width, layout height, pixel width, pixel height], read by the game as it starts.
+    colorballsCanvas: function () {
+      if (!pixels) {
+        pixels = measurePixels(null);
+      }
+      return layoutShape().concat(pixels);
+    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onAbort: function (what) {

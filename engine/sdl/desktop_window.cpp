@@ -20,10 +20,12 @@ constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {{SDLK_PAGEUP, Key::PageUp
 }  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width, int height,
-                                                   std::optional<float> canvasHeight) {
+                                                   std::optional<float> canvasHeight,
+                                                   Sizing sizing) {
+    const Uint32 flags =
+        sizing == Sizing::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0U;
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                      width, height, flags));
     if (!window) {
         logError(std::string("could not open the window: ") + SDL_GetError());
         return nullptr;
@@ -156,6 +158,22 @@ void DesktopWindow::refreshOutputSize() {
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     view_.setOutput(pw, ph, ww, wh);
     redraw_ = true;
+}
+
+void DesktopWindow::resizeOutput(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w == pixelWidth && h == pixelHeight) {
+        return;
+    }
+    // SDL queues a size change, which reads the output size again; read it now as well so that
+    // input handled before that event maps through the new size.
+    SDL_SetWindowSize(window_.get(), pixelWidth, pixelHeight);
+    refreshOutputSize();
 }
 
 bool DesktopWindow::takeRedrawRequest() {

@@ -31,12 +31,19 @@ class DesktopWindow {
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 
+    // Who sizes the output. A desktop window is resized by the window system and has as many
+    // pixels as the display's density gives it. A page's canvas is sized by the page: width and
+    // height are its pixels, and only resizeOutput changes them (in a browser SDL would keep the
+    // software renderer's picture at CSS pixels, a third of the canvas at a density of 3).
+    enum class Sizing { Window, Caller };
+
     // nullptr (logged) when no window can be opened. The canvas height follows the window's
-    // shape unless `canvasHeight` is given (a page whose window is the whole browser viewport
-    // still lays the game out in portrait).
+    // shape unless `canvasHeight` is given (a page lays the game out in the shape of its
+    // viewport, whatever its canvas's pixels).
     static std::unique_ptr<DesktopWindow> open(const std::string& title, int width = kDefaultWidth,
                                                int height = kDefaultHeight,
-                                               std::optional<float> canvasHeight = std::nullopt);
+                                               std::optional<float> canvasHeight = std::nullopt,
+                                               Sizing sizing = Sizing::Window);
 
     struct Private {};
     DesktopWindow(Private, WindowPtr window, RendererPtr renderer, CanvasView view);
@@ -70,6 +77,9 @@ class DesktopWindow {
 
     // Reads the output size again (also done on size-change events).
     void refreshOutputSize();
+    // Gives an output sized by its caller new pixels; the canvas is letterboxed into them from
+    // the next drawing on, and input maps through the new size.
+    void resizeOutput(int pixelWidth, int pixelHeight);
 
   private:
     bool onCanvas(CanvasView::Point at) const;

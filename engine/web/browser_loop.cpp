@@ -37,6 +37,9 @@ struct Loop {
     std::int64_t lastDraws = 0;
     int stillCalls = 0;
     bool onTimer = false;
+    // Device pixels the page gave its canvas since the last frame; zero when unchanged.
+    int resizeWidth = 0;
+    int resizeHeight = 0;
 };
 
 // The one loop of the page; it lives until the page goes.
@@ -90,6 +93,11 @@ void tick(void* argument) {
         return;
     }
     const double now = emscripten_get_now();
+    if (loop.resizeWidth > 0 && loop.options.resize) {
+        loop.options.resize(loop.resizeWidth, loop.resizeHeight);
+        loop.resizeWidth = 0;
+        loop.resizeHeight = 0;
+    }
     if (!loop.frames.gather()) {
         end(loop);
         return;
@@ -187,5 +195,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_back_key() {
 extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_wake() {
     if (engine::web::current && !engine::web::current->ended) {
         engine::web::useAnimationFrames(*engine::web::current);
+    }
+}
+
+// The page's canvas got new device pixels; the next frame takes them.
+extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_canvas_resized(int pixelWidth, int pixelHeight) {
+    if (engine::web::current && !engine::web::current->ended && pixelWidth > 0 && pixelHeight > 0) {
+        engine::web::current->resizeWidth = pixelWidth;
+        engine::web::current->resizeHeight = pixelHeight;
+        engine::web::useAnimationFrames(*engine::web::current);
+    }
+}
+
+// A test page asks for another report, after the next frame (only where reports were asked for).
+extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_report_again() {
+    engine::web::Loop* loop = engine::web::current.get();
+    if (loop != nullptr && !loop->ended && loop->options.report) {
+        loop->reported = false;
+        loop->options.reportFrame = loop->frames.runtime().clock().frame + 1;
+        engine::web::useAnimationFrames(*loop);
     }
 }

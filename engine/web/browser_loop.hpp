@@ -22,6 +22,9 @@ struct BrowserLoopOptions {
     // lost focus, frames stop until the page shows again, and the game time does not jump
     // ahead meanwhile.
     std::function<void()> hidden;
+    // The page's canvas has new device pixels (the viewport changed, or its density): called
+    // at the start of the first frame after, before that frame's input is read.
+    std::function<void(int pixelWidth, int pixelHeight)> resize;
     // The application quits: the game asked for it, or the page is being left (a reload, a
     // navigation, the tab closing). Called once; no frame runs afterwards.
     std::function<void()> quit;

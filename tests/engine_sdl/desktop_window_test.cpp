@@ -122,6 +122,39 @@ TEST_F(DesktopWindowTest, ClicksTouchesAndMotionBecomePointerEventsInCanvasUnits
     EXPECT_FLOAT_EQ(input.hoverPosition()->y, 960.0F);
 }
 
+// A page's canvas: opened at its device pixels with the canvas in the viewport's shape, then
+// given other pixels (another density, a rotated phone). The picture and the clicks follow.
+TEST_F(DesktopWindowTest, AnOutputSizedByItsCallerTakesTheGivenPixelsAndMapsClicksThroughThem) {
+    auto page = DesktopWindow::open("page", 1170, 2532, 2337.0F, DesktopWindow::Sizing::Caller);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(SDL_GetWindowFlags(page->window()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_EQ(page->view().outputWidth(), 1170);
+    EXPECT_EQ(page->view().outputHeight(), 2532);
+    EXPECT_FLOAT_EQ(page->view().canvasHeight(), 2337.0F);
+
+    HeadlessRunner run;
+    InputState& input = run.runtime().input();
+    // Wider than the canvas: bars left and right, the canvas 1000 pixels high and centred.
+    page->resizeOutput(1000, 1000);
+    EXPECT_EQ(page->view().outputWidth(), 1000);
+    EXPECT_EQ(page->view().outputHeight(), 1000);
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(page->renderer(), &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 1000);
+    // The centre of the output is the centre of the canvas; a click in the bar is no press.
+    page->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 500), input);
+    page->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 500, 500), input);
+    page->handleEvent(mouse(SDL_MOUSEBUTTONUP, 500, 500), input);
+    input.beginFrame();
+    const auto& events = input.pointerEvents();
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_EQ(events[0].phase, PointerEvent::Phase::Down);
+    EXPECT_NEAR(events[0].position.x, 540.0F, 0.01F);
+    EXPECT_NEAR(events[0].position.y, 2337.0F / 2.0F, 0.01F);
+}
+
 TEST_F(DesktopWindowTest, KeyboardKeysDriveTheCursorAndOnlyMovingKeysRepeat) {
     HeadlessRunner run;
     InputState& input = run.runtime().input();

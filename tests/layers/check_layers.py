@@ -15,7 +15,7 @@ import sys
 
 # Top to bottom. Folders that share a layer never include each other.
 LAYERS = [
-    ["app"],
+    ["app", "server"],
     ["scene"],
     ["ui"],
     ["services"],

@@ -10,7 +10,12 @@ canvas to this test's server before going on to the next:
   2. a tap on Easy (an input script in the address) starts a game; the page is then reloaded,
      which is the application quitting: the game in progress is saved;
   3. after the reload the menu offers the saved game (and no how-to-play panel: that it was
-     seen is stored too); continuing it shows the same board.
+     seen is stored too); continuing it shows the same board;
+  4. after another reload, a game ended (the L key) offers to go on after an advertisement,
+     and taking the offer shows the game's own.
+Then, at pixel densities 1, 2 and 3, a page played with real input (through the DevTools
+protocol): its picture fills the viewport at the device's pixels, and taps land on the buttons
+where they are drawn.
 """
 import base64
 import json
@@ -30,6 +35,7 @@ TIMEOUT = float(os.environ.get("COLORBALLS_WEB_TEST_TIMEOUT", "90"))
 EASY = "Canvas/Menu/Frame/Modes/Content/Easy"
 HOW_TO_PLAY_CLOSE = "Canvas/HowToPlay/Card/Close"
 CONTINUE = "Canvas/Menu/Frame/Continue/Button"
+GAME_OVER_CONTINUE = "Canvas/GameOver/Card/Continue"
 BALL_COLOURS = {"red": (0xEF, 0x4B, 0x3F), "blue": (0x2E, 0x6B, 0xE6),
                 "green": (0x19, 0xB2, 0x7A), "yellow": (0xF7, 0xC8, 0x33),
                 "purple": (0xC5, 0x53, 0xC3), "sky": (0x7A, 0xDC, 0xF5)}
@@ -96,7 +102,12 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         server, reports = page_server.start(PAGE)
         base = f"http://127.0.0.1:{server.server_address[1]}"
-        continued = address("continued", 60, script=[f"15 tap {CONTINUE}"])
+        # The game's own advertisements: once ready (3 s after the start) the game-over
+        # screen's offer to go on shows one.
+        advert = address("advert", 150, script=[f"15 tap {CONTINUE}", "40 key l",
+                                                f"130 tap {GAME_OVER_CONTINUE}"])
+        continued = address("continued", 60, script=[f"15 tap {CONTINUE}"],
+                            next_address=advert)
         game = address("game", 60, seed=7, script=[f"25 tap {EASY}"],
                        next_address=continued)
         # The first start opens the how-to-play panel over the menu; it is closed first.
@@ -106,7 +117,7 @@ class PageTest(unittest.TestCase):
         started = time.monotonic()
         with browser.Browser(base + menu, log_path=log):
             while time.monotonic() - started < TIMEOUT:
-                if "continued/screenshot" in reports.snapshot():
+                if "advert/screenshot" in reports.snapshot():
                     break
                 time.sleep(0.2)
         server.shutdown()
@@ -153,15 +164,179 @@ class PageTest(unittest.TestCase):
         self.assertTrue(continued.active("Canvas/Game"))
         self.assertEqual(continued.ball_colours(), game.ball_colours())
 
+    def test_going_on_after_game_over_shows_an_advertisement(self):
+        advert = self.step("advert")
+        self.assertTrue(advert.active("HouseAd"))
+        self.assertTrue(advert.active("HouseAd/Frame/Close"))
+
+
+class LivePage:
+    """A page played with real input through the DevTools protocol; its scene is reported on
+    demand (Module._colorballs_report_again) to the test's server under `step`."""
+
+    def __init__(self, chromium, reports, step):
+        self.page = chromium.page
+        self.reports = reports
+        self.step = step
+
+    def _dumps(self):
+        return self.reports.snapshot().get(self.step + "/dump", [])
+
+    def first_dump(self):
+        deadline = time.monotonic() + TIMEOUT
+        while not self._dumps():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the page never reported step '{self.step}'")
+            time.sleep(0.1)
+        return self._scene(self._dumps()[0])
+
+    def _scene(self, text):
+        dump = json.loads(text)
+        objects = {}
+        for entry in dump["objects"]:
+            objects.setdefault(entry["path"], []).append(entry)
+        return dump, objects
+
+    def dump(self):
+        count = len(self._dumps())
+        self.page.evaluate("Module._colorballs_report_again()")
+        deadline = time.monotonic() + 20
+        while len(self._dumps()) <= count:
+            if time.monotonic() > deadline:
+                raise AssertionError("the page did not report again")
+            time.sleep(0.05)
+        return self._scene(self._dumps()[count])
+
+    def wait_until(self, what, condition, timeout=20):
+        """Reports again until `condition(objects)` holds; the last (dump, objects)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            dump, objects = self.dump()
+            if condition(objects):
+                return dump, objects
+            if time.monotonic() > deadline:
+                raise AssertionError(f"never {what}")
+            time.sleep(0.2)
+
+    def geometry(self):
+        """The canvas's box in CSS pixels, its backing store's size and the viewport."""
+        return self.page.evaluate(
+            "(() => { const c = document.getElementById('canvas');"
+            " const b = c.getBoundingClientRect();"
+            " return {box: [b.left, b.top, b.width, b.height], backing: [c.width, c.height],"
+            " viewport: [innerWidth, innerHeight], density: devicePixelRatio}; })()")
+
+    def to_backing(self, dump, x, y):
+        """Canvas units (top-left origin) to the backing store's pixels (letterboxed)."""
+        width, height = self.geometry()["backing"]
+        canvas_w, canvas_h = dump["canvas"]
+        scale = min(width / canvas_w, height / canvas_h)
+        return ((width - canvas_w * scale) / 2 + x * scale,
+                (height - canvas_h * scale) / 2 + y * scale)
+
+    def to_css(self, dump, x, y):
+        geometry = self.geometry()
+        bx, by = self.to_backing(dump, x, y)
+        left, top, width, height = geometry["box"]
+        return (left + bx * width / geometry["backing"][0],
+                top + by * height / geometry["backing"][1])
+
+    def centre(self, dump, objects, path):
+        x, y, w, h = objects[path][0]["rect"]
+        return self.to_css(dump, x + w / 2, y + h / 2)
+
+    def colour(self, x, y):
+        """The picture's colour at a pixel of the backing store (RGBA)."""
+        return tuple(self.page.evaluate(
+            f"Array.from(Module.SDL2.ctx.getImageData({int(x)}, {int(y)}, 1, 1).data)"))
+
+    def colours(self, points):
+        """The picture's colours (RGB) at pixels of the backing store."""
+        found = self.page.evaluate(
+            "JSON.stringify(" + json.dumps([[int(x), int(y)] for x, y in points]) +
+            ".map(p => Array.from(Module.SDL2.ctx.getImageData(p[0], p[1], 1, 1).data)))")
+        return [tuple(c[:3]) for c in json.loads(found)]
+
+
+def active(objects, path):
+    return path in objects and objects[path][0]["active"]
+
+
+class DensityTest(unittest.TestCase):
+    """The page at pixel densities 1, 2 and 3, with real taps (a mouse at 1, touches else)."""
+
+    def run_at(self, density):
+        server, reports = page_server.start(PAGE)
+        base = f"http://127.0.0.1:{server.server_address[1]}"
+        step = f"density{density}"
+        try:
+            with browser.Browser(base + address(step, 30, seed=7), density=density,
+                                 protocol=True) as chromium:
+                live = LivePage(chromium, reports, step)
+                dump, objects = live.first_dump()
+                self.check_fills_viewport(live, dump, density)
+                tap = chromium.page.click if density == 1 else chromium.page.touch
+                # The first start shows how to play; its close button closes it.
+                self.assertTrue(active(objects, HOW_TO_PLAY_CLOSE))
+                tap(*live.centre(dump, objects, HOW_TO_PLAY_CLOSE))
+                dump, objects = live.wait_until(
+                    "closed how to play", lambda o: not active(o, "Canvas/HowToPlay"))
+                self.assertTrue(active(objects, "Canvas/Menu"))
+                tap(*live.centre(dump, objects, EASY))
+                dump, objects = live.wait_until(
+                    "started a game", lambda o: active(o, "Canvas/Game"))
+                self.assertFalse(active(objects, "Canvas/Menu"))
+                # Easy: the board full, in four colours, drawn where the balls are (once the
+                # balls have rolled in).
+                deadline = time.monotonic() + 10
+                while True:
+                    balls = [b["rect"] for b in objects.get("Canvas/Game/Board/Ball", [])
+                             if b["active"]]
+                    colours = live.colours([live.to_backing(dump, x + w * 0.22, y + h * 0.5)
+                                            for x, y, w, h in balls])
+                    names = {min(BALL_COLOURS, key=lambda n: sum(
+                        (a - c) ** 2 for a, c in zip(rgb, BALL_COLOURS[n]))) for rgb in colours}
+                    if len(names) == 4 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.3)
+                    dump, objects = live.dump()
+                self.assertGreaterEqual(len(balls), 11 * 15)
+                self.assertEqual(len(names), 4, names)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def check_fills_viewport(self, live, dump, density):
+        geometry = live.geometry()
+        self.assertEqual(geometry["density"], density)
+        # The canvas covers the viewport, its backing store at the device's pixels.
+        self.assertEqual(geometry["box"], [0, 0, *geometry["viewport"]])
+        for css, backing in zip(geometry["viewport"], geometry["backing"]):
+            self.assertLessEqual(abs(css * density - backing), 1, geometry)
+        # The picture reaches every corner of the game's canvas: the menu's deep blue there.
+        canvas_w, canvas_h = dump["canvas"]
+        for x, y in ((8, 8), (canvas_w - 8, 8), (8, canvas_h - 8), (canvas_w - 8, canvas_h - 8)):
+            r, g, b, a = live.colour(*live.to_backing(dump, x, y))
+            self.assertTrue(a == 255 and b > r + 10 and b > g + 10, ((x, y), (r, g, b, a)))
+
+    def test_density_1(self):
+        self.run_at(1)
+
+    def test_density_2(self):
+        self.run_at(2)
+
+    def test_density_3(self):
+        self.run_at(3)
+
 
 def main():
     global PAGE
-    if len(sys.argv) != 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
-        sys.exit("usage: smoke_test.py PAGE_FOLDER (the folder with index.html)")
+    if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):
+        sys.exit("usage: smoke_test.py PAGE_FOLDER [TEST...] (the folder with index.html)")
     if browser.find_chromium() is None:
         sys.exit("smoke_test.py: no chromium on PATH (or in $CHROMIUM)")
     PAGE = sys.argv[1]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)
 
 
 if __name__ == "__main__":

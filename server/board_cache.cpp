@@ -1,0 +1,138 @@
+#include "server/board_cache.hpp"
+
+#include <poll.h>
+
+#include <cstdio>
+
+#include "server/pg.hpp"
+#include "server/store.hpp"
+
+namespace scores {
+
+namespace {
+
+constexpr auto kListeningLife = std::chrono::seconds(30);
+constexpr auto kDeafLife = std::chrono::seconds(1);
+
+}  // namespace
+
+BoardCache::BoardCache(std::string primaryConninfo)
+    : conninfo_(std::move(primaryConninfo)),
+      listener_([this](std::stop_token stop) { listen(stop); }) {}
+
+BoardCache::~BoardCache() {
+    listener_.request_stop();
+    if (listener_.joinable()) {
+        listener_.join();
+    }
+}
+
+bool BoardCache::fresh(const Slot& slot, int mode, std::int64_t spanStartMs) const {
+    const auto age = std::chrono::steady_clock::now() - slot.fetched;
+    return slot.filled && slot.spanStartMs == spanStartMs &&
+           slot.generation == generations_[static_cast<std::size_t>(mode)].load() &&
+           age < (listening_.load() ? kListeningLife : kDeafLife);
+}
+
+std::string BoardCache::get(int mode, int span, std::int64_t spanStartMs, const Loader& load) {
+    Slot& slot = slots_[static_cast<std::size_t>(mode * kSpanCount + span)];
+    {
+        std::shared_lock read(slot.data);
+        if (fresh(slot, mode, spanStartMs)) {
+            return slot.body;
+        }
+    }
+    std::lock_guard refreshing(slot.refresh);
+    {
+        // Another thread may have loaded it while this one waited.
+        std::shared_lock read(slot.data);
+        if (fresh(slot, mode, spanStartMs)) {
+            return slot.body;
+        }
+    }
+    // The generation before the read: a change during the read leaves the body stale.
+    const std::uint64_t generation = generations_[static_cast<std::size_t>(mode)].load();
+    std::string lsn;
+    {
+        std::lock_guard lock(lsnMutex_);
+        lsn = lsn_[static_cast<std::size_t>(mode)];
+    }
+    std::string body = load(lsn);
+    std::unique_lock write(slot.data);
+    slot.body = body;
+    slot.spanStartMs = spanStartMs;
+    slot.generation = generation;
+    slot.filled = true;
+    slot.fetched = std::chrono::steady_clock::now();
+    return body;
+}
+
+void BoardCache::changed(int mode, const std::string& lsn) {
+    for (int m = 0; m < kModeCount; ++m) {
+        if (mode < 0 || m == mode) {
+            if (!lsn.empty()) {
+                std::lock_guard lock(lsnMutex_);
+                lsn_[static_cast<std::size_t>(m)] = lsn;
+            }
+            ++generations_[static_cast<std::size_t>(m)];
+        }
+    }
+}
+
+void BoardCache::listen(std::stop_token stop) {
+    auto pause = std::chrono::milliseconds(100);
+    while (!stop.stop_requested()) {
+        try {
+            pg::Connection connection(conninfo_);
+            connection.execScript(std::string("LISTEN ") + kBoardChannel);
+            listening_ = true;
+            // Notices may have been missed while not listening.
+            changed(-1, "");
+            pause = std::chrono::milliseconds(100);
+            while (!stop.stop_requested()) {
+                pollfd fd{PQsocket(connection.raw()), POLLIN, 0};
+                if (poll(&fd, 1, 250) < 0) {
+                    continue;
+                }
+                if (PQconsumeInput(connection.raw()) == 0) {
+                    break;  // the connection is gone
+                }
+                bool any = false;
+                int mode = -2;
+                while (PGnotify* notice = PQnotifies(connection.raw())) {
+                    const std::string payload = notice->extra ? notice->extra : "";
+                    PQfreemem(notice);
+                    const int m = payload.size() == 1 && payload[0] >= '0' && payload[0] <= '3'
+                                      ? payload[0] - '0'
+                                      : -1;
+                    mode = !any ? m : (m == mode ? mode : -1);
+                    any = true;
+                }
+                if (any) {
+                    // The change is committed; what the primary has written by now includes
+                    // it, so a standby that has replayed this far shows it.
+                    std::string lsn;
+                    try {
+                        lsn = connection.exec("SELECT pg_current_wal_lsn()::text").text(0, 0);
+                    } catch (const pg::Unavailable&) {
+                        changed(mode, "");
+                        break;
+                    }
+                    changed(mode, lsn);
+                }
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "colorballs-scores: board notices: %s\n", e.what());
+        }
+        if (listening_.exchange(false)) {
+            changed(-1, "");
+        }
+        for (auto waited = std::chrono::milliseconds(0); waited < pause && !stop.stop_requested();
+             waited += std::chrono::milliseconds(50)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        pause = std::min(pause * 2, std::chrono::milliseconds(2000));
+    }
+}
+
+}  // namespace scores

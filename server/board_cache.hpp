@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+
+#include "server/requests.hpp"
+
+namespace scores {
+
+// Each instance keeps the answer bodies of the twelve boards (four modes, three spans) and
+// drops one as soon as PostgreSQL says its mode changed (LISTEN on the boards' channel; the
+// writers notify inside their transaction, so the notice arrives once the change is committed,
+// whichever instance made it). While the listening connection is down, bodies live one second.
+class BoardCache {
+  public:
+    // Listens through its own connection to the primary.
+    explicit BoardCache(std::string primaryConninfo);
+    ~BoardCache();
+    BoardCache(const BoardCache&) = delete;
+    BoardCache& operator=(const BoardCache&) = delete;
+
+    // What `load` reads must be at least as new as the write-ahead log position it is given
+    // ("" for any): a standby that has not replayed that far must not answer.
+    using Loader = std::function<std::string(const std::string& minimumLsn)>;
+
+    // The body of a board, from the cache or from `load` (one loader per board at a time; the
+    // others wait for its result).
+    std::string get(int mode, int span, std::int64_t spanStartMs, const Loader& load);
+
+    bool listening() const { return listening_.load(); }
+
+  private:
+    struct Slot {
+        std::mutex refresh;
+        std::shared_mutex data;
+        std::string body;
+        std::int64_t spanStartMs = -1;
+        std::uint64_t generation = 0;
+        bool filled = false;
+        std::chrono::steady_clock::time_point fetched;
+    };
+    bool fresh(const Slot& slot, int mode, std::int64_t spanStartMs) const;
+    void listen(std::stop_token stop);
+    void changed(int mode, const std::string& lsn);
+
+    std::string conninfo_;
+    std::array<Slot, kModeCount * kSpanCount> slots_;
+    std::array<std::atomic<std::uint64_t>, kModeCount> generations_{};
+    mutable std::mutex lsnMutex_;
+    std::array<std::string, kModeCount> lsn_;
+    std::atomic<bool> listening_{false};
+    std::jthread listener_;
+};
+
+}  // namespace scores

@@ -1,0 +1,418 @@
+#!/usr/bin/env python3
+"""The score service's API against the real service and a real PostgreSQL.
+
+The test starts a throwaway cluster (scripts/lib/throwaway_scores.py) and the service binary
+named by SCORES_BINARY (or the first argument), and stops both when it ends.
+"""
+
+import hashlib
+import json
+import os
+import socket
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scores_client import Client, throwaway_scores  # noqa: E402
+
+BINARY = os.environ.get("SCORES_BINARY", "")
+# Generous limits for the tests that are not about limits.
+OPEN_LIMITS = ["--limit", "address=6000000/100000", "--limit", "register=6000000/100000",
+               "--limit", "games=6000000/100000", "--limit", "submissions=6000000/100000",
+               "--limit", "nickname=6000000/100000"]
+# fsync off keeps the tests quick; synchronous_commit stays on, since an answer means a commit.
+FAST_PG = {"fsync": "off"}
+
+
+class Stacked(unittest.TestCase):
+    """One cluster and one service for the class."""
+
+    service_args = OPEN_LIMITS
+
+    @classmethod
+    def setUpClass(cls):
+        cls.stack = throwaway_scores.Stack()
+        cls.pg = cls.stack.primary(FAST_PG)
+        cls.service = cls.stack.service(BINARY, cls.pg, cls.service_args)
+        cls.api = Client(cls.service.url)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stack.close()
+
+    def sql(self, text):
+        return self.pg.psql(text)
+
+    def assertError(self, reply, status, code, **extra):
+        self.assertEqual(reply.status, status, reply)
+        self.assertIsNotNone(reply.json, reply)
+        self.assertEqual(reply.json.get("error"), code, reply)
+        self.assertIsInstance(reply.json.get("message"), str)
+        for key, value in extra.items():
+            self.assertEqual(reply.json.get(key), value, reply)
+
+
+class Players(Stacked):
+    def test_register_keeps_only_a_hash_of_the_secret(self):
+        auth, body = self.api.register("볼마스터")
+        self.assertEqual(body["nickname"], "볼마스터")
+        self.assertEqual(len(body["secret"]), 43)
+        stored = self.sql(f"SELECT encode(secret_hash, 'hex') FROM players "
+                          f"WHERE id = '{body['player_id']}'")
+        self.assertEqual(stored, hashlib.sha256(body["secret"].encode()).hexdigest())
+        dump = self.sql("SELECT string_agg(t::text, ' ') FROM players t")
+        self.assertNotIn(body["secret"], dump)
+        me = self.api.call("GET", "/v1/players/me", auth=auth)
+        self.assertEqual(me.status, 200)
+        self.assertEqual(me.json["player_id"], body["player_id"])
+        self.assertEqual(self.api.register()[1]["nickname"], None)
+
+    def test_credentials_that_do_not_fit_are_refused(self):
+        auth, body = self.api.register()
+        pid, secret = body["player_id"], body["secret"]
+        other_secret = ("A" if secret[0] != "A" else "B") + secret[1:]
+        for bad in [None, "", f"Basic {pid}.{secret}", f"Bearer {pid}", f"Bearer {pid}.",
+                    f"Bearer {pid}.{other_secret}",
+                    f"Bearer 00000000-0000-0000-0000-000000000000.{secret}",
+                    f"Bearer {pid}'--.{secret}", f"Bearer {pid}.{secret}' OR '1'='1",
+                    "Bearer " + "x" * 5000]:
+            with self.subTest(auth=bad and bad[:60]):
+                self.assertError(self.api.call("GET", "/v1/players/me", auth=bad), 401,
+                                 "unauthorized")
+        self.assertEqual(self.api.call("GET", "/v1/players/me", auth=auth).status, 200)
+
+    def test_nicknames_of_every_kind(self):
+        auth, _ = self.api.register()
+        cases = [
+            ("볼마스터", 200, "볼마스터"),
+            ("  spaced  ", 200, "spaced"),
+            ("가" * 24, 200, "가" * 24),
+            ("😀 emoji", 200, "😀 emoji"),
+            ("Robert'); DROP TABLE players;--"[:24], 200, "Robert'); DROP TABLE pla"),
+            ("%s %d \\ \" $1", 200, "%s %d \\ \" $1"),
+            ("가" * 25, "too_long", None),
+            ("", "empty", None),
+            ("   ", "empty", None),
+            ("a\tb", "control_character", None),
+            ("a\u0000b", "control_character", None),
+            ("bell\u0007", "control_character", None),
+            ("a\u0085", "control_character", None),
+            ("evil\u202etxt.exe", "direction_character", None),
+            ("\u2066isolated", "direction_character", None),
+            ("mark\u200f", "direction_character", None),
+            ("\ufeffbom", "direction_character", None),
+        ]
+        for raw, expected, stored in cases:
+            with self.subTest(nickname=raw):
+                r = self.api.call("PUT", "/v1/players/me/nickname", {"nickname": raw}, auth=auth)
+                if expected == 200:
+                    self.assertEqual(r.status, 200, r)
+                    self.assertEqual(r.json["nickname"], stored)
+                    me = self.api.call("GET", "/v1/players/me", auth=auth)
+                    self.assertEqual(me.json["nickname"], stored)
+                else:
+                    self.assertError(r, 400, "invalid_nickname", reason=expected)
+        # Bytes that are not UTF-8, and an escaped lone surrogate: not JSON text at all.
+        for raw in [b'{"nickname":"\xff\xfe"}', b'{"nickname":"\\ud800"}']:
+            r = self.api.call("PUT", "/v1/players/me/nickname", raw=raw, auth=auth)
+            self.assertError(r, 400, "malformed_json")
+        # Registration checks the same rules.
+        self.assertError(self.api.call("POST", "/v1/players", {"nickname": "a\u202eb"}), 400,
+                         "invalid_nickname", reason="direction_character")
+
+    def test_delete_removes_the_player_and_every_row(self):
+        auth, body = self.api.register("gone")
+        pid = body["player_id"]
+        game = self.api.start_game(auth)
+        self.sql(f"INSERT INTO bests VALUES (0, 0, 'epoch', '{pid}', 77, 'g', now())")
+        self.sql(f"INSERT INTO submissions (game_id, player_id, mode, record_digest, accepted, "
+                 f"score, issued_at) VALUES ('{game['game_id']}', '{pid}', 0, "
+                 f"sha256('x'), true, 77, now())")
+        r = self.api.call("DELETE", "/v1/players/me", auth=auth)
+        self.assertEqual(r.status, 200, r)
+        self.assertEqual(r.json, {"deleted": True})
+        for table in ["players WHERE id", "bests WHERE player_id",
+                      "submissions WHERE player_id"]:
+            self.assertEqual(self.sql(f"SELECT count(*) FROM {table} = '{pid}'"), "0", table)
+        self.assertError(self.api.call("GET", "/v1/players/me", auth=auth), 401, "unauthorized")
+        self.assertError(self.api.call("DELETE", "/v1/players/me", auth=auth), 401,
+                         "unauthorized")
+
+
+class BadInput(Stacked):
+    def test_bodies_that_break_the_rules(self):
+        auth, _ = self.api.register()
+        game = self.api.start_game(auth)["game_id"]
+        cases = [
+            ("POST", "/v1/games", b"", 400, "malformed_json"),
+            ("POST", "/v1/games", b"{", 400, "malformed_json"),
+            ("POST", "/v1/games", b"[\"Easy\"]", 400, "malformed_json"),
+            ("POST", "/v1/games", b'{"mode":"Easy","mode":"Hard"}', 400, "malformed_json"),
+            ("POST", "/v1/games", b'{"mode":"Easy","cheat":true}', 400, "unknown_field"),
+            ("POST", "/v1/games", b'{"mode":3}', 400, "wrong_type"),
+            ("POST", "/v1/games", b'{"mode":null}', 400, "wrong_type"),
+            ("POST", "/v1/games", b'{"mode":"Easy\' OR 1=1--"}', 400, "invalid_mode"),
+            ("POST", "/v1/games", b'{}', 400, "missing_field"),
+            ("POST", "/v1/games", b"[" * 100000, 400, "malformed_json"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game, "score": 2 ** 31, "record": ""}).encode(), 400,
+             "wrong_type"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game, "score": 10 ** 30, "record": ""}).encode(), 400,
+             "wrong_type"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game, "score": -5, "record": ""}).encode(), 400,
+             "wrong_type"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game, "score": "5", "record": ""}).encode(), 400,
+             "wrong_type"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game, "score": 5}).encode(), 400, "missing_field"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": "g1.'; DROP TABLE submissions;--.x", "score": 5,
+                         "record": ""}).encode(), 400, "invalid_game_id"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game[:-2] + ("AA" if game[-2:] != "AA" else "BB"),
+                         "score": 5, "record": ""}).encode(), 400, "invalid_game_id"),
+            ("POST", "/v1/submissions",
+             json.dumps({"game_id": game, "score": 5, "record": "A" * 300000}).encode(), 413,
+             "body_too_large"),
+        ]
+        for method, path, raw, status, code in cases:
+            with self.subTest(path=path, body=raw[:70]):
+                self.assertError(self.api.call(method, path, raw=raw, auth=auth), status, code)
+        r = self.api.call("POST", "/v1/games", raw=b'{"mode":"Easy"}', auth=auth,
+                          headers={"Content-Type": "text/plain"})
+        self.assertError(r, 415, "unsupported_media_type")
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions"), "0")
+        self.assertEqual(self.sql("SELECT count(*) FROM players"), "1")
+
+    def test_paths_methods_and_queries(self):
+        cases = [
+            ("GET", "/v1/nothing", 404, "not_found"),
+            ("GET", "/", 404, "not_found"),
+            ("GET", "/v1/boards/Easy/extra", 404, "not_found"),
+            ("GET", "/v1/boards/Easy';DROP%20TABLE%20bests;--", 400, "invalid_mode"),
+            ("GET", "/v1/boards/Easy?span=all%27%20OR%201=1", 400, "invalid_span"),
+            ("GET", "/v1/boards/Easy?span=week&span=all", 400, "wrong_type"),
+            ("GET", "/v1/boards/Easy?limit=1000", 400, "unknown_field"),
+            ("DELETE", "/v1/boards/Easy", 405, "method_not_allowed"),
+            ("GET", "/v1/games", 405, "method_not_allowed"),
+            ("PATCH", "/v1/players/me", 405, "method_not_allowed"),
+        ]
+        for method, path, status, code in cases:
+            with self.subTest(method=method, path=path):
+                self.assertError(self.api.call(method, path), status, code)
+        self.assertIn("POST", self.api.call("GET", "/v1/games").headers.get("allow", ""))
+        self.assertEqual(self.sql("SELECT count(*) FROM bests"), "0")
+
+    def test_forged_and_foreign_game_ids(self):
+        mine, _ = self.api.register()
+        theirs, _ = self.api.register()
+        game = self.api.start_game(theirs)["game_id"]
+        r = self.api.call("POST", "/v1/submissions",
+                          {"game_id": game, "score": 1, "record": "AAAA"}, auth=mine)
+        self.assertError(r, 403, "wrong_player")
+        for i in range(3, len(game), 7):
+            forged = game[:i] + ("A" if game[i] != "A" else "B") + game[i + 1:]
+            r = self.api.call("POST", "/v1/submissions",
+                              {"game_id": forged, "score": 1, "record": "AAAA"}, auth=theirs)
+            self.assertError(r, 400, "invalid_game_id")
+
+
+class Games(Stacked):
+    def test_issued_games_are_signed_and_distinct(self):
+        auth, _ = self.api.register()
+        seen = set()
+        for mode in ["Easy", "Normal", "Hard", "Time"]:
+            g = self.api.start_game(auth, mode)
+            self.assertEqual(g["mode"], mode)
+            self.assertIsInstance(g["seed"], int)
+            self.assertTrue(0 <= g["seed"] < 2 ** 53)
+            self.assertLessEqual(len(g["game_id"]), 200)
+            self.assertRegex(g["game_id"], r"^[A-Za-z0-9._-]+$")
+            self.assertTrue(g["issued_at"].endswith("Z"))
+            seen.add(g["game_id"])
+        self.assertEqual(len(seen), 4)
+        self.assertError(self.api.call("POST", "/v1/games", {"mode": "Easy"}), 401,
+                         "unauthorized")
+
+
+class Boards(Stacked):
+    def put_best(self, pid, mode, span, score, when, notify=True):
+        start = {0: "'epoch'", 1: "date_trunc('week', now() AT TIME ZONE 'UTC') AT TIME ZONE "
+                                  "'UTC'", 2: "date_trunc('day', now() AT TIME ZONE 'UTC') AT "
+                                              "TIME ZONE 'UTC'"}[span]
+        self.sql(f"INSERT INTO bests VALUES ({mode}, {span}, {start}, '{pid}', {score}, 'g', "
+                 f"{when}) ON CONFLICT (mode, span, span_start, player_id) DO UPDATE "
+                 f"SET score = EXCLUDED.score, achieved_at = EXCLUDED.achieved_at")
+        if notify:
+            self.sql(f"NOTIFY scores_board, '{mode}'")
+
+    def test_one_row_per_player_in_score_then_time_order(self):
+        players = []
+        for name in ["A", "B", "C", "D"]:
+            auth, body = self.api.register(name)
+            players.append((auth, body["player_id"]))
+        (_, a), (_, b), (_, c), (dauth, d) = players
+        self.put_best(a, 1, 0, 300, "now() - interval '3 hours'")
+        self.put_best(b, 1, 0, 300, "now() - interval '2 hours'")
+        self.put_best(c, 1, 0, 100, "now() - interval '1 hour'")
+        self.put_best(d, 1, 0, 500, "now() - interval '4 hours'")
+        self.put_best(d, 1, 2, 500, "now()")
+        board = self.api.call("GET", "/v1/boards/Normal")
+        self.assertEqual(board.status, 200, board)
+        self.assertEqual([(e["rank"], e["nickname"], e["score"]) for e in board.json["entries"]],
+                         [(1, "D", 500), (2, "A", 300), (3, "B", 300), (4, "C", 100)])
+        self.assertEqual(board.json["since"], "1970-01-01T00:00:00.000Z")
+        today = self.api.call("GET", "/v1/boards/Normal?span=today")
+        self.assertEqual([e["nickname"] for e in today.json["entries"]], ["D"])
+        self.assertEqual(self.api.call("GET", "/v1/boards/Normal?span=week").json["entries"], [])
+        self.assertEqual(self.api.call("GET", "/v1/boards/Easy").json["entries"], [])
+
+        ranks = self.api.call("GET", "/v1/players/me/ranks?mode=Normal", auth=players[1][0])
+        self.assertEqual(ranks.status, 200, ranks)
+        by_span = {r["span"]: r for r in ranks.json["ranks"]}
+        self.assertEqual((by_span["all"]["best"], by_span["all"]["rank"]), (300, 3))
+        self.assertEqual(by_span["today"]["rank"], None)
+        everything = self.api.call("GET", "/v1/players/me/ranks", auth=dauth)
+        self.assertEqual(len(everything.json["ranks"]), 12)
+
+        # A nickname change shows at once; a deleted player leaves the board.
+        self.api.call("PUT", "/v1/players/me/nickname", {"nickname": "Dee"}, auth=dauth)
+        self.assertEqual(self.api.call("GET", "/v1/boards/Normal").json["entries"][0]["nickname"],
+                         "Dee")
+        self.api.call("DELETE", "/v1/players/me", auth=dauth)
+        self.assertEqual([e["nickname"] for e in
+                          self.api.call("GET", "/v1/boards/Normal").json["entries"]],
+                         ["A", "B", "C"])
+
+    def test_the_cache_follows_change_notices(self):
+        auth, body = self.api.register("cached")
+        pid = body["player_id"]
+        self.put_best(pid, 3, 0, 10, "now()")
+        self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
+        time.sleep(0.5)  # the notice of that change has arrived; this read fills the cache
+        self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
+        # Without a notice the cached body stays (another writer would always notify) ...
+        self.put_best(pid, 3, 0, 20, "now()", notify=False)
+        self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
+        # ... and the notice drops it.
+        self.sql("NOTIFY scores_board, '3'")
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            if self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"] == 20:
+                break
+            time.sleep(0.02)
+        self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 20)
+
+    def test_a_board_holds_the_best_hundred(self):
+        values = []
+        for i in range(120):
+            values.append(f"(gen_random_uuid(), sha256('{i}'), 'p{i}')")
+        self.sql("INSERT INTO players (id, secret_hash, nickname) VALUES " + ",".join(values))
+        self.sql("INSERT INTO bests SELECT 2, 0, 'epoch', id, "
+                 "substr(nickname, 2)::int * 10, 'g', now() FROM players "
+                 "WHERE nickname ~ '^p[0-9]+$'")
+        self.sql("NOTIFY scores_board, '2'")
+        time.sleep(0.2)
+        entries = self.api.call("GET", "/v1/boards/Hard").json["entries"]
+        self.assertEqual(len(entries), 100)
+        self.assertEqual(entries[0]["score"], 1190)
+        self.assertEqual(entries[-1]["score"], 200)
+        self.assertEqual([e["rank"] for e in entries], list(range(1, 101)))
+
+
+class RateLimits(Stacked):
+    service_args = ["--limit", "games=60/2", "--limit", "register=60/3",
+                    "--limit", "address=6000/1000", "--limit", "nickname=60/1"]
+
+    def test_limits_answer_429_with_a_retry_hint(self):
+        auth, _ = self.api.register()
+        other, _ = self.api.register()
+        self.api.start_game(auth)
+        self.api.start_game(auth)
+        r = self.api.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth)
+        self.assertError(r, 429, "rate_limited", limit="games")
+        self.assertGreaterEqual(int(r.headers["retry-after"]), 1)
+        self.assertEqual(r.json["retry_after"], int(r.headers["retry-after"]))
+        # Another player has a budget of their own.
+        self.api.start_game(other)
+        self.api.register()
+        r = self.api.call("POST", "/v1/players", {})
+        self.assertError(r, 429, "rate_limited", limit="register")
+        # The refill: one a second for games.
+        time.sleep(1.1)
+        self.assertEqual(self.api.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth).status,
+                         201)
+
+
+class SlowClients(Stacked):
+    service_args = OPEN_LIMITS + ["--threads", "16", "--read-timeout", "1"]
+
+    def test_slow_clients_are_cut_off_and_do_not_block_others(self):
+        slow = []
+        for _ in range(8):
+            s = socket.create_connection((self.api.host, self.api.port))
+            s.sendall(b"POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{")
+            slow.append(s)
+        started = time.time()
+        self.assertEqual(self.api.call("GET", "/v1/boards/Easy").status, 200)
+        self.assertLess(time.time() - started, 1.0)
+        # Past the read timeout each slow connection is closed by the service.
+        for s in slow:
+            s.settimeout(5)
+            try:
+                data = s.recv(4096)
+            except ConnectionResetError:
+                data = b""
+            self.assertNotIn(b"201", data[:20])
+            s.close()
+        self.assertLess(time.time() - started, 4.0)
+        self.assertEqual(self.sql("SELECT count(*) FROM players"), "0")
+
+
+class DatabaseAway(Stacked):
+    def test_503_while_the_database_is_away_then_recovery(self):
+        auth, _ = self.api.register()
+        self.pg.stop("immediate")
+        try:
+            for method, path, body in [("POST", "/v1/players", {}),
+                                       ("GET", "/v1/boards/Hard?span=today", None),
+                                       ("GET", "/v1/players/me", None),
+                                       ("GET", "/v1/health", None)]:
+                with self.subTest(path=path):
+                    r = self.api.call(method, path, body, auth=auth)
+                    self.assertError(r, 503, "unavailable", reason="database")
+                    self.assertGreaterEqual(int(r.headers["retry-after"]), 1)
+        finally:
+            self.pg.start()
+        deadline = time.time() + 10
+        status = None
+        while time.time() < deadline:
+            status = self.api.call("GET", "/v1/players/me", auth=auth).status
+            if status == 200:
+                break
+            time.sleep(0.1)
+        self.assertEqual(status, 200)
+        self.assertEqual(self.api.call("POST", "/v1/players", {}).status, 201)
+
+    def test_the_service_waits_for_the_database_at_start(self):
+        self.pg.stop("immediate")
+        starter = threading.Timer(1.0, self.pg.start)
+        starter.start()
+        try:
+            late = self.stack.service(BINARY, self.pg, OPEN_LIMITS + ["--wait-db", "20"])
+        finally:
+            starter.join()
+        self.assertEqual(Client(late.url).call("GET", "/v1/health").status, 200)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        BINARY = sys.argv.pop(1)
+    if not BINARY or not os.path.exists(BINARY):
+        sys.exit("give the colorballs-scores binary (SCORES_BINARY or the first argument)")
+    unittest.main(verbosity=2)
