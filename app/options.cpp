@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "services/online_score_store.hpp"
+
 namespace app {
 namespace {
 
@@ -16,6 +18,7 @@ enum class Id {
     WindowSize,
     Verbose,
     Ads,
+    ScoresUrl,
     Help,
     Version
 };
@@ -35,6 +38,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {"--input", Id::Input, true},
     {"--window-size", Id::WindowSize, true},
     {"--ads", Id::Ads, true},
+    {"--scores-url", Id::ScoresUrl, true},
     {"--verbose", Id::Verbose, false},
     {"--help", Id::Help, false},
     {"-h", Id::Help, false},
@@ -134,6 +138,14 @@ std::string apply(Options& options, const OptionInfo& info, std::string_view val
             } else {
                 return "option --ads needs house or none, got '" + std::string(value) + "'";
             }
+            return {};
+        case Id::ScoresUrl:
+            if (!value.empty() && OnlineScoreStore::UsableUrl(value).empty()) {
+                return "option --scores-url needs an http:// or https:// address (or nothing to "
+                       "forget the stored one), got '" +
+                       std::string(value) + "'";
+            }
+            options.scoresUrl = std::string(value);
             return {};
         case Id::Verbose:
             options.verbose = true;
@@ -245,6 +257,8 @@ Options:
                      are full-screen cards drawn by the game that promote it (rewarded ones
                      run 5 s and can be closed at once, which forgoes the reward; others can
                      be closed after 2 s); none never has an advertisement ready
+  --scores-url URL   the score service for online rankings (remembered for later starts; an
+                     empty URL forgets it); the player still switches them on in the settings
   --verbose          also log information lines (the default is warnings and errors;
                      COLORBALLS_LOG=error|warning|info chooses too)
   -h, --help         show this help and exit
