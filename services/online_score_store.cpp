@@ -153,6 +153,15 @@ OnlineScoreStore::OnlineScoreStore(std::unique_ptr<ScoreStore> local,
             }
         }
     }
+    const json inPlay = json::parse(GuardedPrefs::GetString(kInPlayKey, "[]"), nullptr, false);
+    if (inPlay.is_array()) {
+        for (const json& item : inPlay) {
+            const std::optional<std::uint64_t> id = seedField(item, "record_id");
+            if (hasText(item, "game_id") && id) {
+                inPlay_.push_back({*id, {textField(item, "game_id"), intField(item, "mode"), 0}});
+            }
+        }
+    }
     const json issued = json::parse(GuardedPrefs::GetString(kIssuedKey, "[]"), nullptr, false);
     if (issued.is_array()) {
         for (const json& item : issued) {
@@ -448,8 +457,10 @@ void OnlineScoreStore::forgetPlayer() {
     GuardedPrefs::DeleteKey(kNicknameKey);
     queue_.clear();
     issued_.clear();
+    inPlay_.clear();
     saveQueue();
     saveIssued();
+    saveInPlay();
     GuardedPrefs::SetInt(kOptInKey, 0);
     GuardedPrefs::Save();
     failWaiting();
@@ -536,6 +547,43 @@ void OnlineScoreStore::PrepareIssuedGames() {
                     changed_.notify();
                 });
     }
+}
+
+std::uint64_t OnlineScoreStore::RecordIdOf(std::string_view gameId) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : gameId) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+void OnlineScoreStore::StartedRankedGame(std::uint64_t recordId, const IssuedGame& game) {
+    inPlay_.push_back({recordId, game});
+    if (inPlay_.size() > kMaxRankedInPlay) {
+        inPlay_.erase(inPlay_.begin());
+    }
+    saveInPlay();
+}
+
+std::optional<IssuedGame> OnlineScoreStore::TakeRankedGame(std::uint64_t recordId) {
+    auto found = std::find_if(inPlay_.begin(), inPlay_.end(),
+                              [recordId](const auto& entry) { return entry.first == recordId; });
+    if (found == inPlay_.end()) {
+        return std::nullopt;
+    }
+    IssuedGame game = std::move(found->second);
+    inPlay_.erase(found);
+    saveInPlay();
+    return game;
+}
+
+void OnlineScoreStore::saveInPlay() {
+    json items = json::array();
+    for (const auto& [id, game] : inPlay_) {
+        items.push_back({{"record_id", id}, {"game_id", game.gameId}, {"mode", game.mode}});
+    }
+    GuardedPrefs::SetString(kInPlayKey, dump(items));
 }
 
 void OnlineScoreStore::saveIssued() {

@@ -100,6 +100,17 @@ class OnlineScoreStore final : public ScoreStore {
     void PrepareIssuedGames();
     bool HasIssuedGame(std::int32_t mode) const;
 
+    // The id a game's record carries for an issued game: FNV-1a (64 bits) of the service's game
+    // id, so the record names the issued game it plays.
+    static std::uint64_t RecordIdOf(std::string_view gameId);
+    // The game whose record carries `recordId` plays `game`: kept (stored, since a saved game may
+    // end in a later run) until it is submitted.
+    void StartedRankedGame(std::uint64_t recordId, const IssuedGame& game);
+    // The issued game the record `recordId` plays, taken out: a game is submitted once.
+    std::optional<IssuedGame> TakeRankedGame(std::uint64_t recordId);
+    // The most ranked games kept waiting for their end (the oldest goes past it).
+    static constexpr std::size_t kMaxRankedInPlay = 8;
+
     // Queues a finished ranked game and sends the queue; `placed` receives the service's answer
     // about this game: its places when accepted, nothing when it was refused or could not be
     // sent now (it then stays queued).
@@ -127,6 +138,7 @@ class OnlineScoreStore final : public ScoreStore {
     static constexpr const char* kNicknameKey = "OnlineNickname";
     static constexpr const char* kQueueKey = "OnlineQueue";
     static constexpr const char* kIssuedKey = "OnlineIssuedGames";
+    static constexpr const char* kInPlayKey = "OnlineRankedGames";
     // The service the opt-in, the credential, the queue and the issued games belong to: with
     // another address none of them is used (nor sent to it).
     static constexpr const char* kServiceKey = "OnlineService";
@@ -156,6 +168,7 @@ class OnlineScoreStore final : public ScoreStore {
     void noteAnswer(const engine::net::HttpResponse& response);
     void saveQueue();
     void saveIssued();
+    void saveInPlay();
     void forgetPlayer();
     bool ownService() const;
     void failWaiting();
@@ -172,6 +185,7 @@ class OnlineScoreStore final : public ScoreStore {
     std::chrono::steady_clock::time_point retryAt_{};
     std::chrono::milliseconds backoff_ = kFirstRetry;
     std::vector<IssuedGame> issued_;
+    std::vector<std::pair<std::uint64_t, IssuedGame>> inPlay_;
     std::uint32_t issuing_ = 0;  // bit per mode with a request under way
     engine::TaskSignal changed_;
     // Last, so it goes first: no answer arrives for a store that is gone.

@@ -229,3 +229,27 @@ TEST_F(OfflineStore, DeletingWithoutACredentialForgetsEverythingLocally) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfflineStore, ARankedGameInPlayIsRememberedAcrossRunsAndSubmittedOnce) {
+    // The record id is FNV-1a (64 bits) of the service's game id.
+    EXPECT_EQ(OnlineScoreStore::RecordIdOf(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(OnlineScoreStore::RecordIdOf("a"), 0xaf63dc4c8601ec8cULL);
+    const std::uint64_t id = OnlineScoreStore::RecordIdOf("g1.abc");
+    {
+        auto store = open();
+        store->SetOptedIn(true, "나");
+        store->StartedRankedGame(id, {"g1.abc", 2, 77});
+    }
+    auto later = open();
+    EXPECT_FALSE(later->TakeRankedGame(id + 1).has_value());
+    const std::optional<IssuedGame> game = later->TakeRankedGame(id);
+    ASSERT_TRUE(game.has_value());
+    EXPECT_EQ(game->gameId, "g1.abc");
+    EXPECT_EQ(game->mode, 2);
+    EXPECT_FALSE(later->TakeRankedGame(id).has_value());
+    EXPECT_FALSE(open()->TakeRankedGame(id).has_value());
+}
+
+}  // namespace
