@@ -10,8 +10,6 @@
 namespace assets {
 namespace {
 
-constexpr int kColorsInPlay[kModeCount] = {4, 5, 6, 4};
-
 void drawStars(Canvas& canvas, Units u, int count) {
     // One star in the middle, or a small arc of them, the middle one highest.
     const float spread = count == 3 ? 0.25f : 0.24f;
@@ -35,11 +33,16 @@ void drawStars(Canvas& canvas, Units u, int count) {
 }  // namespace
 
 RgbaImage makeModeBadge(int mode, int size) {
-    if (mode < 0 || mode >= kModeCount || size <= 0) {
+    const modes::ModeInfo* row = modes::find(mode);
+    return row != nullptr ? makeModeBadge(*row, size) : RgbaImage{};
+}
+
+RgbaImage makeModeBadge(const modes::ModeInfo& mode, int size) {
+    if (size <= 0) {
         return {};
     }
     const Units u{static_cast<float>(size)};
-    const Color base = palette::kModeColors[static_cast<std::size_t>(mode)];
+    const Color base = palette::modeColor(mode);
     Canvas canvas(size, size);
     const Box all{0.f, 0.f, u(1.f), u(1.f)};
     const Vec2 c = u(0.5f, 0.48f);
@@ -62,7 +65,7 @@ RgbaImage makeModeBadge(int mode, int size) {
         Paint::solid(rgba(0xFFFFFF, 0.14f)), u(0.004f));
 
     // The sign of the mode.
-    if (mode == 3) {
+    if (mode.badge == modes::BadgeSign::Clock) {
         const int glyphSize = static_cast<int>(u(0.5f));
         const RgbaImage clock = makeIcon(Icon::Clock, glyphSize);
         const int x = static_cast<int>(u(0.5f)) - glyphSize / 2;
@@ -70,11 +73,11 @@ RgbaImage makeModeBadge(int mode, int size) {
         canvas.draw(clock, x, y + static_cast<int>(u(0.012f)), rgba(0x05061A, 0.30f));
         canvas.draw(clock, x, y);
     } else {
-        drawStars(canvas, u, mode + 1);
+        drawStars(canvas, u, mode.stars);
     }
 
     // The balls in play, in a row along the bottom.
-    const int n = kColorsInPlay[mode];
+    const int n = mode.colours;
     const float r = u(0.05f);
     const float step = u(0.13f);
     const float x0 = u(0.5f) - step * static_cast<float>(n - 1) * 0.5f;

@@ -1,6 +1,10 @@
 #include "assets/catalog.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <span>
+#include <string>
 
 #include "assets/badges.hpp"
 #include "assets/balls.hpp"
@@ -9,6 +13,7 @@
 #include "assets/palette.hpp"
 #include "assets/sounds.hpp"
 #include "assets/surfaces.hpp"
+#include "common/modes.hpp"
 
 namespace assets {
 namespace {
@@ -19,8 +24,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-constexpr const char* kModeNames[kModeCount] = {"easy", "normal", "hard", "time"};
-
 }  // namespace
 
 std::vector<NamedImage> AssetSet::namedPictures() const {
@@ -28,8 +31,13 @@ std::vector<NamedImage> AssetSet::namedPictures() const {
     for (std::size_t i = 0; i < balls.size(); ++i) {
         out.push_back({"ball_" + std::to_string(i), &balls[i]});
     }
-    for (std::size_t i = 0; i < modeBadges.size() && i < kModeCount; ++i) {
-        out.push_back({std::string("mode_") + kModeNames[i], &modeBadges[i]});
+    // Named after the mode's key in lower case: "mode_easy".
+    const std::span<const modes::ModeInfo> table = modes::all();
+    for (std::size_t i = 0; i < modeBadges.size() && i < table.size(); ++i) {
+        std::string name = table[i].key;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        out.push_back({"mode_" + name, &modeBadges[i]});
     }
     for (std::size_t i = 0; i < icons.size(); ++i) {
         out.push_back({"icon_" + std::string(iconName(static_cast<Icon>(i))), &icons[i]});
@@ -59,8 +67,8 @@ std::vector<const PcmClip*> AssetSet::allClips() const {
 void generatePictures(AssetSet& set) {
     set.balls = makeBallPictures(kBallPictureSize);
     set.modeBadges.clear();
-    for (int m = 0; m < kModeCount; ++m) {
-        set.modeBadges.push_back(makeModeBadge(m, kBadgeSize));
+    for (const modes::ModeInfo& mode : modes::all()) {
+        set.modeBadges.push_back(makeModeBadge(mode, kBadgeSize));
     }
     set.icons.clear();
     for (int i = 0; i < kIconCount; ++i) {

@@ -241,6 +241,15 @@ std::string_view iconName(Icon icon) {
     return i < kNames.size() ? kNames[i] : std::string_view{};
 }
 
+Icon iconNamed(std::string_view name) {
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (kNames[i] == name) {
+            return static_cast<Icon>(i);
+        }
+    }
+    return Icon::Count;
+}
+
 RgbaImage makeIcon(Icon icon, int size) {
     if (size <= 0) {
         return {};

@@ -43,5 +43,7 @@ bool isGlyph(Icon icon);
 
 // A lower-case name for files and lookups, e.g. "sound_off".
 std::string_view iconName(Icon icon);
+// The icon of that name; Icon::Count for a name no icon has.
+Icon iconNamed(std::string_view name);
 
 }  // namespace assets

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "assets/color.hpp"
+#include "common/modes.hpp"
 
 // The game's colours, in one place so every screen shares one look: a deep blue night
 // background, white cards for panels and dialogs, and vivid balls and buttons on top.
@@ -62,10 +63,10 @@ constexpr Color pressed(Color c) {
     return shade(c, -0.16f);
 }
 
-// One colour per mode, in `GameMode` order: Easy, Normal, Hard, Time; white labels and marks
-// read on each.
-inline constexpr std::array<Color, 4> kModeColors = {rgb(0x1E9E63), rgb(0x3D6BF0), rgb(0xE5484D),
-                                                     rgb(0xD97500)};
+// A mode's colour (its row of the mode table holds it); white labels and marks read on each.
+constexpr Color modeColor(const modes::ModeInfo& mode) {
+    return rgb(mode.colour);
+}
 
 // The six ball colours, by colour number. They stay apart for the common kinds of colour
 // blindness too; each ball also carries its own mark.

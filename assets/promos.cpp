@@ -57,16 +57,17 @@ RgbaImage makePromoPicture(Promo promo, int size) {
     };
     switch (promo) {
         case Promo::TimeMode: {
-            card(palette::kModeColors[3]);
+            card(palette::modeColor(modes::kModes[3]));
             drawBallGrid(
                 canvas, 7, [](int x, int y) { return scattered(x, y, 4); },
                 [](int x, int y) { return x > 0 && x < 6 && y > 0 && y < 6; });
             const int badge = size / 2;
-            canvas.draw(makeModeBadge(3, badge), (size - badge) / 2, (size - badge) / 2);
+            canvas.draw(makeModeBadge(modes::kModes[3], badge), (size - badge) / 2,
+                        (size - badge) / 2);
             break;
         }
         case Promo::Bomb: {
-            card(palette::kModeColors[2]);
+            card(palette::modeColor(modes::kModes[2]));
             // The bomb clears every ball within three steps of the tapped one.
             drawBallGrid(
                 canvas, 7, [](int x, int y) { return scattered(x, y, 5); },
@@ -76,7 +77,7 @@ RgbaImage makePromoPicture(Promo promo, int size) {
             break;
         }
         case Promo::BigGroup: {
-            card(palette::kModeColors[1]);
+            card(palette::modeColor(modes::kModes[1]));
             // One group of eleven yellow balls among the others.
             const std::vector<std::pair<int, int>> group = {{1, 1}, {2, 1}, {3, 1}, {1, 2},
                                                             {1, 3}, {2, 3}, {3, 3}, {4, 3},

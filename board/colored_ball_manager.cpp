@@ -3,11 +3,9 @@
 #include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
 #include "common/instance_messages.hpp"
-#include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "common/single_instance.hpp"
-#include "core/rules.hpp"
 #include "engine/log.hpp"
-#include "persistence/guarded_prefs.hpp"
 
 engine::Handle<ColoredBallManager> ColoredBallManager::instance;
 
@@ -20,7 +18,10 @@ void ColoredBallManager::start() {
 }
 
 void ColoredBallManager::InitBallColorCount() {
-    ball_color_count_ = core::colourCount(GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0));
+    // A number no mode has plays with the fewest colours.
+    constexpr std::int32_t kStrayModeColours = 4;
+    const modes::ModeInfo* mode = modes::find(mode_);
+    ball_color_count_ = mode != nullptr ? mode->colours : kStrayModeColours;
 }
 
 BallGridColours ColoredBallManager::colours() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board_types.hpp"
+#include "common/modes.hpp"
 #include "core/grid.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
@@ -64,7 +65,11 @@ class ColoredBallManager : public engine::Component {
     // The stack of earlier grids, oldest first.
     std::vector<std::unique_ptr<BallGrid>>& PreviousBall() { return previousBalls; }
 
-    // Reads the colour count (4, 5 or 6) from the stored mode.
+    // The mode of the game being played, told by the game flow; the next InitBalls takes its
+    // number of colours from it.
+    void SetMode(std::int32_t mode) { mode_ = mode; }
+    std::int32_t Mode() const { return mode_; }
+    // Sets the colour count (4, 5 or 6) from the mode told.
     void InitBallColorCount();
 
     // Chain search and removal.
@@ -159,6 +164,7 @@ class ColoredBallManager : public engine::Component {
     std::unique_ptr<BallGrid> takeGridStorage();
     void keepGridStorage(std::unique_ptr<BallGrid> grid);
 
+    std::int32_t mode_ = modes::kDefaultMode;
     std::int32_t ball_color_count_ = 4;
     std::unique_ptr<BallGrid> currentBalls;
     BallList deactivatedBalls;

@@ -23,7 +23,8 @@ enum class GameModeType : std::int32_t {
     GameModeType_TimeAttack = 2,
 };
 
-// The boost items. The names also form stored keys ("BoostItemCount_Bomb").
+// The boost items; each has its row in common/items.hpp, whose key forms its stored keys
+// ("BoostItemCount_Bomb").
 enum class ItemType : std::int32_t {
     Bomb = 0,
     Horizontal = 1,
@@ -87,19 +88,6 @@ template <class E>
 requires std::is_enum_v<E>
 constexpr std::underlying_type_t<E> enumValue(E value) {
     return static_cast<std::underlying_type_t<E>>(value);
-}
-
-// The name of an item kind as it appears in stored keys.
-constexpr const char* itemTypeName(ItemType type) {
-    switch (type) {
-        case ItemType::Bomb:
-            return "Bomb";
-        case ItemType::Horizontal:
-            return "Horizontal";
-        case ItemType::None:
-            return "None";
-    }
-    return "None";
 }
 
 // The game's feedback sounds beside the interface sounds; they index the audio manager's

@@ -4,19 +4,6 @@
 
 namespace core {
 
-// The number of colours of a game, from the mode number it is stored under: 1 (Normal) plays
-// with 5, 2 (Hard) with 6, any other (Easy, Time, a stray value) with 4.
-constexpr std::int32_t colourCount(std::int32_t mode) {
-    switch (mode) {
-        case 1:
-            return 5;
-        case 2:
-            return 6;
-        default:
-            return 4;
-    }
-}
-
 // The score multiplier of a game of `colours` colours: 1 below 4, then 2, 3 and 4 from 6 on.
 constexpr std::int32_t scoreMultiplier(std::int32_t colours) {
     if (colours >= 6) {

@@ -1,5 +1,4 @@
 #include "flow/boost_item.hpp"
-#include "common/texts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +6,8 @@
 #include <string>
 
 #include "common/dialog_data.hpp"
+#include "common/items.hpp"
+#include "common/texts.hpp"
 #include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
@@ -44,25 +45,34 @@ DialogData dialogData(DialogType type, std::string notice) {
 namespace {
 
 // The stored keys of every kind under one prefix, made once: a tap that uses an item reads and
-// writes its count several times.
-using KindKeys = std::array<std::string, 3>;
+// writes its count several times. One per row of the item table, then the key of a kind
+// without a row ("None", as items::itemTypeName names it).
+using KindKeys = std::array<std::string, items::kItems.size() + 1>;
 
 KindKeys kindKeys(const char* prefix) {
-    return {std::string(prefix) + itemTypeName(ItemType::Bomb),
-            std::string(prefix) + itemTypeName(ItemType::Horizontal),
-            std::string(prefix) + itemTypeName(ItemType::None)};
+    KindKeys keys;
+    for (std::size_t i = 0; i < items::kItems.size(); ++i) {
+        keys[i] = std::string(prefix) + items::kItems[i].key;
+    }
+    keys.back() = std::string(prefix) + items::itemTypeName(ItemType::None);
+    return keys;
 }
 
-// A kind outside the known ones is named "None", as itemTypeName names it.
 const std::string& keyOf(const KindKeys& keys, ItemType type) {
-    switch (type) {
-        case ItemType::Bomb:
-            return keys[0];
-        case ItemType::Horizontal:
-            return keys[1];
-        default:
-            return keys[2];
-    }
+    const items::ItemInfo* item = items::find(type);
+    return item != nullptr ? keys[static_cast<std::size_t>(item - items::kItems.data())]
+                           : keys.back();
+}
+
+// The refills of a kind (its row's); a kind without a row gets none.
+std::int32_t perGame(ItemType type) {
+    const items::ItemInfo* item = items::find(type);
+    return item != nullptr ? item->perGame : 0;
+}
+
+std::int32_t perReward(ItemType type) {
+    const items::ItemInfo* item = items::find(type);
+    return item != nullptr ? item->perReward : 0;
 }
 
 }  // namespace
@@ -118,14 +128,15 @@ const std::string& BoostItem::HintKey(ItemType type) {
 
 void BoostItem::showHintOnce() {
     engine::GameObject* hint = hint_.get();
-    if (hint == nullptr || hint_notice_.empty() || !gameObject()->activeInHierarchy() ||
+    const items::ItemInfo* item = items::find(type_);
+    if (hint == nullptr || item == nullptr || !gameObject()->activeInHierarchy() ||
         GuardedPrefs::GetInt(HintKey(type_), 0) != 0) {
         return;
     }
     GuardedPrefs::SetInt(HintKey(type_), 1);
     GuardedPrefs::Save();
     if (engine::TextLabel* text = hint_text_.get()) {
-        text->setText(hint_notice_);
+        text->setText(texts::get(item->hint));
     }
     hint->setActive(true);
     hintTask_.stop();
@@ -234,7 +245,7 @@ void BoostItem::DecItemCount() {
 }
 
 void BoostItem::ResetItemCount() {
-    GuardedPrefs::SetInt(CountKey(type_), kItemsPerGame);
+    GuardedPrefs::SetInt(CountKey(type_), perGame(type_));
     GuardedPrefs::DeleteKey(RewardKey(type_));
     GuardedPrefs::Save();
     UpdateItem();
@@ -283,7 +294,7 @@ void BoostItem::AdWatchReward(bool success) {
     // A later report of the same advertisement must grant nothing.
     flowLinks().dropReward();
     if (success) {
-        IncItemCount(kItemsPerReward);
+        IncItemCount(perReward(type_));
         GuardedPrefs::SetInt(RewardKey(type_), 1);
         return;
     }

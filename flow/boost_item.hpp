@@ -17,14 +17,12 @@ class Image;
 class TextLabel;
 }  // namespace engine
 
-// One boost item button of the game screen (the bomb or the horizontal line). It shows how many
-// items of its kind the player holds, read from the store under "BoostItemCount_<kind>", and a
-// lock mark while another item is selected. The selection itself is kept by GameModeManager.
+// One boost item button of the game screen (a row of common/items.hpp: the bomb, the horizontal
+// line). It shows how many items of its kind the player holds, read from the store under
+// "BoostItemCount_<kind>", and a lock mark while another item is selected. Its row says how many
+// a new game and an advertisement give. The selection itself is kept by GameModeManager.
 class BoostItem : public engine::Component {
   public:
-    static constexpr std::int32_t kItemsPerGame = 3;
-    static constexpr std::int32_t kItemsPerReward = 10;
-
     // Set in the scene.
     ItemType type_ = ItemType::None;
     engine::Handle<engine::Image> img_lock_;        // lock mark, visible while locked
@@ -36,10 +34,9 @@ class BoostItem : public engine::Component {
     engine::Handle<engine::Image> img_button_;
     engine::Color armed_tint_{1.0f, 0.79f, 0.24f, 0.55f};
     // Optional: the hint that explains the item the first time it is armed (an object with a
-    // group opacity and a text label, shared by the buttons) and this item's text.
+    // group opacity and a text label, shared by the buttons); the text is the item's own.
     engine::Handle<engine::GameObject> hint_;
     engine::Handle<engine::TextLabel> hint_text_;
-    std::string hint_notice_;
 
     // The button's click: while items are held, selects (or deselects) this item through
     // GameModeManager; with none held, offers a rewarded advertisement for ten more, or refuses

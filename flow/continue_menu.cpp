@@ -1,11 +1,12 @@
 #include "flow/continue_menu.hpp"
 
 #include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "engine/image.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 void ContinueMenu::onEnable() {
-    SetContinueLevel(GuardedPrefs::GetInt(mode_keys::kPreviousMode, 0));
+    SetContinueLevel(GuardedPrefs::GetInt(mode_keys::kPreviousMode, modes::kDefaultMode));
 }
 
 void ContinueMenu::SetContinueLevel(std::int32_t level) {

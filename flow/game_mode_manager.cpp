@@ -1,5 +1,4 @@
 #include "flow/game_mode_manager.hpp"
-#include "common/texts.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -8,7 +7,9 @@
 #include "board/middle_panel_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "common/single_instance.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/layout_rect.hpp"
@@ -37,9 +38,7 @@ void stopCountdown() {
 }
 }  // namespace
 
-GameModeManager::GameModeManager()
-    : game_mode_names_{texts::get(TextKey::ModeEasy), texts::get(TextKey::ModeNormal),
-                       texts::get(TextKey::ModeHard), texts::get(TextKey::ModeTime)} {
+GameModeManager::GameModeManager() {
     // Before the scene has linked the layers there is no stack to take yet.
     if (flowLinks().screenStack) {
         mScreenStack();
@@ -108,14 +107,16 @@ void GameModeManager::StartPushColumnTime() {
 void GameModeManager::InitGameLevel(std::int32_t mode) {
     flowLinks().screens().toGamePanel();
     GuardedPrefs::SetInt(kCurrentMode, mode);
-    if (mode < 0 || mode > 3) {
+    const modes::ModeInfo* row = modes::find(mode);
+    if (row == nullptr) {
         throw std::out_of_range("InitGameLevel: no mode " + std::to_string(mode));
     }
     if (engine::TextLabel* label = modeText.get()) {
-        label->setText(game_mode_names_[static_cast<std::size_t>(mode)]);
+        label->setText(texts::get(row->title));
     }
-    current_game_mode_type_ =
-        mode == 3 ? GameModeType::GameModeType_TimeAttack : GameModeType::GameModeType_Normal;
+    current_game_mode_type_ = row->type;
+    // The board takes its colours from the mode when it is next filled.
+    ColoredBallManager::Instance().SetMode(mode);
 }
 
 void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
@@ -175,7 +176,7 @@ void GameModeManager::continueGame() {
 void GameModeManager::AdContinueGame() {
     engine::logInfo("AdContinueGame");
     flowLinks().screens().fromGameOver();
-    InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, 0));
+    InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, modes::kDefaultMode));
     ScoreManager& score = ScoreManager::Instance();
     score.SetValue(score.Score());
     if (current_game_mode_type_ == GameModeType::GameModeType_TimeAttack) {
@@ -190,7 +191,7 @@ void GameModeManager::AdContinueGame() {
 
 void GameModeManager::restartGame() {
     flowLinks().screens().HeadCanvasClose();
-    InitGameModeFromScratch(GuardedPrefs::GetInt(kCurrentMode, 0));
+    InitGameModeFromScratch(GuardedPrefs::GetInt(kCurrentMode, modes::kDefaultMode));
 }
 
 void GameModeManager::PauseGame() {
@@ -199,8 +200,9 @@ void GameModeManager::PauseGame() {
 
 void GameModeManager::SaveToExitGame() {
     SaveController::getInstance().SaveGame();
-    HighScoreHolder::Instance().updateHighScore(ScoreManager::Instance().Score(),
-                                                GuardedPrefs::GetInt(kCurrentMode, 2));
+    HighScoreHolder::Instance().updateHighScore(
+        ScoreManager::Instance().Score(),
+        GuardedPrefs::GetInt(kCurrentMode, modes::kDefaultScoreMode));
     doBackMenuButton();
 }
 
@@ -223,7 +225,7 @@ void GameModeManager::backToMenu() {
     if (engine::LayoutRect* content = scrollRectContent.get()) {
         content->setAnchoredPosition({0.0f, content->anchoredPosition().y});
     }
-    GuardedPrefs::SetInt(kPreviousMode, GuardedPrefs::GetInt(kCurrentMode, 0));
+    GuardedPrefs::SetInt(kPreviousMode, GuardedPrefs::GetInt(kCurrentMode, modes::kDefaultMode));
     flowLinks().screens().fromGamePanel();
     if (engine::GameObject* panel = continueGamePanel.get()) {
         panel->setActive(SaveController::getInstance().HaveContinueGame());

@@ -60,16 +60,14 @@ class GameModeManager : public engine::Component {
     GameModeType GetCurrentGameModeType() const { return current_game_mode_type_; }
     bool isContinuePanelVisible() const;
 
-    // Shows the game screen, stores and names the mode and sets its type. `mode` must be 0 to 3;
-    // another value is stored all the same and then refused with std::out_of_range.
+    // Shows the game screen, stores and names the mode, sets its type and tells the board. `mode`
+    // must be a mode of the table; another value is stored all the same and then refused with
+    // std::out_of_range.
     void InitGameLevel(std::int32_t mode);
     // A new game of `mode`, in the fixed order of steps.
     void InitGameModeFromScratch(std::int32_t mode);
     // Empties the screen stack and fades back to the menu.
     void backToMenu();
-
-    // The names shown for the four modes, indexed by GameMode.
-    const std::array<std::string, 4>& GameModeNames() const { return game_mode_names_; }
 
   protected:
     void awake() override;
@@ -88,7 +86,6 @@ class GameModeManager : public engine::Component {
 
     engine::Handle<BoostItem> active_item_;
     GameModeType current_game_mode_type_ = GameModeType::GameModeType_None;
-    std::array<std::string, 4> game_mode_names_;
 
     static engine::Handle<GameModeManager> instance;
 };

@@ -1,5 +1,4 @@
 #include "flow/game_over_script.hpp"
-#include "common/texts.hpp"
 
 #include <cstdint>
 #include <string>
@@ -8,8 +7,10 @@
 #include "board/colored_ball_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "common/pop_motion.hpp"
 #include "common/single_instance.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/layout_rect.hpp"
@@ -63,7 +64,8 @@ void GameOverScript::gameOver() {
         }
     });
 
-    const std::int32_t mode = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 2);
+    const std::int32_t mode =
+        GuardedPrefs::GetInt(mode_keys::kCurrentMode, modes::kDefaultScoreMode);
     HighScoreHolder& best = HighScoreHolder::Instance();
     const bool newBest = best.updateHighScore(score, mode);
 

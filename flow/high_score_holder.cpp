@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 single_instance::Plain<HighScoreHolder> HighScoreHolder::instance;
 
 namespace {
 std::size_t modeIndex(std::int32_t mode) {
-    if (mode < 0 || mode > 3) {
+    if (modes::find(mode) == nullptr) {
         throw std::out_of_range("HighScoreHolder: no mode " + std::to_string(mode));
     }
     return static_cast<std::size_t>(mode);
@@ -17,10 +17,11 @@ std::size_t modeIndex(std::int32_t mode) {
 }  // namespace
 
 HighScoreHolder::HighScoreHolder()
-    : modeNames{mode_keys::kModeNames[0], mode_keys::kModeNames[1], mode_keys::kModeNames[2],
-                mode_keys::kModeNames[3]} {
-    for (std::size_t i = 0; i < modeNames.size(); ++i) {
-        highScores[i] = GuardedPrefs::GetInt(modeNames[i], 0);
+    : highScores(modes::all().size(), 0), modeNames(modes::all().size()) {
+    for (const modes::ModeInfo& mode : modes::all()) {
+        const auto index = static_cast<std::size_t>(mode.number);
+        modeNames.at(index) = mode.key;
+        highScores[index] = GuardedPrefs::GetInt(modeNames[index], 0);
     }
 }
 

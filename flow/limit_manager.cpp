@@ -1,10 +1,10 @@
 #include "flow/limit_manager.hpp"
-#include "common/texts.hpp"
 
 #include "audio/audio_manager.hpp"
 #include "common/game_enums.hpp"
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
+#include "common/texts.hpp"
 #include "core/rules.hpp"
 #include "core/saturating.hpp"
 #include "engine/game_object.hpp"

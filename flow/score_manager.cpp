@@ -1,8 +1,8 @@
 #include "flow/score_manager.hpp"
-#include "common/texts.hpp"
 
 #include "common/instance_messages.hpp"
 #include "common/single_instance.hpp"
+#include "common/texts.hpp"
 #include "core/saturating.hpp"
 #include "engine/game_object.hpp"
 #include "engine/text_label.hpp"

@@ -1,4 +1,5 @@
 #include "flow/score_text.hpp"
+#include "common/modes.hpp"
 #include "common/texts.hpp"
 
 #include <cstdlib>
@@ -25,7 +26,7 @@ std::string ScoreText::FormatGrouped(std::int32_t value) {
 
 void ScoreText::onEnable() {
     engine::TextLabel* label = text_score_.get();
-    if (label == nullptr || level < 0 || level > 3) {
+    if (label == nullptr || modes::find(level) == nullptr) {
         return;
     }
     const std::int32_t best =

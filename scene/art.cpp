@@ -21,6 +21,7 @@
 #include "assets/promos.hpp"
 #include "assets/sounds.hpp"
 #include "assets/surfaces.hpp"
+#include "common/modes.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/runtime.hpp"
@@ -204,10 +205,12 @@ SceneArt::FirstPictures SceneArt::makeFirstPictures(ArtDetail detail, float pixe
     for (std::size_t i = 0; i < ballPictures.size(); ++i) {
         first.balls.push_back(toPicture(std::move(ballPictures[i]), "ball_" + std::to_string(i)));
     }
-    for (int m = 0; m < assets::kModeCount; ++m) {
-        first.badges.push_back(
-            toPicture(assets::makeModeBadge(m, sized(assets::kBadgeSize, kBadgeShown)),
-                      "mode_" + std::to_string(m)));
+    // Indexed by the mode's number.
+    first.badges.resize(modes::all().size());
+    for (const modes::ModeInfo& mode : modes::all()) {
+        first.badges.at(static_cast<std::size_t>(mode.number)) =
+            toPicture(assets::makeModeBadge(mode, sized(assets::kBadgeSize, kBadgeShown)),
+                      "mode_" + std::to_string(mode.number));
     }
     // The background is smooth everywhere (a gradient and large soft lights): made at a third
     // of its design size and drawn enlarged, it shows no pixel more than one level away from

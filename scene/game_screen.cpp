@@ -3,6 +3,7 @@
 
 #include "assets/palette.hpp"
 #include "board/field_manager.hpp"
+#include "common/items.hpp"
 #include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
@@ -154,9 +155,14 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
         addNode(game, "Bottom",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
-    buildItemButton(ctx, frame, "Bomb", -120.0f, assets::Icon::Bomb, texts::get(TextKey::ItemBomb));
-    buildItemButton(ctx, frame, "Horizontal", 120.0f, assets::Icon::Horizontal,
-                    texts::get(TextKey::ItemHorizontal));
+    // The items' buttons side by side, 240 apart, in the table's order.
+    const auto count = static_cast<float>(items::kItems.size());
+    for (std::size_t i = 0; i < items::kItems.size(); ++i) {
+        const items::ItemInfo& item = items::kItems[i];
+        buildItemButton(ctx, frame, item.key,
+                        (static_cast<float>(i) - (count - 1.0f) / 2.0f) * 240.0f,
+                        assets::iconNamed(item.icon), texts::get(item.name));
+    }
     scaleDesign(frame, ctx.scale);
 }
 

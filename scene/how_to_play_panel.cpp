@@ -2,6 +2,7 @@
 #include <string>
 
 #include "assets/palette.hpp"
+#include "common/items.hpp"
 #include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
@@ -112,19 +113,16 @@ void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
     addPage(ctx, pages, 2, texts::get(TextKey::HowToItemsHeading),
             texts::get(TextKey::HowToItemsBody), &art);
-    const std::array<std::pair<assets::Icon, TextKey>, 2> items = {
-        std::pair{assets::Icon::Bomb, TextKey::ItemBomb},
-        std::pair{assets::Icon::Horizontal, TextKey::ItemHorizontal}};
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const float x = i == 0 ? -170.0f : 170.0f;
-        engine::GameObject& disc =
-            addNode(*art, i == 0 ? "Bomb" : "Horizontal", centered({x, 40.0f}, {200.0f, 200.0f}));
+    const auto count = static_cast<float>(items::kItems.size());
+    for (std::size_t i = 0; i < items::kItems.size(); ++i) {
+        const items::ItemInfo& item = items::kItems[i];
+        const float x = (static_cast<float>(i) - (count - 1.0f) / 2.0f) * 340.0f;
+        engine::GameObject& disc = addNode(*art, item.key, centered({x, 40.0f}, {200.0f, 200.0f}));
         addImage(disc, ctx.art.disc(), toEngine(palette::kIconButton));
         engine::GameObject& icon = addNode(disc, "Icon", centered({}, {150.0f, 150.0f}));
-        addImage(icon, ctx.art.icon(items[i].first), engine::Color::white());
-        addLabel(*art, i == 0 ? "BombName" : "HorizontalName",
-                 centered({x, -130.0f}, {260.0f, 60.0f}), texts::get(items[i].second),
-                 {40.0f, palette::kTextOnBackground});
+        addImage(icon, ctx.art.icon(assets::iconNamed(item.icon)), engine::Color::white());
+        addLabel(*art, std::string(item.key) + "Name", centered({x, -130.0f}, {260.0f, 60.0f}),
+                 texts::get(item.name), {40.0f, palette::kTextOnBackground});
     }
 }
 

@@ -1,7 +1,9 @@
 #include <array>
+#include <span>
 #include <string>
 
 #include "assets/palette.hpp"
+#include "common/modes.hpp"
 #include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
@@ -15,12 +17,6 @@ namespace {
 
 namespace palette = assets::palette;
 using engine::Vec2;
-
-constexpr std::array<const char*, 4> kModeObjects = {"Easy", "Normal", "Hard", "Time"};
-constexpr std::array<TextKey, 4> kModeNames = {TextKey::ModeEasy, TextKey::ModeNormal,
-                                               TextKey::ModeHard, TextKey::ModeTime};
-constexpr std::array<TextKey, 4> kModeHints = {TextKey::ModeEasyHint, TextKey::ModeNormalHint,
-                                               TextKey::ModeHardHint, TextKey::ModeTimeHint};
 
 ButtonStyle ghostButton() {
     ButtonStyle style{palette::kIconButton, palette::kTextOnBackground};
@@ -78,25 +74,37 @@ void buildModeButtons(const ScreenContext& ctx, engine::GameObject& frame, float
     // The list's content, scrolled back to its start whenever the menu returns.
     engine::GameObject& content =
         addNode(modes, "Content", Place{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {}, {}});
-    for (int m = 0; m < 4; ++m) {
-        const float x = (m % 2 == 0 ? -1.0f : 1.0f) * (card.x + kGap) / 2.0f;
-        const float y = (m < 2 ? 1.0f : -1.0f) * (card.y + kGap) / 2.0f;
-        const auto index = static_cast<std::size_t>(m);
-        engine::GameObject& button = addNode(content, kModeObjects[index], centered({x, y}, card));
-        engine::Image& image = addImage(button, ctx.art.roundedRect(card, 52.0f),
-                                        toEngine(palette::kModeColors[index]));
+    // The modes' cards in two columns, in the table's order; with more than two rows they are
+    // scaled down to keep to the list's height, and a last card alone is centred.
+    const std::span<const modes::ModeInfo> table = modes::all();
+    const std::size_t rows = (table.size() + 1) / 2;
+    const float shrink = rows <= 2 ? 1.0f
+                                   : listSize.y / (card.y * static_cast<float>(rows) +
+                                                   kGap * static_cast<float>(rows - 1));
+    for (std::size_t m = 0; m < table.size(); ++m) {
+        const modes::ModeInfo& mode = table[m];
+        const bool alone = m + 1 == table.size() && m % 2 == 0;
+        const float x = alone ? 0.0f : (m % 2 == 0 ? -1.0f : 1.0f) * (card.x + kGap) / 2.0f;
+        const float y =
+            (static_cast<float>(rows - 1) / 2.0f - static_cast<float>(m / 2)) * (card.y + kGap);
+        engine::GameObject& button =
+            addNode(content, mode.key, centered(Vec2{x, y} * shrink, card));
+        engine::Image& image =
+            addImage(button, ctx.art.roundedRect(card, 52.0f), toEngine(palette::modeColor(mode)));
         button.addComponent<engine::Button>().setTargetImage(&image);
 
         engine::GameObject& badge = addNode(button, "Badge", topCentered(28.0f, {150.0f, 150.0f}));
-        addImage(badge, ctx.art.modeBadges()[index], engine::Color::white());
+        addImage(badge, ctx.art.modeBadges().at(static_cast<std::size_t>(mode.number)),
+                 engine::Color::white());
         addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}),
-                 texts::get(kModeNames[index]), {50.0f, palette::kTextOnButton});
+                 texts::get(mode.title), {50.0f, palette::kTextOnButton});
         addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}),
-                 texts::get(kModeHints[index]), {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
+                 texts::get(mode.hint), {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
         // Filled with the mode's best score whenever the menu shows it.
         addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}),
                  std::string(texts::get(TextKey::BestScore)) + "\n",
                  {34.0f, palette::kTextOnButton});
+        scaleDesign(button, shrink);
     }
 }
 

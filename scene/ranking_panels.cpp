@@ -1,7 +1,9 @@
 #include <array>
 #include <memory>
+#include <span>
 
 #include "assets/palette.hpp"
+#include "common/modes.hpp"
 #include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
@@ -125,16 +127,17 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
     addLabel(*card, "Mode", topCentered(140.0f, {800.0f, 56.0f}), "",
              {38.0f, palette::kTextMutedOnPanel});
     engine::GameObject& tabs = addNode(*card, "Tabs", topCentered(214.0f, {820.0f, 96.0f}));
-    constexpr std::array<const char*, 4> kTabs = {"Easy", "Normal", "Hard", "Time"};
-    constexpr std::array<TextKey, 4> kCaptions = {TextKey::ModeEasyTab, TextKey::ModeNormalTab,
-                                                  TextKey::ModeHardTab, TextKey::ModeTimeTab};
-    constexpr float kTabWidth = 196.0f;
-    for (std::size_t m = 0; m < kTabs.size(); ++m) {
-        const float x = (static_cast<float>(m) - 1.5f) * (kTabWidth + 12.0f);
+    // A tab per mode, sharing the row's width.
+    const std::span<const modes::ModeInfo> table = modes::all();
+    constexpr float kTabGap = 12.0f;
+    const auto count = static_cast<float>(table.size());
+    const float tabWidth = (820.0f - kTabGap * (count - 1.0f)) / count;
+    for (std::size_t m = 0; m < table.size(); ++m) {
+        const float x = (static_cast<float>(m) - (count - 1.0f) / 2.0f) * (tabWidth + kTabGap);
         ButtonStyle style = secondaryButton();
         style.textSize = 40.0f;
-        addButton(ctx.art, tabs, kTabs[m], centered({x, 0.0f}, {kTabWidth, 96.0f}),
-                  texts::get(kCaptions[m]), style);
+        addButton(ctx.art, tabs, table[m].key, centered({x, 0.0f}, {tabWidth, 96.0f}),
+                  texts::get(table[m].tab), style);
     }
     // The spans of the board, in the order of LeaderboardScreen::kSpans.
     engine::GameObject& spans = addNode(*card, "Spans", topCentered(324.0f, {820.0f, 72.0f}));

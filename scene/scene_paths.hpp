@@ -1,7 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "common/items.hpp"
+#include "common/modes.hpp"
 
 // Paths of the objects of the game scene that players (and tests, and input scripts) tap or
 // read. Every path starts at a root of the scene.
@@ -16,14 +21,16 @@ inline constexpr std::string_view kMenuBackdrop = "Canvas/MenuBackdrop";
 inline constexpr std::string_view kMenu = "Canvas/Menu";
 inline constexpr std::string_view kMenuFrame = "Canvas/Menu/Frame";
 inline constexpr std::string_view kModeList = "Canvas/Menu/Frame/Modes/Content";
-// Mode buttons by GameMode value: Easy, Normal, Hard, Time.
-inline constexpr std::array<std::string_view, 4> kModeButtons = {
-    "Canvas/Menu/Frame/Modes/Content/Easy", "Canvas/Menu/Frame/Modes/Content/Normal",
-    "Canvas/Menu/Frame/Modes/Content/Hard", "Canvas/Menu/Frame/Modes/Content/Time"};
-// Best-score labels by GameMode value.
-inline constexpr std::array<std::string_view, 4> kBestScoreLabels = {
-    "Canvas/Menu/Frame/Modes/Content/Easy/Best", "Canvas/Menu/Frame/Modes/Content/Normal/Best",
-    "Canvas/Menu/Frame/Modes/Content/Hard/Best", "Canvas/Menu/Frame/Modes/Content/Time/Best"};
+// A mode's button on the menu and its best-score label, named after the mode's key
+// ("Canvas/Menu/Frame/Modes/Content/Easy"); empty for a number no mode has.
+inline std::string modeButton(std::int32_t mode) {
+    const modes::ModeInfo* row = modes::find(mode);
+    return row != nullptr ? std::string(kModeList) + "/" + row->key : std::string();
+}
+inline std::string bestScoreLabel(std::int32_t mode) {
+    const std::string button = modeButton(mode);
+    return button.empty() ? button : button + "/Best";
+}
 inline constexpr std::string_view kContinuePanel = "Canvas/Menu/Frame/Continue";
 inline constexpr std::string_view kContinueButton = "Canvas/Menu/Frame/Continue/Button";
 inline constexpr std::string_view kContinuePicture = "Canvas/Menu/Frame/Continue/Picture";
@@ -48,8 +55,13 @@ inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";
 inline constexpr std::string_view kPauseButton = "Canvas/Game/Top/Frame/Pause";
 inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/Clock/Warning";
 // The item buttons; each holds "Count", "Buy" and "Lock".
-inline constexpr std::string_view kBombItem = "Canvas/Game/Bottom/Frame/Bomb";
-inline constexpr std::string_view kHorizontalItem = "Canvas/Game/Bottom/Frame/Horizontal";
+// The item buttons' row, and an item's button in it, named after the item's key
+// ("Canvas/Game/Bottom/Frame/Bomb"); empty for a kind without a row.
+inline constexpr std::string_view kItemRow = "Canvas/Game/Bottom/Frame";
+inline std::string itemButton(ItemType kind) {
+    const items::ItemInfo* item = items::find(kind);
+    return item != nullptr ? std::string(kItemRow) + "/" + item->key : std::string();
+}
 // The hint shown the first time an item is armed.
 inline constexpr std::string_view kItemHint = "Canvas/Game/ItemHint";
 
@@ -96,13 +108,15 @@ inline constexpr std::string_view kGameOverMenu = "Canvas/GameOver/Card/Menu";
 inline constexpr std::string_view kGameOverContinue = "Canvas/GameOver/Card/Continue";
 inline constexpr std::string_view kGameOverRank = "Canvas/GameOver/Card/Rank";
 
-// The leaderboard screen: the mode shown, a tab per mode (by GameMode value), the list and the
-// close button.
+// The leaderboard screen: the mode shown, a tab per mode (named after the mode's key), the list
+// and the close button.
 inline constexpr std::string_view kLeaderboard = "Canvas/Leaderboard";
 inline constexpr std::string_view kLeaderboardMode = "Canvas/Leaderboard/Card/Mode";
-inline constexpr std::array<std::string_view, 4> kLeaderboardTabs = {
-    "Canvas/Leaderboard/Card/Tabs/Easy", "Canvas/Leaderboard/Card/Tabs/Normal",
-    "Canvas/Leaderboard/Card/Tabs/Hard", "Canvas/Leaderboard/Card/Tabs/Time"};
+inline constexpr std::string_view kLeaderboardTabRow = "Canvas/Leaderboard/Card/Tabs";
+inline std::string leaderboardTab(std::int32_t mode) {
+    const modes::ModeInfo* row = modes::find(mode);
+    return row != nullptr ? std::string(kLeaderboardTabRow) + "/" + row->key : std::string();
+}
 inline constexpr std::array<std::string_view, 3> kLeaderboardSpans = {
     "Canvas/Leaderboard/Card/Spans/All", "Canvas/Leaderboard/Card/Spans/Week",
     "Canvas/Leaderboard/Card/Spans/Today"};

@@ -1,5 +1,4 @@
 #include "scene/wiring.hpp"
-#include "common/texts.hpp"
 
 #include <array>
 #include <functional>
@@ -16,6 +15,9 @@
 #include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "board/score_popups.hpp"
+#include "common/items.hpp"
+#include "common/modes.hpp"
+#include "common/texts.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
@@ -154,32 +156,28 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     gameMode.continueGamePanel = &at(scene, paths::kContinuePanel);
     gameMode.modeText = &component<engine::TextLabel>(scene, paths::kModeLabel);
     gameMode.scrollRectContent = at(scene, paths::kModeList).rect();
-    for (std::string_view path : {paths::kBombItem, paths::kHorizontalItem}) {
-        gameMode.items_.push_back(&component<BoostItem>(scene, path));
+    for (const items::ItemInfo& item : items::kItems) {
+        gameMode.items_.push_back(&component<BoostItem>(scene, paths::itemButton(item.kind)));
     }
 }
 
 // The item buttons of the game screen: the count in a badge, the advertisement mark when none
 // is held, the lock mark while the other item is selected.
 void placeItems(engine::Scene& scene) {
-    const std::array<std::pair<std::string_view, ItemType>, 2> items = {
-        std::pair{paths::kBombItem, ItemType::Bomb},
-        std::pair{paths::kHorizontalItem, ItemType::Horizontal}};
-    for (const auto& [path, type] : items) {
+    for (const items::ItemInfo& row : items::kItems) {
+        const std::string path = paths::itemButton(row.kind);
         engine::GameObject& object = at(scene, path);
         auto& item = object.addComponent<BoostItem>();
-        item.type_ = type;
-        item.text_count_ = &component<engine::TextLabel>(scene, std::string(path) + "/Count");
-        item.image_buy_ = &component<engine::Image>(scene, std::string(path) + "/Buy");
-        item.img_lock_ = &component<engine::Image>(scene, std::string(path) + "/Lock");
-        item.img_glow_ = &component<engine::Image>(scene, std::string(path) + "/Glow");
+        item.type_ = row.kind;
+        item.text_count_ = &component<engine::TextLabel>(scene, path + "/Count");
+        item.image_buy_ = &component<engine::Image>(scene, path + "/Buy");
+        item.img_lock_ = &component<engine::Image>(scene, path + "/Lock");
+        item.img_glow_ = &component<engine::Image>(scene, path + "/Glow");
         item.img_button_ = &component<engine::Image>(scene, path);
         item.armed_tint_ = toEngine(assets::palette::kGold.withAlpha(0.55f));
         item.hint_ = &at(scene, paths::kItemHint);
         item.hint_text_ =
             &component<engine::TextLabel>(scene, std::string(paths::kItemHint) + "/Label");
-        item.hint_notice_ = type == ItemType::Bomb ? texts::get(TextKey::ItemBombHint)
-                                                   : texts::get(TextKey::ItemHorizontalHint);
         onClick(scene, path, [handle = engine::Handle<BoostItem>(&item)] {
             if (BoostItem* button = handle.get()) {
                 button->OnClick();
@@ -229,16 +227,17 @@ void placeLeaderboardScreen(engine::Scene& scene) {
     auto& screen = at(scene, paths::kLeaderboard).addComponent<LeaderboardScreen>();
     screen.list_ = &component<RankingListController>(scene, paths::kLeaderboardList);
     screen.modeText_ = &component<engine::TextLabel>(scene, paths::kLeaderboardMode);
-    screen.modeTitles = {texts::get(TextKey::ModeEasy), texts::get(TextKey::ModeNormal),
-                         texts::get(TextKey::ModeHard), texts::get(TextKey::ModeTime)};
     screen.tabOn = toEngine(assets::palette::kButtonPrimary);
     screen.tabOff = toEngine(assets::palette::kButtonSecondary);
     screen.tabTextOn = toEngine(assets::palette::kTextOnButton);
     screen.tabTextOff = toEngine(assets::palette::kTextOnLightButton);
-    for (std::size_t m = 0; m < paths::kLeaderboardTabs.size(); ++m) {
-        const std::string tab(paths::kLeaderboardTabs[m]);
-        screen.tabImages_[m] = &component<engine::Image>(scene, tab);
-        screen.tabLabels_[m] = &component<engine::TextLabel>(scene, tab + "/Label");
+    screen.tabImages_.resize(modes::all().size());
+    screen.tabLabels_.resize(modes::all().size());
+    for (const modes::ModeInfo& mode : modes::all()) {
+        const std::string tab = paths::leaderboardTab(mode.number);
+        const auto index = static_cast<std::size_t>(mode.number);
+        screen.tabImages_.at(index) = &component<engine::Image>(scene, tab);
+        screen.tabLabels_.at(index) = &component<engine::TextLabel>(scene, tab + "/Label");
     }
     for (std::size_t s = 0; s < paths::kLeaderboardSpans.size(); ++s) {
         const std::string tab(paths::kLeaderboardSpans[s]);
@@ -295,11 +294,11 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
 
     placeLeaderboardScreen(scene);
 
-    for (int m = 0; m < 4; ++m) {
-        const auto index = static_cast<std::size_t>(m);
-        auto& best = at(scene, paths::kBestScoreLabels[index]).addComponent<ScoreText>();
-        best.text_score_ = &component<engine::TextLabel>(scene, paths::kBestScoreLabels[index]);
-        best.level = m;
+    for (const modes::ModeInfo& mode : modes::all()) {
+        const std::string label = paths::bestScoreLabel(mode.number);
+        auto& best = at(scene, label).addComponent<ScoreText>();
+        best.text_score_ = &component<engine::TextLabel>(scene, label);
+        best.level = mode.number;
     }
     placeHowToPlay(scene);
     auto& continueMenu = at(scene, paths::kContinuePanel).addComponent<ContinueMenu>();
@@ -332,11 +331,10 @@ void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
 
 void connectButtons(engine::Scene& scene) {
     using GM = GameModeManager;
-    const std::array<void (GM::*)(), 4> starts = {
-        &GM::StartPushColumnEasy, &GM::StartPushColumnNormal, &GM::StartPushColumnHard,
-        &GM::StartPushColumnTime};
-    for (std::size_t m = 0; m < starts.size(); ++m) {
-        onClick(scene, paths::kModeButtons[m], [start = starts[m]] { (GM::Instance().*start)(); });
+    // Each mode's button starts a new game of it (as StartPushColumnEasy and its kin do).
+    for (const modes::ModeInfo& mode : modes::all()) {
+        onClick(scene, paths::modeButton(mode.number),
+                [number = mode.number] { GM::Instance().InitGameModeFromScratch(number); });
     }
     onClick(scene, paths::kContinueButton, [] { GM::Instance().continueGame(); });
     onClick(scene, paths::kSettingsButton, [] { CanvasController::Instance().toSettings(); });
@@ -383,10 +381,10 @@ void connectButtons(engine::Scene& scene) {
     onClick(scene, paths::kGameOverRestart, [] { GM::Instance().restartGame(); });
     onClick(scene, paths::kGameOverMenu, [] { GM::Instance().endGame(); });
 
-    for (std::size_t m = 0; m < paths::kLeaderboardTabs.size(); ++m) {
-        onClick(scene, paths::kLeaderboardTabs[m], [m] {
+    for (const modes::ModeInfo& mode : modes::all()) {
+        onClick(scene, paths::leaderboardTab(mode.number), [number = mode.number] {
             if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
-                screen->ShowMode(static_cast<std::int32_t>(m));
+                screen->ShowMode(number);
             }
         });
     }

@@ -1,9 +1,9 @@
 #include "services/house_ad_card.hpp"
-#include "common/texts.hpp"
 
 #include <string>
 #include <utility>
 
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"

@@ -7,6 +7,7 @@
 
 #include "common/game_enums.hpp"
 #include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/task.hpp"
@@ -65,8 +66,8 @@ engine::Task LeaderboardManager::OnlineTask(engine::Handle<LeaderboardManager> m
             const auto retry = store->RetryWait();
             wait = std::max(0.5, static_cast<double>(retry.count()) / 1000.0);
         } else if (store->OnlineRankings()) {
-            for (std::int32_t mode = 0; mode < 4; ++mode) {
-                if (!store->HasIssuedGame(mode)) {
+            for (const modes::ModeInfo& mode : modes::all()) {
+                if (!store->HasIssuedGame(mode.number)) {
                     wait = kIssueRetryWait;
                 }
             }
@@ -77,10 +78,8 @@ engine::Task LeaderboardManager::OnlineTask(engine::Handle<LeaderboardManager> m
 }
 
 std::string LeaderboardManager::DatabasePath(std::int32_t mode) {
-    if (mode < 0 || mode >= static_cast<std::int32_t>(mode_keys::kModeNames.size())) {
-        return {};
-    }
-    return std::string(kPathPrefix) + mode_keys::kModeNames[static_cast<std::size_t>(mode)];
+    const modes::ModeInfo* row = modes::find(mode);
+    return row != nullptr ? std::string(kPathPrefix) + row->key : std::string();
 }
 
 void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,

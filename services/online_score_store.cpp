@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "engine/log.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/local_score_store.hpp"
@@ -26,9 +26,9 @@ std::int32_t modeOfPath(std::string_view path) {
         return -1;
     }
     const std::string_view name = path.substr(std::string_view(kBoardsPrefix).size());
-    for (std::size_t m = 0; m < mode_keys::kModeNames.size(); ++m) {
-        if (name == mode_keys::kModeNames[m]) {
-            return static_cast<std::int32_t>(m);
+    for (const modes::ModeInfo& mode : modes::all()) {
+        if (name == mode.key) {
+            return mode.number;
         }
     }
     return -1;
@@ -275,9 +275,8 @@ void OnlineScoreStore::FetchBoard(std::string_view path, BoardSpan span, std::si
         return;
     }
     // The board is public: no credential, so a player the service does not know yet sees it.
-    const std::string target = "/v1/boards/" +
-                               std::string(mode_keys::kModeNames[static_cast<std::size_t>(mode)]) +
-                               "?span=" + spanName(span);
+    const std::string target =
+        "/v1/boards/" + std::string(modes::find(mode)->key) + "?span=" + spanName(span);
     request("GET", target, "", false,
             [this, path = std::string(path), span, limit,
              done = std::move(done)](const HttpResponse& response) mutable {
@@ -521,14 +520,14 @@ void OnlineScoreStore::PrepareIssuedGames() {
         ensureRegistered({});
         return;
     }
-    for (std::int32_t mode = 0; mode < static_cast<std::int32_t>(mode_keys::kModeNames.size());
-         ++mode) {
-        const std::uint32_t bit = 1u << mode;
+    for (const modes::ModeInfo& row : modes::all()) {
+        const std::int32_t mode = row.number;
+        const std::uint64_t bit = std::uint64_t{1} << (mode & 63);
         if (HasIssuedGame(mode) || (issuing_ & bit) != 0) {
             continue;
         }
         issuing_ |= bit;
-        const json body{{"mode", mode_keys::kModeNames[static_cast<std::size_t>(mode)]}};
+        const json body{{"mode", row.key}};
         request("POST", "/v1/games", dump(body), true,
                 [this, mode, bit](const HttpResponse& response) {
                     issuing_ &= ~bit;

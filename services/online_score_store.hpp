@@ -186,7 +186,7 @@ class OnlineScoreStore final : public ScoreStore {
     std::chrono::milliseconds backoff_ = kFirstRetry;
     std::vector<IssuedGame> issued_;
     std::vector<std::pair<std::uint64_t, IssuedGame>> inPlay_;
-    std::uint32_t issuing_ = 0;  // bit per mode with a request under way
+    std::uint64_t issuing_ = 0;  // bit per mode number with a request under way
     engine::TaskSignal changed_;
     // Last, so it goes first: no answer arrives for a store that is gone.
     std::unique_ptr<engine::net::HttpClient> http_;

@@ -1,10 +1,11 @@
 #include "ui/buttons_controller.hpp"
-#include "common/texts.hpp"
 
 #include "common/dialog_data.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
+#include "common/modes.hpp"
 #include "common/single_instance.hpp"
+#include "common/texts.hpp"
 #include "engine/application.hpp"
 #include "engine/log.hpp"
 #include "flow/game_mode_manager.hpp"
@@ -43,7 +44,7 @@ void ButtonsController::ShowLeaderboards() {
         GooglePlayGameServices::Instance().Signin();
         return;
     }
-    const std::int32_t level = GuardedPrefs::GetInt(mode_keys::kCurrentMode, 0);
+    const std::int32_t level = GuardedPrefs::GetInt(mode_keys::kCurrentMode, modes::kDefaultMode);
     GooglePlayGameServices::Instance().ShowLeaderboardUI(level);
 }
 

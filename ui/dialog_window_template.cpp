@@ -1,10 +1,10 @@
 #include "ui/dialog_window_template.hpp"
-#include "common/texts.hpp"
 
 #include <memory>
 #include <string>
 
 #include "assets/palette.hpp"
+#include "common/texts.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/modes.hpp"
 #include "common/texts.hpp"
 #include "engine/image.hpp"
 #include "engine/scroll_list.hpp"
@@ -39,7 +40,7 @@ void LeaderboardScreen::Close() {
 }
 
 void LeaderboardScreen::ShowMode(std::int32_t mode) {
-    mode_ = LeaderboardManager::DatabasePath(mode).empty() ? 0 : mode;
+    mode_ = modes::find(mode) != nullptr ? mode : modes::kDefaultMode;
     refresh();
 }
 
@@ -49,8 +50,9 @@ void LeaderboardScreen::ShowSpan(std::size_t index) {
 }
 
 void LeaderboardScreen::showTitle(std::optional<bool> online) {
-    if (engine::TextLabel* label = modeText_.get()) {
-        std::string title = modeTitles[static_cast<std::size_t>(mode_)];
+    const modes::ModeInfo* row = modes::find(mode_);
+    if (engine::TextLabel* label = modeText_.get(); label != nullptr && row != nullptr) {
+        std::string title = texts::get(row->title);
         if (online.has_value() && ScoreStore::Current().OnlineRankings()) {
             // After the mode's title: where the rows come from.
             title += " · ";

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
@@ -28,21 +29,21 @@ class LeaderboardScreen : public engine::Component {
     // Set in the scene.
     engine::Handle<RankingListController> list_;
     engine::Handle<engine::TextLabel> modeText_;
-    std::array<engine::Handle<engine::Image>, 4> tabImages_;
-    std::array<engine::Handle<engine::TextLabel>, 4> tabLabels_;
+    // The tabs' buttons and labels, indexed by the mode's number.
+    std::vector<engine::Handle<engine::Image>> tabImages_;
+    std::vector<engine::Handle<engine::TextLabel>> tabLabels_;
     engine::Color tabOn{0.0f, 0.0f, 1.0f, 1.0f};
     engine::Color tabOff{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color tabTextOn{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color tabTextOff{0.0f, 0.0f, 0.0f, 1.0f};
-    std::array<const char*, 4> modeTitles{"Easy", "Normal", "Hard", "Time"};
     // Optional: the span tabs, in the order of kSpans.
     std::array<engine::Handle<engine::Image>, 3> spanImages_;
     std::array<engine::Handle<engine::TextLabel>, 3> spanLabels_;
     static constexpr std::array<ScoreStore::BoardSpan, 3> kSpans = {
         ScoreStore::BoardSpan::All, ScoreStore::BoardSpan::Week, ScoreStore::BoardSpan::Today};
 
-    // Opens the screen (unless it is on top already) on the table of `mode`; a value outside 0
-    // to 3 shows the first mode.
+    // Opens the screen (unless it is on top already) on the table of `mode`; a number no mode has
+    // shows the default mode.
     void Open(std::int32_t mode);
     // Shows the table of `mode` (the tabs), from the top.
     void ShowMode(std::int32_t mode);

@@ -1,6 +1,6 @@
 #include "ui/save_failure_notice.hpp"
-#include "common/texts.hpp"
 
+#include "common/texts.hpp"
 #include "engine/handle.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "ui/dialog_window_manager.hpp"

@@ -8,6 +8,7 @@
 #include "assets/icons.hpp"
 #include "assets/palette.hpp"
 #include "assets/surfaces.hpp"
+#include "common/modes.hpp"
 
 namespace {
 
@@ -29,8 +30,8 @@ BENCHMARK(BM_Icon)->DenseRange(0, assets::kIconCount - 1)->Unit(benchmark::kMicr
 
 void BM_ModeBadges(benchmark::State& state) {
     for (auto _ : state) {
-        for (int m = 0; m < assets::kModeCount; ++m) {
-            benchmark::DoNotOptimize(assets::makeModeBadge(m));
+        for (const modes::ModeInfo& mode : modes::all()) {
+            benchmark::DoNotOptimize(assets::makeModeBadge(mode));
         }
     }
 }

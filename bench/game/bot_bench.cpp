@@ -50,7 +50,8 @@ class RandomBot {
             return;
         }
         if (rng_() % 40 == 0) {
-            const std::string item(rng_() % 2 == 0 ? paths::kBombItem : paths::kHorizontalItem);
+            const std::string item(rng_() % 2 == 0 ? paths::itemButton(ItemType::Bomb)
+                                                   : paths::itemButton(ItemType::Horizontal));
             if (game_.shown(item + "/Count")) {
                 tapObject(item);
                 ++items_;

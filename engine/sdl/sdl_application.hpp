@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/application.hpp"
@@ -27,12 +28,17 @@ class SdlApplication : public ApplicationServices {
     bool quitRequested() const { return quitRequested_; }
     bool screenSleepAllowed() const { return sleepAllowed_; }
     WebAddressOpener& opener() { return opener_; }
+    // Also hears every change of the screen sleep switch (a page keeps its screen awake itself).
+    void onScreenSleepChanged(std::function<void(bool allowed)> listener) {
+        sleepListener_ = std::move(listener);
+    }
 
   private:
     bool quitRequested_ = false;
     int frameRate_ = kDefaultFrameRate;
     bool sleepAllowed_ = true;
     WebAddressOpener opener_;
+    std::function<void(bool)> sleepListener_;
 };
 
 }  // namespace engine::sdl

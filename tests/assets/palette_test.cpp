@@ -2,6 +2,7 @@
 
 #include "assets/contrast.hpp"
 #include "assets/palette.hpp"
+#include "common/modes.hpp"
 
 namespace {
 
@@ -29,13 +30,14 @@ TEST(Palette, TextIsReadableOnWhatItIsDrawnOn) {
         {"label on danger button", palette::kTextOnButton, palette::kButtonDanger, 3.0},
         {"label on secondary button", palette::kTextOnLightButton, palette::kButtonSecondary, 4.5},
         {"icon on panel", palette::kIconOnPanel, palette::kPanel, 3.0},
-        {"label on Easy", palette::kTextOnButton, palette::kModeColors[0], 3.0},
-        {"label on Normal", palette::kTextOnButton, palette::kModeColors[1], 3.0},
-        {"label on Hard", palette::kTextOnButton, palette::kModeColors[2], 3.0},
-        {"label on Time", palette::kTextOnButton, palette::kModeColors[3], 3.0},
     };
     for (const Pair& p : pairs) {
         EXPECT_GE(assets::contrastRatio(p.text, p.on), p.least) << p.what;
+    }
+    // The labels on every mode's card.
+    for (const modes::ModeInfo& mode : modes::kModes) {
+        EXPECT_GE(assets::contrastRatio(palette::kTextOnButton, palette::modeColor(mode)), 3.0)
+            << "label on " << mode.key;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "assets/catalog.hpp"
 #include "assets/icons.hpp"
 #include "assets/surfaces.hpp"
+#include "common/modes.hpp"
 
 namespace {
 
@@ -91,9 +92,9 @@ TEST_F(Pictures, ShapesKeepTheirProportionsAtEverySize) {
         const double large = coverage(assets::makeIcon(icon, 192));
         EXPECT_NEAR(small, large, 0.1 * large + 0.01);
     }
-    for (int m = 0; m < assets::kModeCount; ++m) {
-        EXPECT_NEAR(coverage(assets::makeModeBadge(m, 64)),
-                    coverage(set_->modeBadges[static_cast<std::size_t>(m)]), 0.05);
+    for (const modes::ModeInfo& mode : modes::all()) {
+        EXPECT_NEAR(coverage(assets::makeModeBadge(mode, 64)),
+                    coverage(set_->modeBadges[static_cast<std::size_t>(mode.number)]), 0.05);
     }
 }
 
@@ -105,7 +106,7 @@ TEST_F(Pictures, ModeBadgesDifferAndUnknownModesGiveNothing) {
         }
     }
     EXPECT_EQ(assets::makeModeBadge(-1).width, 0);
-    EXPECT_EQ(assets::makeModeBadge(assets::kModeCount).width, 0);
+    EXPECT_EQ(assets::makeModeBadge(static_cast<int>(modes::all().size())).width, 0);
 }
 
 TEST(Surfaces, RoundedRectanglesHaveRoundCornersStraightEdgesAndAnyRadius) {

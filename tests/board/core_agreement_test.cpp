@@ -6,6 +6,7 @@
 
 #include "board/ball_grid_colours.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "common/items.hpp"
 #include "core/neighbours.hpp"
 #include "core/play.hpp"
 #include "engine/game_object.hpp"
@@ -68,7 +69,7 @@ TEST_P(CoreAgreementTest, EveryTapEndsWhereTheRulesSay) {
     for (const ItemType type : {ItemType::Bomb, ItemType::Horizontal}) {
         BoostItem& item = game.game()
                               .scene()
-                              .createRoot(std::string("Item") + itemTypeName(type))
+                              .createRoot(std::string("Item") + items::itemTypeName(type))
                               .addComponent<BoostItem>();
         item.type_ = type;
         items[type == ItemType::Bomb ? 0 : 1] = &item;

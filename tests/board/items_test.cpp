@@ -4,6 +4,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "board/middle_panel_manager.hpp"
+#include "common/items.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "flow/boost_item.hpp"
@@ -28,7 +29,7 @@ std::string uiClip(UISoundType type) {
 // Arms an item of `type` held by a test button of its own, with three items in hand.
 BoostItem& armItem(GameBoard& game, ItemType type) {
     engine::GameObject& object =
-        game.game().scene().createRoot(std::string("TestItem") + itemTypeName(type));
+        game.game().scene().createRoot(std::string("TestItem") + items::itemTypeName(type));
     BoostItem& item = object.addComponent<BoostItem>();
     item.type_ = type;
     GuardedPrefs::SetInt(BoostItem::CountKey(type), 3);

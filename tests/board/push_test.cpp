@@ -224,18 +224,20 @@ TEST(GenerationTest, ASavedColourWithoutAPictureLeavesTheCellEmpty) {
 }
 
 struct ModeCase {
-    int storedMode;  // -1: nothing stored
+    int toldMode;  // -1: never told
     int colors;
 };
 
 class ColorCountTest : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(ColorCountTest, ComesFromTheStoredMode) {
+TEST_P(ColorCountTest, ComesFromTheModeTheBoardIsTold) {
     const ModeCase c = GetParam();
     LocalBoard local;
     local.start();
-    if (c.storedMode >= 0) {
-        GuardedPrefs::SetInt("current_level_mode", c.storedMode);
+    // The stored mode is the flow's business: the board goes by what it is told.
+    GuardedPrefs::SetInt("current_level_mode", 2);
+    if (c.toldMode >= 0) {
+        local.board().SetMode(c.toldMode);
     }
     local.board().InitBalls();
     EXPECT_EQ(local.board().BallColorCount(), c.colors);

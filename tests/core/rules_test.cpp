@@ -10,15 +10,6 @@ namespace {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-TEST(RulesTest, ColoursByStoredMode) {
-    const std::pair<std::int32_t, std::int32_t> table[] = {
-        {0, 4}, {1, 5}, {2, 6}, {3, 4}, {7, 4}, {-1, 4}, {kMax, 4},
-    };
-    for (const auto& [mode, colours] : table) {
-        EXPECT_EQ(core::colourCount(mode), colours) << "mode " << mode;
-    }
-}
-
 TEST(RulesTest, ScoreIsTheSquareTimesTheColourMultiplier) {
     struct Case {
         std::int32_t removed, colours, score;

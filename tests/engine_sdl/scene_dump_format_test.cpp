@@ -1,6 +1,8 @@
 #include "engine/sdl/scene_dump_format.hpp"
 #include "engine/sdl/whole_file.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,7 +82,8 @@ TEST(SceneDumpFormat, KeysKeepTheirOrderAndBadValuesStayValidJson) {
 }
 
 TEST(SceneDumpFormat, WriteTextFileReplacesWholeAndFailsCleanly) {
-    const auto dir = std::filesystem::temp_directory_path() / "cb_dump_format_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("cb_dump_format_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto file = dir / "scene.json";

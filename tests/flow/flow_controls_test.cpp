@@ -111,7 +111,7 @@ struct EmptyBomb {
     EmptyBomb() {
         game.start();
         game.startMode(GameMode::GameMode_Easy);
-        bomb = game.get(paths::kBombItem).getComponent<BoostItem>();
+        bomb = game.get(paths::itemButton(ItemType::Bomb)).getComponent<BoostItem>();
         GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
         bomb->UpdateItem();
     }
@@ -128,8 +128,8 @@ struct EmptyBomb {
 
 TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     EmptyBomb s;
-    EXPECT_TRUE(s.game.shown(std::string(paths::kBombItem) + "/Buy"));
-    s.game.tap(paths::kBombItem);
+    EXPECT_TRUE(s.game.shown(std::string(paths::itemButton(ItemType::Bomb)) + "/Buy"));
+    s.game.tap(paths::itemButton(ItemType::Bomb));
     ConfirmWindow& ask = s.window();
     EXPECT_EQ(ask.text_notice_->text(), texts::get(TextKey::ItemOffer));
     EXPECT_EQ(ask.text_yes_->text(), "광고보기");
@@ -142,7 +142,7 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     s.ads.complete();
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 10);
     EXPECT_EQ(GuardedPrefs::GetInt("AdWatchReward_Bomb"), 1);
-    EXPECT_EQ(s.game.label(paths::kBombItem), "10");
+    EXPECT_EQ(s.game.label(paths::itemButton(ItemType::Bomb)), "10");
     // A second report of the same advertisement grants nothing.
     s.ads.complete();
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"), 10);
@@ -150,7 +150,7 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     // Once all ten are gone the offer is refused for the rest of the game.
     GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
     s.bomb->UpdateItem();
-    s.game.tap(paths::kBombItem);
+    s.game.tap(paths::itemButton(ItemType::Bomb));
     ConfirmWindow& refusal = s.window();
     EXPECT_EQ(refusal.text_notice_->text(), texts::get(TextKey::ItemNoMore));
     EXPECT_EQ(refusal.text_ok_->text(), "확인");
@@ -160,16 +160,16 @@ TEST(FlowControls, AnEmptyItemOffersTenItemsForAWatchedAdvertisement) {
     s.game.press(engine::Key::L);
     s.game.step(kPopOutFrames);
     s.game.tap(paths::kGameOverRestart);
-    EXPECT_EQ(s.game.label(paths::kBombItem), "3");
+    EXPECT_EQ(s.game.label(paths::itemButton(ItemType::Bomb)), "3");
     GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
     s.bomb->UpdateItem();
-    s.game.tap(paths::kBombItem);
+    s.game.tap(paths::itemButton(ItemType::Bomb));
     EXPECT_EQ(s.notice(), texts::get(TextKey::ItemOffer));
 }
 
 TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
     EmptyBomb s;
-    s.game.tap(paths::kBombItem);
+    s.game.tap(paths::itemButton(ItemType::Bomb));
     // No advertisement is ready: the notice comes at once.
     s.window().OnClickYes();
     EXPECT_EQ(s.notice(), texts::get(TextKey::AdNotReady));
@@ -179,12 +179,12 @@ TEST(FlowControls, ASkippedOrMissingAdvertisementShowsTheNotReadyNotice) {
 
     // Skipped: the same notice, and the question is offered again.
     s.ads.rewardedReady = true;
-    s.game.tap(paths::kBombItem);
+    s.game.tap(paths::itemButton(ItemType::Bomb));
     s.window().OnClickYes();
     s.ads.skip();
     EXPECT_EQ(s.notice(), texts::get(TextKey::AdNotReady));
     s.window().Ok();
-    s.game.tap(paths::kBombItem);
+    s.game.tap(paths::itemButton(ItemType::Bomb));
     EXPECT_EQ(s.notice(), texts::get(TextKey::ItemOffer));
 
     // "닫기" does nothing.

@@ -69,7 +69,7 @@ std::vector<int> boardColours(const GameFixture& game) {
 
 // Starts a Time game and returns the frame of the tap that started it.
 std::int64_t startTimeGame(GameFixture& game) {
-    game.tap(paths::kModeButtons[3]);
+    game.tap(paths::modeButton(3));
     const std::int64_t started = game.frame();
     EXPECT_TRUE(game.waitUntilBoardIdle());
     return started;
@@ -111,8 +111,8 @@ TEST(FlowGame, StartingAModeSetsItsLabelTypeAndTimeLabel) {
     EXPECT_EQ(ColoredBallManager::Instance().BallColorCount(), 6);
     EXPECT_FALSE(game.shown(paths::kTimeLabel));
     EXPECT_FALSE(limit().IsCounting());
-    EXPECT_EQ(game.label(paths::kBombItem), "3");
-    EXPECT_EQ(game.label(paths::kHorizontalItem), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Horizontal)), "3");
 
     openPause(game);
     backToMenu(game, paths::kPauseLeave);
@@ -250,7 +250,7 @@ TEST(FlowGame, AContinueAfterAnAdvertisementStartsThirtySecondsAgainWithTheScore
     game.runner().runUntilFrame(continued + 60);
     EXPECT_EQ(limit().RemainingTime(), 28);
     // Items are kept.
-    EXPECT_EQ(game.label(paths::kBombItem), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
 }
 
 TEST(FlowGame, LeavingTheGameScreenStopsTheCountdownAtOnce) {
@@ -284,7 +284,7 @@ TEST(FlowGame, BestScoresRiseOnlyOnAHigherScoreAndTheMenuGroupsTheirDigits) {
     EXPECT_EQ(GuardedPrefs::GetInt("Easy"), 1234);
     game.step(kPopOutFrames);
     backToMenu(game, paths::kGameOverMenu);
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n1,234");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n1,234");
 
     game.startMode(GameMode::GameMode_Easy);
     ScoreManager::Instance().SetValue(80);
@@ -301,22 +301,22 @@ TEST(FlowGame, BestScoresRiseOnlyOnAHigherScoreAndTheMenuGroupsTheirDigits) {
     openPause(game);
     backToMenu(game, paths::kPauseLeave);
     EXPECT_EQ(GuardedPrefs::GetInt("Easy"), 5000);
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n5,000");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n5,000");
 }
 
 TEST(FlowGame, ANewGameHandsOutThreeOfEachItemAgain) {
     GameFixture game;
     game.start();
     game.startMode(GameMode::GameMode_Easy);
-    game.tap(paths::kBombItem);
+    game.tap(paths::itemButton(ItemType::Bomb));
     ASSERT_TRUE(game.tapBall(5, 5));
     ASSERT_TRUE(game.waitUntilBoardIdle());
-    EXPECT_EQ(game.label(paths::kBombItem), "2");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "2");
     GuardedPrefs::SetInt("AdWatchReward_Bomb", 1);
 
     openPause(game);
     game.tap(paths::kPauseRestart);
-    EXPECT_EQ(game.label(paths::kBombItem), "3");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
     EXPECT_FALSE(game.store().hasKey("AdWatchReward_Bomb"));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/items.hpp"
 #include "engine/image.hpp"
 #include "engine/text_label.hpp"
 #include "flow/boost_item.hpp"
@@ -26,7 +27,7 @@ struct ItemButton {
 };
 
 ItemButton makeItem(engine::GameObject& parent, ItemType type) {
-    engine::GameObject& object = parent.createChild(itemTypeName(type));
+    engine::GameObject& object = parent.createChild(items::itemTypeName(type));
     ItemButton b;
     b.item = &object.addComponent<BoostItem>();
     b.item->type_ = type;
@@ -84,7 +85,7 @@ TEST(BoostItem, ResetGivesThreeItemsAndTheRewardBackAndSaves) {
 TEST(BoostItem, CountsStopAtTheIntegerLimits) {
     ItemScene s;
     GuardedPrefs::SetInt("BoostItemCount_Bomb", std::numeric_limits<std::int32_t>::max() - 5);
-    s.bomb.item->IncItemCount(BoostItem::kItemsPerReward);
+    s.bomb.item->IncItemCount(items::find(ItemType::Bomb)->perReward);
     EXPECT_EQ(GuardedPrefs::GetInt("BoostItemCount_Bomb"),
               std::numeric_limits<std::int32_t>::max());
     GuardedPrefs::SetInt("BoostItemCount_Bomb", std::numeric_limits<std::int32_t>::min());

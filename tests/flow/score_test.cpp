@@ -136,7 +136,7 @@ TEST(HighScoreHolder, LoadsOnFirstUseOnlyAndRaisesOnlyOnAHigherScore) {
     EXPECT_FALSE(HighScoreHolder::created());
     HighScoreHolder& best = HighScoreHolder::Instance();
     EXPECT_TRUE(HighScoreHolder::created());
-    EXPECT_EQ(best.HighScores(), (std::array<std::int32_t, 4>{120, 0, 0, 45}));
+    EXPECT_EQ(best.HighScores(), (std::vector<std::int32_t>{120, 0, 0, 45}));
 
     // Later reads return the same holder without loading again.
     GuardedPrefs::SetInt("Normal", 77);
@@ -156,7 +156,7 @@ TEST(HighScoreHolder, LoadsOnFirstUseOnlyAndRaisesOnlyOnAHigherScore) {
     // A new process reads the stored bests back.
     HighScoreHolder::resetForTests();
     EXPECT_EQ(HighScoreHolder::Instance().HighScores(),
-              (std::array<std::int32_t, 4>{121, 77, 0, 45}));
+              (std::vector<std::int32_t>{121, 77, 0, 45}));
 }
 
 TEST(ScoreText, FillsTheLabelEachTimeItIsShown) {

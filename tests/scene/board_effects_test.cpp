@@ -67,7 +67,7 @@ TEST(BoardEffects, ABombShakesTheBoardAndScattersSparksAsFarInBallsAtEveryShape)
         engine::LayoutRect& panel = *game.get(paths::kBoard).rect();
         const engine::Vec2 rest = panel.anchoredPosition();
 
-        game.tap(paths::kBombItem);
+        game.tap(paths::itemButton(ItemType::Bomb));
         ASSERT_TRUE(game.tapBall(5, 7));
         float farthest = 0.0f;      // of the board from its place, in cells
         float largestSpark = 0.0f;  // in cells
@@ -119,7 +119,7 @@ TEST(BoardEffects, ThePointsOfARemovalAreSizedByTheCellAndRiseWithinTheBoard) {
 
         // The top row, cleared by the row item: its points would rise out over the score bar if
         // they started on the row itself.
-        game.tap(paths::kHorizontalItem);
+        game.tap(paths::itemButton(ItemType::Horizontal));
         ASSERT_TRUE(game.tapBall(5, 14));
         ASSERT_TRUE(game.shown(first));
         for (int frame = 0; frame <= ScorePopups::kFrames; ++frame) {
@@ -146,7 +146,7 @@ TEST(BoardEffects, ThePreviewsPointsLieBesideTheAreaTheyPreviewAndOnTheBoard) {
         engine::InputState& input = game.runner().runtime().input();
 
         // The bomb's diamond in the middle, near the top and near the bottom, and a group.
-        game.tap(paths::kBombItem);
+        game.tap(paths::itemButton(ItemType::Bomb));
         for (const auto& [column, row] : {std::pair{5, 7}, std::pair{2, 13}, std::pair{8, 1}}) {
             SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
             input.queuePointer(engine::PointerEvent::Phase::Move,

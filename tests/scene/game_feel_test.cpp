@@ -300,13 +300,14 @@ TEST(GameFeel, TheArmedItemGlowsAndPreviewsItsAreaAndLooksIdleOnceUsed) {
     GameFixture game;
     game.start();
     game.startMode(GameMode::GameMode_Easy);
-    const std::string bomb(paths::kBombItem);
+    const std::string bomb(paths::itemButton(ItemType::Bomb));
     const engine::sdl::DumpEntry idle = dumped(game, bomb);
     EXPECT_FALSE(dumped(game, bomb + "/Glow").active);
     EXPECT_EQ(game.label(bomb + "/Name"), "폭탄");
-    EXPECT_EQ(game.label(std::string(paths::kHorizontalItem) + "/Name"), "가로 줄");
+    EXPECT_EQ(game.label(std::string(paths::itemButton(ItemType::Horizontal)) + "/Name"),
+              "가로 줄");
 
-    game.tap(paths::kBombItem);
+    game.tap(paths::itemButton(ItemType::Bomb));
     // The first time, a hint explains the item; it is stored and never shown again.
     EXPECT_TRUE(game.shown(paths::kItemHint));
     EXPECT_EQ(game.label(paths::kItemHint).rfind("폭탄", 0), 0U);
@@ -333,7 +334,7 @@ TEST(GameFeel, TheArmedItemGlowsAndPreviewsItsAreaAndLooksIdleOnceUsed) {
     EXPECT_EQ(dumped(game, bomb).image->tint, idle.image->tint);
     EXPECT_FALSE(game.shown(paths::kItemHint));
     ASSERT_TRUE(game.waitUntilBoardIdle());
-    game.tap(paths::kBombItem);
+    game.tap(paths::itemButton(ItemType::Bomb));
     EXPECT_FALSE(game.shown(paths::kItemHint));
 }
 

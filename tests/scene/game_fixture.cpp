@@ -64,7 +64,9 @@ GameFixture::GameFixture(GameFixtureOptions options) : options_(options) {
         GuardedPrefs::SetInt(FirstStartGuide::kShownKey, 1);
     }
     runner_ = std::make_unique<engine::HeadlessRunner>(options_.aspect);
-    game_scene::buildGameScene(runner_->scene(), {options_.art});
+    game_scene::GameSceneOptions scene{options_.art};
+    scene.artInstance = options_.artInstance;
+    game_scene::buildGameScene(runner_->scene(), scene);
 }
 
 GameFixture::~GameFixture() {
@@ -247,7 +249,7 @@ std::vector<std::pair<int, int>> GameFixture::findGroup() const {
 }
 
 void GameFixture::startMode(GameMode mode) {
-    tap(game_scene::paths::kModeButtons[static_cast<std::size_t>(mode)]);
+    tap(game_scene::paths::modeButton(static_cast<std::int32_t>(mode)));
     if (!waitUntilBoardIdle()) {
         throw std::runtime_error("the new board did not land");
     }

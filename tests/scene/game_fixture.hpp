@@ -31,6 +31,9 @@ struct GameFixtureOptions {
     engine::PrefStore* store = nullptr;
     // The pictures and sounds: Quick for tests, Full where they are drawn (benchmarks).
     game_scene::ArtDetail art = game_scene::ArtDetail::Quick;
+    // Art of the test's own instead of the process' (a test with another mode table needs art
+    // made for it); it must outlive the fixture.
+    game_scene::SceneArt* artInstance = nullptr;
     // The very first start of the game, when the how-to-play panel opens by itself. Off: the
     // store already says it has been shown, as for a player who has played before.
     bool firstStart = false;

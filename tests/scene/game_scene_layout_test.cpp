@@ -12,6 +12,7 @@
 #include "board/colored_ball_manager.hpp"
 #include "board/field_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/modes.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/game_object.hpp"
 #include "engine/hit_test.hpp"
@@ -74,15 +75,15 @@ class GameSceneLayout : public ::testing::TestWithParam<Shape> {
 
 TEST_P(GameSceneLayout, MenuControlsAreReachable) {
     game_.start();
-    for (std::string_view path : paths::kModeButtons) {
-        expectReachable(path);
+    for (const modes::ModeInfo& mode : modes::all()) {
+        expectReachable(paths::modeButton(mode.number));
     }
     for (std::string_view path :
          {paths::kSettingsButton, paths::kCreditsButton, paths::kQuitButton}) {
         expectReachable(path);
     }
-    for (std::string_view path : paths::kBestScoreLabels) {
-        expectOnCanvas(path);
+    for (const modes::ModeInfo& mode : modes::all()) {
+        expectOnCanvas(paths::bestScoreLabel(mode.number));
     }
     expectOnCanvas(paths::kContinuePanel);
 }
@@ -141,7 +142,7 @@ TEST_P(GameSceneLayout, BoardCellsAreSquareAndTheBoardFitsBetweenTheBars) {
 // them out of sight and out of reach until they are inside, and cuts nothing of a landed board.
 TEST_P(GameSceneLayout, TheBoardClipsTheBallsDroppingInAndNothingOfALandedBoard) {
     game_.start();
-    game_.tap(paths::kModeButtons[0]);  // the new board is placed above the well
+    game_.tap(paths::modeButton(0));  // the new board is placed above the well
     const FieldManager& field = FieldManager::Instance();
     const engine::Rect panel = game_.get(paths::kBoard).rect()->worldRect();
     const engine::Rect board{panel.x, panel.y, field.CellSizeX() * 11, field.CellSizeY() * 15};
@@ -190,8 +191,8 @@ TEST_P(GameSceneLayout, GameScreenControlsAndPauseCardAreReachable) {
     game_.start();
     game_.startMode(GameMode::GameMode_Time);
     expectReachable(paths::kPauseButton);
-    expectReachable(paths::kBombItem);
-    expectReachable(paths::kHorizontalItem);
+    expectReachable(paths::itemButton(ItemType::Bomb));
+    expectReachable(paths::itemButton(ItemType::Horizontal));
     expectOnCanvas(paths::kTimeLabel);
     expectOnCanvas(paths::kScoreLabel);
 

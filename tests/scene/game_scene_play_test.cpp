@@ -57,7 +57,7 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
     game.load();
     game.step(5);
     // During the fade the menu ignores taps.
-    game.tap(paths::kModeButtons[0]);
+    game.tap(paths::modeButton(0));
     EXPECT_TRUE(screens().empty());
     game.step(GameFixture::kFadeFrames - game.frame());
 
@@ -69,7 +69,7 @@ TEST(GameScenePlay, OpensOnTheMenuOnceTheStartUpFadeHasRun) {
         EXPECT_FALSE(game.shown(path)) << path;
     }
     EXPECT_TRUE(screens().empty());
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n");
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n");
     game.step();
     EXPECT_TRUE(musicStarted(game, "bgm_menu"));
 }
@@ -117,7 +117,7 @@ TEST(GameScenePlay, EachModeButtonStartsItsMode) {
         EXPECT_EQ(GuardedPrefs::GetInt("current_level_mode", -1), static_cast<int>(c.mode));
         EXPECT_EQ(screens(), std::vector<EnumScreen>{EnumScreen::GAME});
         EXPECT_EQ(game.shown(paths::kTimeLabel), c.countdown);
-        EXPECT_EQ(game.label(paths::kBombItem), "3");
+        EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "3");
         int highest = 0;
         for (int colour : boardColours(game)) {
             ASSERT_GE(colour, 0);
@@ -240,7 +240,7 @@ TEST(GameScenePlay, GameOverShowsTheScoresAndTheMenuShowsTheNewBest) {
     game.step(12);
     EXPECT_TRUE(game.shown(paths::kMenu));
     EXPECT_TRUE(screens().empty());
-    EXPECT_EQ(game.label(paths::kBestScoreLabels[0]), "최고 점수\n" + std::to_string(points));
+    EXPECT_EQ(game.label(paths::bestScoreLabel(0)), "최고 점수\n" + std::to_string(points));
 }
 
 TEST(GameScenePlay, RestartAndGiveUpFromThePausePanel) {
@@ -300,15 +300,15 @@ TEST(GameScenePlay, TheBombButtonArmsTheBombForTheNextTap) {
     GameFixture game;
     game.start();
     game.startMode(GameMode::GameMode_Easy);
-    game.tap(paths::kBombItem);
-    auto* lock = game.find(std::string(paths::kHorizontalItem) + "/Lock");
+    game.tap(paths::itemButton(ItemType::Bomb));
+    auto* lock = game.find(std::string(paths::itemButton(ItemType::Horizontal)) + "/Lock");
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->getComponent<engine::Image>()->enabled());
 
     // A bomb on the bottom-left ball of a full board removes ten balls.
     game.tapBall(0, 0);
     EXPECT_EQ(game.label(paths::kScoreLabel), "Score: 200");
-    EXPECT_EQ(game.label(paths::kBombItem), "2");
+    EXPECT_EQ(game.label(paths::itemButton(ItemType::Bomb)), "2");
     EXPECT_FALSE(lock->getComponent<engine::Image>()->enabled());
 }
 

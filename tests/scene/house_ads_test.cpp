@@ -46,12 +46,12 @@ struct EmptyBombInTime {
         game.start();
         game.startMode(GameMode::GameMode_Time);
         GuardedPrefs::SetInt("BoostItemCount_Bomb", 0);
-        game.get(paths::kBombItem).getComponent<BoostItem>()->UpdateItem();
+        game.get(paths::itemButton(ItemType::Bomb)).getComponent<BoostItem>()->UpdateItem();
     }
     std::string dialogText() { return game.label(std::string(paths::kFirstDialog) + "/Notice"); }
     // Taps the bomb button, then "광고보기" once the question shows.
     void askForTheAdvertisement() {
-        game.tap(paths::kBombItem);
+        game.tap(paths::itemButton(ItemType::Bomb));
         game.step();
         ASSERT_EQ(dialogText(), texts::get(TextKey::ItemOffer));
         game.tap(std::string(paths::kFirstDialog) + "/Yes");
@@ -112,7 +112,7 @@ TEST(HouseAds, AWatchedRewardedCardGivesTenBombsOnceAndTheGameStandsStillMeanwhi
     EXPECT_FALSE(s.game.shown(paths::kHouseAd));
     EXPECT_EQ(s.bombs(), 10);
     EXPECT_EQ(GuardedPrefs::GetInt("AdWatchReward_Bomb"), 1);
-    EXPECT_EQ(s.game.label(paths::kBombItem), "10");
+    EXPECT_EQ(s.game.label(paths::itemButton(ItemType::Bomb)), "10");
     // The countdown goes on from where it stood.
     EXPECT_EQ(LimitManager::Instance().RemainingTime(), timeLeft);
     s.game.step(31);

@@ -10,6 +10,7 @@
 
 #include "board/colored_ball.hpp"
 #include "common/game_enums.hpp"
+#include "common/modes.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/selectable.hpp"
@@ -125,12 +126,12 @@ TEST(KeyboardPlay, TabVisitsOnlyTheButtonsOfTheScreenOnTop) {
     const auto at = [&menu](std::string_view path) {
         return std::find(menu.begin(), menu.end(), std::string(path)) - menu.begin();
     };
-    EXPECT_LT(at(paths::kModeButtons[0]), at(paths::kModeButtons[1]));
-    EXPECT_LT(at(paths::kModeButtons[1]), at(paths::kModeButtons[2]));
-    EXPECT_LT(at(paths::kModeButtons[2]), at(paths::kQuitButton));
+    EXPECT_LT(at(paths::modeButton(0)), at(paths::modeButton(1)));
+    EXPECT_LT(at(paths::modeButton(1)), at(paths::modeButton(2)));
+    EXPECT_LT(at(paths::modeButton(2)), at(paths::kQuitButton));
     const std::set<std::string> onMenu(menu.begin(), menu.end());
-    for (const std::string_view mode : paths::kModeButtons) {
-        EXPECT_TRUE(onMenu.count(std::string(mode))) << mode;
+    for (const modes::ModeInfo& mode : modes::all()) {
+        EXPECT_TRUE(onMenu.count(paths::modeButton(mode.number))) << mode.key;
     }
     EXPECT_TRUE(onMenu.count(std::string(paths::kQuitButton)));
     EXPECT_FALSE(onMenu.count(std::string(paths::kPauseButton)));
@@ -156,11 +157,11 @@ TEST(KeyboardPlay, EnterOnAButtonPressesItAndAClickPutsTheCursorAway) {
     ASSERT_NE(cursorOf(game).button(), nullptr);
     EXPECT_TRUE(game.shown(paths::kMenu));
     EXPECT_EQ(game.application().openedAddresses.size(), 0u);
-    for (int i = 0;
-         i < 20 && cursorOf(game).button()->gameObject()->path() != paths::kModeButtons[0]; ++i) {
+    for (int i = 0; i < 20 && cursorOf(game).button()->gameObject()->path() != paths::modeButton(0);
+         ++i) {
         game.press(Key::Tab);
     }
-    ASSERT_EQ(cursorOf(game).button()->gameObject()->path(), paths::kModeButtons[0]);
+    ASSERT_EQ(cursorOf(game).button()->gameObject()->path(), paths::modeButton(0));
 
     game.press(Key::Space);
     game.step(40);

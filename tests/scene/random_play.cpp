@@ -8,6 +8,7 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/modes.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
@@ -163,7 +164,7 @@ class RandomPlayer {
     void onMenu() {
         const int roll = between(0, 99);
         if (roll < 60) {
-            tapPath(paths::kModeButtons[static_cast<std::size_t>(between(0, 3))]);
+            tapPath(paths::modeButton(between(0, static_cast<int>(modes::all().size()) - 1)));
         } else if (roll < 80) {
             tapPath(paths::kContinueButton);
         } else if (roll < 88) {
@@ -183,7 +184,8 @@ class RandomPlayer {
             } else if (roll < 92) {
                 tapBall();
             } else {
-                tapPath(chance(50) ? paths::kBombItem : paths::kHorizontalItem);
+                tapPath(chance(50) ? paths::itemButton(ItemType::Bomb)
+                                   : paths::itemButton(ItemType::Horizontal));
             }
             return;
         }
@@ -193,7 +195,8 @@ class RandomPlayer {
         } else if (roll < 72) {
             tapBall();
         } else if (roll < 80) {
-            tapPath(chance(50) ? paths::kBombItem : paths::kHorizontalItem);
+            tapPath(chance(50) ? paths::itemButton(ItemType::Bomb)
+                               : paths::itemButton(ItemType::Horizontal));
         } else if (roll < 87) {
             tapPath(paths::kPauseButton);
         } else if (roll < 94) {

@@ -119,11 +119,11 @@ TEST_F(Rankings, ThreeFinishedGamesShowInRankOrderOnThePauseScreenAndInTheLeader
     EXPECT_EQ(shownRows(game, paths::kLeaderboardList), ranking);
 
     // The other modes are a tab away; the list shows its notice while a mode has no rows.
-    game.tap(paths::kLeaderboardTabs[1]);
+    game.tap(paths::leaderboardTab(1));
     EXPECT_EQ(game.label(paths::kLeaderboardMode), "보통 난이도");
     EXPECT_TRUE(shownRows(game, paths::kLeaderboardList).empty());
     EXPECT_TRUE(game.shown(std::string(paths::kLeaderboardList) + "/Empty"));
-    game.tap(paths::kLeaderboardTabs[0]);
+    game.tap(paths::leaderboardTab(0));
     EXPECT_EQ(shownRows(game, paths::kLeaderboardList), ranking);
 
     // The back key closes it, and a second press quits from the menu as always.

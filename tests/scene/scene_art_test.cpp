@@ -36,8 +36,13 @@ int awaiting(const engine::GameObject& root) {
 }
 
 TEST(SceneArt, TheMenuIsReadyWhenTheSceneIsBuiltAndTheRestArrivesFromTheQueue) {
+    // Fresh art: the process' own may have made pictures for another test's scene already (the
+    // counts below would then be lower). Outlives the runner's queue.
+    SceneArt art(ArtDetail::Quick);
     engine::HeadlessRunner run;
-    game_scene::buildGameScene(run.scene(), {ArtDetail::Quick});
+    game_scene::GameSceneOptions options{ArtDetail::Quick};
+    options.artInstance = &art;
+    game_scene::buildGameScene(run.scene(), options);
     const engine::GameObject* menu = run.scene().find(paths::kMenu);
     const engine::GameObject* canvas = run.scene().find(paths::kCanvas);
     ASSERT_NE(menu, nullptr);

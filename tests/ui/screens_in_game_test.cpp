@@ -291,7 +291,7 @@ TEST(ScreensInGame, AskingForTheMenuAgainDuringTheFadeOutKeepsItClosedUntilTheLa
     game.press(engine::Key::Escape);  // frame 8: back to the menu once more, a new fade
     game.step(2);
     // Frame 11: the first fade would have ended in frame 10; the menu is not open to taps yet.
-    game.runner().tap(game.get(paths::kModeButtons[1]).rect()->worldRect().center());
+    game.runner().tap(game.get(paths::modeButton(1)).rect()->worldRect().center());
     game.step();
     EXPECT_EQ(screens(), Screens{});
     game.step(10);
