@@ -34,6 +34,7 @@ struct Options {
     std::optional<std::string> verify;      // --verify RECORD: check a game record, then exit
     std::optional<std::string> recordTo;    // --record-to DIR: keep finished games' records
     std::optional<std::string> replay;      // --replay RECORD: play a record back
+    std::optional<std::string> scoresUrl;   // --scores-url URL (empty: forget the stored one)
     bool verbose = false;                   // --verbose: information lines too
     bool help = false;
     bool version = false;

@@ -21,6 +21,7 @@
 #include "common/texts.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/log.hpp"
+#include "engine/net/curl_http_client.hpp"
 #include "engine/prefs/data_dir.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -39,6 +40,7 @@
 #include "records/verifier.hpp"
 #include "scene/record_replay.hpp"
 #include "scene/script_targets.hpp"
+#include "services/online_score_store.hpp"
 #include "ui/how_to_play.hpp"
 
 namespace app {
@@ -92,6 +94,12 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
                           engine::defaultCacheDir("colorballs"));
     if (replayRecord()) {
         game.runtime->scene().createRoot("Replay").addComponent<RecordReplay>(*replayRecord());
+    } else {
+        // The online rankings, when a score service is configured; its answers come to the main
+        // thread through the runtime's queue. A replay ranks nothing.
+        OnlineScoreStore::Install(
+            OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
+            std::make_unique<engine::net::CurlHttpClient>(game.runtime->mainQueue()));
     }
     return game;
 }
