@@ -185,7 +185,16 @@ void GameModeManager::continueGame() {
         held.counts[at] = GuardedPrefs::GetInt(BoostItem::CountKey(kind), 0);
         held.rewardTaken[at] = GuardedPrefs::GetInt(BoostItem::RewardKey(kind), 0) != 0;
     }
-    GameRecorder::Instance().resumeSaved(saved.SaveRecord(), held);
+    core::Board savedBoard;
+    for (std::size_t x = 0; x < info.current_balls_.size(); ++x) {
+        for (std::size_t y = 0; y < info.current_balls_[x].size(); ++y) {
+            if (const auto& cell = info.current_balls_[x][y]) {
+                savedBoard.set({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+                               cell->color_);
+            }
+        }
+    }
+    GameRecorder::Instance().resumeSaved(saved.SaveRecord(), held, info.scores_, savedBoard);
     ColoredBallManager::Instance().InitBalls();
     MiddlePanelManager::Instance().RudeSpawn(info.current_balls_);
     saved.reset();

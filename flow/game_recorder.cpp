@@ -93,18 +93,23 @@ void GameRecorder::continueAfterAd() {
     seedBoard(seed);
 }
 
-void GameRecorder::resumeSaved(std::span<const std::uint8_t> saved, const core::ItemStock& items) {
+void GameRecorder::resumeSaved(std::span<const std::uint8_t> saved, const core::ItemStock& items,
+                               std::int32_t score, const core::Board& board) {
     const std::uint64_t seed = engine::Random::nextBoardSeed();
     records::Decoded decoded = records::decode(saved);
     const bool usable = decoded.record && !decoded.record->events.empty() &&
-                        decoded.record->events.back().kind == records::EventKind::leave;
+                        decoded.record->events.back().kind == records::EventKind::leave &&
+                        decoded.record->events.back().score == score &&
+                        decoded.record->events.back().digest == records::boardDigest(board);
     if (usable) {
         record_ = std::move(*decoded.record);
         recording_ = true;
         frameBase_ = record_.events.back().frame;
     } else {
         if (!saved.empty()) {
-            engine::logWarning("the saved game's record is unreadable: " + decoded.error);
+            engine::logWarning(decoded.record
+                                   ? std::string("the saved game's record is another game's")
+                                   : "the saved game's record is unreadable: " + decoded.error);
         }
         // A game saved without a record cannot be proven: it plays on unrecorded, under an id
         // of its own so that its ranking row is its own.

@@ -46,10 +46,12 @@ class GameRecorder {
     GameIdentity beginGame(std::int32_t mode);
     // A lost game goes on after a watched advertisement, on a fresh board of a new seed.
     void continueAfterAd();
-    // A saved game goes on: `saved` is its record so far, ending with the leave (empty or
-    // unreadable, from a build without records: the game goes on unrecorded under a new id).
-    // `items` are the items held now.
-    void resumeSaved(std::span<const std::uint8_t> saved, const core::ItemStock& items);
+    // A saved game goes on: `saved` is its record so far, ending with the leave of `score` on
+    // `board` (the saved game's own). Empty, unreadable or of another game (a build without
+    // records saved a later game and left the record beside it): the game goes on unrecorded
+    // under a new id. `items` are the items held now.
+    void resumeSaved(std::span<const std::uint8_t> saved, const core::ItemStock& items,
+                     std::int32_t score, const core::Board& board);
 
     // For a replay of a record: the next continue draws its board from `seed`; a saved game goes
     // on at once, in the same run, from `seed` with the items given; nothing is ranked.

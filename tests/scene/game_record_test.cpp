@@ -20,6 +20,7 @@
 #include "flow/game_recorder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
+#include "persistence/codec.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "records/record.hpp"
 #include "records/verifier.hpp"
@@ -365,6 +366,38 @@ TEST(TapPath, ThePreviewRingsTheBallsTheTapRemoves) {
         EXPECT_EQ(removed, expected) << c.name;
         EXPECT_GE(removed.size(), 2u) << c.name;
     }
+}
+
+// A build without records that continued the saved game and saved a later one leaves the first
+// game's record beside the new save: the continued game is then played unrecorded (and still
+// ranked), never as the other game's record.
+TEST(RecordedGames, ARecordOfAnotherGameBesideTheSaveIsNotContinued) {
+    engine::MemoryPrefStore store;
+    {
+        GameFixture first({.store = &store});
+        first.start();
+        first.startMode(GameMode::GameMode_Normal);
+        playGroups(first, 3);
+        first.tap(paths::kPauseButton);
+        first.step(15);
+        first.tap(paths::kPauseLeave);
+        first.step(30);
+        // As the older build would: the saved game changes, its record stays.
+        records::Record other = GameRecorder::Instance().record();
+        other.events.back().score += 1;
+        GuardedPrefs::SetString("SaveRecord", persistence::base64Encode(records::encode(other)));
+        first.quit();
+    }
+    GameFixture second({.seed = 3, .store = &store});
+    second.start();
+    second.tap(paths::kContinueButton);
+    second.step(30);
+    second.waitUntilBoardIdle();
+    playGroups(second, 2);
+    pressL(second);
+    ASSERT_EQ(head(), EnumScreen::GAME_OVER);
+    EXPECT_FALSE(GameRecorder::Instance().recording());
+    EXPECT_FALSE(GameRecorder::Instance().finished());
 }
 
 std::vector<ScoreEntry> easyRows() {
