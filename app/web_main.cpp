@@ -6,8 +6,10 @@
 //   --ads house|none        the game's own advertisements (the default) or none
 // There is no offscreen run: the game keeps playing in the page after a report.
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,23 @@ struct PageGame {
 
 std::unique_ptr<PageGame> page;
 
+// The page's language ("ko-KR", "en-US"), or null when the browser tells none.
+EM_JS(char*, colorballs_page_language, (), {
+    const language = (typeof navigator != = "undefined" && navigator.language) || "";
+    return language ? allocateUTF8(language) : 0;
+});
+
+// The browser's language: Korean for Korean, English for any other; Korean when none is told.
+texts::Language pageLanguage() {
+    char* told = colorballs_page_language();
+    if (told == nullptr) {
+        return texts::Language::Korean;
+    }
+    const std::optional<texts::Language> language = texts::languageOfLocale(told);
+    std::free(told);
+    return language.value_or(texts::Language::Korean);
+}
+
 void reportScene(std::int64_t frame) {
     web::reportToPage("dump", sdl::sceneDumpJson(page->game.runtime->scene(), frame));
     if (page->script) {
@@ -79,6 +98,8 @@ int start(const app::Options& options) {
     }
     engine::installPrefs(web::openBrowserPrefs());
     app::chooseAds(options.ads);
+    // Until the scene finds a language chosen in the settings.
+    texts::setCurrent(pageLanguage());
     // The sound output opens at start-up; the page resumes it on the first tap or key, as
     // browsers let sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -70,6 +70,8 @@ inline constexpr std::string_view kSettings = "Canvas/Settings";
 inline constexpr std::string_view kSoundToggle = "Canvas/Settings/Card/Sound/Toggle";
 inline constexpr std::string_view kMusicToggle = "Canvas/Settings/Card/Music/Toggle";
 inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
+// The button naming the language in use; it switches to the next language.
+inline constexpr std::string_view kLanguageButton = "Canvas/Settings/Card/Language/Button";
 
 // The credits panel.
 inline constexpr std::string_view kCredits = "Canvas/Credits";
