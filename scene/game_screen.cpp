@@ -145,7 +145,10 @@ void buildItemHint(const ScreenContext& ctx, engine::GameObject& game) {
         addNode(game, "ItemHint", bottomCentered(layout.bottomStrip + 12.0f * ctx.scale, size));
     hint.addComponent<engine::GroupOpacity>();
     addImage(hint, ctx.art.roundedRect(size, size.y / 2.0f), toEngine(palette::kDim));
-    addLabel(hint, "Label", stretched(), "", {34.0f * ctx.scale, palette::kTextOnBackground});
+    // The text keeps clear of the pill's round ends.
+    Place text = stretched();
+    text.size.x = -72.0f * ctx.scale;
+    addLabel(hint, "Label", text, "", {34.0f * ctx.scale, palette::kTextOnBackground});
     hint.setActive(false);
 }
 

@@ -25,11 +25,11 @@ void LocalizedText::apply() {
 
 float captionWidth(std::string_view caption, float textSize) {
     // Each byte of a Korean syllable and each space count a third of an em (a syllable is
-    // about one em wide); a Latin letter or digit about half an em.
+    // about one em wide); a Latin letter or digit about 0.6 em.
     float ems = 0.0f;
     for (const char c : caption) {
         const auto byte = static_cast<unsigned char>(c);
-        ems += byte < 0x80 && byte != ' ' ? 0.55f : 0.32f;
+        ems += byte < 0x80 && byte != ' ' ? 0.6f : 0.32f;
     }
     return ems * textSize;
 }

@@ -152,13 +152,23 @@ void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
         return;
     }
     const SDL_Rect box = pixelRect(item.rect, view);
-    const int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
+    int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
     const int wrapWidth = static_cast<int>(std::lround(static_cast<float>(box.w) / scale.x));
+    const int wrapHeight = static_cast<int>(std::lround(static_cast<float>(box.h) / scale.y));
     if (pixelSize < TextRenderer::kMinPixelSize || wrapWidth <= 0) {
         return;
     }
     const RenderedText* block =
         text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
+    // A text that does not fit its rectangle even wrapped (a longer translation) is drawn
+    // smaller until it does, down to the smallest size the renderer makes. Each size is
+    // rendered once and cached like any other.
+    while (block != nullptr && (block->height > wrapHeight || block->width > wrapWidth) &&
+           pixelSize > TextRenderer::kMinPixelSize) {
+        pixelSize = std::max(TextRenderer::kMinPixelSize, pixelSize * 9 / 10);
+        block =
+            text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
+    }
     if (block == nullptr) {
         return;
     }
