@@ -21,9 +21,10 @@ std::optional<std::filesystem::path> resolveDataDir(const std::optional<std::str
 bool openPreferences(const std::filesystem::path& dataDir) {
     auto store = std::make_unique<engine::SqlitePrefStore>(dataDir);
     const bool persistent = store->persistent();
-    if (persistent) {
+    if (persistent || store->readOnly()) {
         engine::logInfo("data directory: " + dataDir.string());
-        // The rankings live in the same file, in a table of their own.
+        // The rankings live in the same file, in a table of their own (read as the preferences
+        // are from a file that cannot be written).
         ScoreStore::Select(LocalScoreStore::OpenFile(store->databasePath()));
     }
     // The store this replaces (the in-memory default, if anything touched it) had nothing to keep.

@@ -25,6 +25,7 @@
 #include "engine/sdl/scene_dump.hpp"
 #include "engine/sdl/scene_renderer.hpp"
 #include "engine/sdl/scripted_input.hpp"
+#include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_frames.hpp"
 #include "engine/web/browser_loop.hpp"
@@ -127,6 +128,10 @@ int start(const app::Options& options) {
     run->game =
         app::startGame(options.seed, {}, run->window->view(),
                        std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices));
+    // The game switched the screen's sleep off as it started; the page keeps it awake.
+    web::keepScreenAwake(!run->game.application->screenSleepAllowed());
+    run->game.application->onScreenSleepChanged(
+        [](bool allowed) { web::keepScreenAwake(!allowed); });
     run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
                                                          app::openText(run->window->renderer()));
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,

@@ -7,6 +7,38 @@
 
 namespace assets {
 
+namespace {
+
+// Two by two balls of `ball` pixels, the first four colours, `gap` pixels apart, centred.
+void drawFourBalls(Canvas& canvas, int size, int ball, int gap) {
+    const int left = (size - 2 * ball - gap) / 2;
+    constexpr int kColors[2][2] = {{0, 1}, {2, 3}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const RgbaImage picture = makeBallPicture(kColors[row][column], ball);
+            canvas.draw(picture, left + column * (ball + gap), left + row * (ball + gap));
+        }
+    }
+}
+
+}  // namespace
+
+RgbaImage makeFullBleedAppIcon(int size) {
+    if (size <= 0) {
+        return {};
+    }
+    Canvas canvas(size, size);
+    const float s = static_cast<float>(size);
+    const Vec2 centre{s / 2.f, s / 2.f};
+    canvas.fill(
+        {0.f, 0.f, s, s}, [&](Vec2 p) { return sdf::roundedBox(p, centre, centre, 0.f); },
+        Paint::linear({0.f, 0.f}, {0.f, s},
+                      {{0.f, palette::kBackgroundTop}, {1.f, palette::kBackgroundBottom}}));
+    // The balls and their gap in the proportions of the launcher icon, within 60 % of the side.
+    drawFourBalls(canvas, size, static_cast<int>(s * 0.29f), static_cast<int>(s * 0.014f));
+    return canvas.toImage();
+}
+
 RgbaImage makeAppIcon(int size) {
     if (size <= 0) {
         return {};
@@ -23,16 +55,7 @@ RgbaImage makeAppIcon(int size) {
         Paint::linear({0.f, margin}, {0.f, s - margin},
                       {{0.f, palette::kBackgroundTop}, {1.f, palette::kBackgroundBottom}}));
     // Two by two balls, the first four colours, nearly touching.
-    const int ball = static_cast<int>(s * 0.42f);
-    const int gap = static_cast<int>(s * 0.02f);
-    const int left = (size - 2 * ball - gap) / 2;
-    constexpr int kColors[2][2] = {{0, 1}, {2, 3}};
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            const RgbaImage picture = makeBallPicture(kColors[row][column], ball);
-            canvas.draw(picture, left + column * (ball + gap), left + row * (ball + gap));
-        }
-    }
+    drawFourBalls(canvas, size, static_cast<int>(s * 0.42f), static_cast<int>(s * 0.02f));
     return canvas.toImage();
 }
 

@@ -29,7 +29,7 @@ inline constexpr Color kDim = rgba(0x05061A, 0.60f);
 inline constexpr Color kTextOnBackground = rgb(0xFFFFFF);
 inline constexpr Color kTextMutedOnBackground = rgb(0xB8BCF0);
 inline constexpr Color kTextOnPanel = rgb(0x262A52);
-inline constexpr Color kTextMutedOnPanel = rgb(0x6E7299);
+inline constexpr Color kTextMutedOnPanel = rgb(0x4E5378);
 inline constexpr Color kTextOnButton = rgb(0xFFFFFF);
 inline constexpr Color kTextOnLightButton = rgb(0x262A52);
 // The dark ring around text drawn straight over the balls (the points of a removal).
@@ -39,15 +39,15 @@ inline constexpr Color kScore = rgb(0xFFFFFF);
 inline constexpr Color kBestScore = rgb(0xFFC93C);
 // The countdown label, and its colour while little time is left.
 inline constexpr Color kTime = rgb(0xFFFFFF);
-inline constexpr Color kTimeWarning = rgb(0xFF6B78);
+inline constexpr Color kTimeWarning = rgb(0xFF8A94);
 
 // Buttons (pictures are white and tinted with these). White labels stay readable on all but
 // the secondary button, which takes dark labels.
-inline constexpr Color kButtonPrimary = rgb(0x3D6BF0);
+inline constexpr Color kButtonPrimary = rgb(0x2156EE);
 inline constexpr Color kButtonSecondary = rgb(0xE6E8F5);
-inline constexpr Color kButtonConfirm = rgb(0x1E9E63);
-inline constexpr Color kButtonDanger = rgb(0xE5484D);
-inline constexpr Color kButtonDisabled = rgb(0x8A8FB0);
+inline constexpr Color kButtonConfirm = rgb(0x187E4F);
+inline constexpr Color kButtonDanger = rgb(0xD31E24);
+inline constexpr Color kButtonDisabled = rgb(0x5F658D);
 // Round icon buttons on the background (pause, sound, music).
 inline constexpr Color kIconButton = rgba(0xFFFFFF, 0.14f);
 inline constexpr Color kIcon = rgb(0xFFFFFF);
@@ -57,6 +57,8 @@ inline constexpr Color kToggleOn = rgb(0x1E9E63);
 inline constexpr Color kToggleOff = rgb(0xC4C7DD);
 // Gold for the trophy, the crown and best-score marks.
 inline constexpr Color kGold = rgb(0xFFC93C);
+// Gold for text on the white cards (the place of a score), dark enough to read there.
+inline constexpr Color kGoldOnPanel = rgb(0x7A5200);
 
 // A pressed button: the same colour a little darker.
 constexpr Color pressed(Color c) {

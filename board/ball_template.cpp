@@ -23,6 +23,8 @@ engine::Template makeBallTemplate(std::vector<engine::PicturePtr> colorSprites) 
         }
         auto& button = object->addComponent<engine::Button>();
         button.setTargetImage(&image);
+        // The balls answer the mouse with the preview of their group instead.
+        button.setHoverable(false);
         auto& ball = object->addComponent<ColoredBall>();
         ball.color_sprite_ = sprites;
         ball.image_color_ = engine::Handle<engine::Image>(&image);

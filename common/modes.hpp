@@ -39,13 +39,13 @@ struct ModeInfo {
 
 inline constexpr std::array<ModeInfo, 4> kModes = {{
     {0, "Easy", TextKey::ModeEasy, TextKey::ModeEasyHint, TextKey::ModeEasyTab, 4,
-     GameModeType::GameModeType_Normal, BadgeSign::Stars, 1, 0x1E9E63, "CgkIcolorballs0001"},
+     GameModeType::GameModeType_Normal, BadgeSign::Stars, 1, 0x16774A, "CgkIcolorballs0001"},
     {1, "Normal", TextKey::ModeNormal, TextKey::ModeNormalHint, TextKey::ModeNormalTab, 5,
-     GameModeType::GameModeType_Normal, BadgeSign::Stars, 2, 0x3D6BF0, "CgkIcolorballs0002"},
+     GameModeType::GameModeType_Normal, BadgeSign::Stars, 2, 0x2156EE, "CgkIcolorballs0002"},
     {2, "Hard", TextKey::ModeHard, TextKey::ModeHardHint, TextKey::ModeHardTab, 6,
-     GameModeType::GameModeType_Normal, BadgeSign::Stars, 3, 0xE5484D, "CgkIcolorballs0003"},
+     GameModeType::GameModeType_Normal, BadgeSign::Stars, 3, 0xC61C21, "CgkIcolorballs0003"},
     {3, "Time", TextKey::ModeTime, TextKey::ModeTimeHint, TextKey::ModeTimeTab, 4,
-     GameModeType::GameModeType_TimeAttack, BadgeSign::Clock, 0, 0xD97500, "CgkIcolorballs0004"},
+     GameModeType::GameModeType_TimeAttack, BadgeSign::Clock, 0, 0xA35800, "CgkIcolorballs0004"},
 }};
 
 // The mode read where "current_level_mode" holds nothing, for most readers: Easy.

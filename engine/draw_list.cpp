@@ -1,5 +1,7 @@
 #include "engine/draw_list.hpp"
 
+#include <algorithm>
+
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/group_opacity.hpp"
@@ -17,6 +19,25 @@ namespace {
 
 using Kind = Component::Kind;
 
+}  // namespace
+
+Color hoverColor(Color c) {
+    // A see-through button (a ghost on the background) shows more of itself; a light one
+    // darkens a little; any other lightens.
+    if (c.a < 0.5f) {
+        return {c.r, c.g, c.b, std::min(1.0f, c.a * 1.8f)};
+    }
+    const float light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    if (light > 0.7f) {
+        return {c.r * 0.92f, c.g * 0.92f, c.b * 0.92f, c.a};
+    }
+    constexpr float kLighten = 0.18f;
+    return {c.r + (1.0f - c.r) * kLighten, c.g + (1.0f - c.g) * kLighten,
+            c.b + (1.0f - c.b) * kLighten, c.a};
+}
+
+namespace {
+
 Color imageColor(const GameObject& object, const Image& image) {
     Color color = image.color();
     for (const auto& c : object.components()) {
@@ -29,6 +50,8 @@ Color imageColor(const GameObject& object, const Image& image) {
                 color = color * s.disabledTint();
             } else if (s.pressed()) {
                 color = color * s.pressedTint();
+            } else if (s.hovered()) {
+                color = hoverColor(color);
             }
         }
     }

@@ -35,4 +35,7 @@ struct DrawItem {
 // its clip; nothing is collected below a mask whose clip is empty.
 void collectDrawList(const Scene& scene, std::vector<DrawItem>& out);
 
+// The colour a button's image is drawn in while the mouse rests over it.
+Color hoverColor(Color color);
+
 }  // namespace engine

@@ -5,7 +5,8 @@
 namespace engine {
 
 // Multiplies the opacity of everything drawn in its object's subtree by alpha (0 to 1; nested
-// groups multiply). With interactable off, taps do not reach the widgets of the subtree.
+// groups multiply). With interactable off, taps do not reach the widgets of the subtree, and its
+// images stop no tap either: taps go through it to what lies below.
 class GroupOpacity : public Component {
   public:
     GroupOpacity() : Component(Kind::Group) {}

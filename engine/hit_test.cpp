@@ -78,7 +78,8 @@ void collect(const GameObject& object, PathState state, std::vector<Candidate>& 
                 }
             } else if (c->kind() == Kind::Image) {
                 const auto& image = static_cast<const Image&>(*c);
-                blocks = blocks || (image.enabled() && image.blocksTaps());
+                blocks =
+                    blocks || (image.enabled() && image.blocksTaps() && state.groupsInteractable);
             } else if (c->kind() == Kind::Scroller && c->enabled() && state.groupsInteractable) {
                 scroller = static_cast<ScrollList*>(c.get());
             }

@@ -84,7 +84,31 @@ void Runtime::step(TimeUnits delta) {
         tweens_.advance(delta);
     }
     scene_->runDestroys();
+    updateHover();
     audio_->advance(secondsFromUnits(delta));
+}
+
+void Runtime::updateHover() {
+    // What the mouse rests over once the frame has settled what is shown; a finger leaves no
+    // hover position, so touch screens never see a hover look.
+    Selectable* now = nullptr;
+    if (const std::optional<Vec2> at = input_.hoverPosition()) {
+        now = findTapTarget(*scene_, *at);
+        if (now != nullptr && (!now->hoverable() || !runsWhile(runningOnly(), *now))) {
+            now = nullptr;
+        }
+    }
+    Selectable* before = hovered_.get();
+    if (before == now) {
+        return;
+    }
+    if (before != nullptr) {
+        before->setHovered(false);
+    }
+    if (now != nullptr) {
+        now->setHovered(true);
+    }
+    hovered_ = Handle<Selectable>(now);
 }
 
 TimeUnits Runtime::nextDue() const {

@@ -104,6 +104,7 @@ class Runtime {
 
   private:
     void dispatchTaps();
+    void updateHover();
     // The subtree that runs in this frame, or nullptr when nothing is held.
     const GameObject* runningOnly() const { return frameHeld_ ? frameKeep_.get() : nullptr; }
 
@@ -118,6 +119,7 @@ class Runtime {
     std::unique_ptr<Scene> scene_;
     // The widget a press landed on, until its release.
     Handle<Selectable> pressed_;
+    Handle<Selectable> hovered_;
     Vec2 pressedAt_{};
     Runtime* previous_ = nullptr;
     bool quitRequested_ = false;

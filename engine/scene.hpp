@@ -54,6 +54,11 @@ class Scene {
 
     // Size of the canvas in canvas units (1080 wide).
     Vec2 canvasSize() const { return canvasSize_; }
+    // The smallest size, in canvas units, at which the scene's text labels draw their text (0,
+    // the default, for none): set from the output's pixels per unit, it keeps small text
+    // readable on small windows.
+    float minimumFontSize() const { return minimumFontSize_; }
+    void setMinimumFontSize(float size) { minimumFontSize_ = size; }
     void setCanvasSize(Vec2 size);
 
     // The object that stands for the main camera, if the scene has one.
@@ -117,6 +122,7 @@ class Scene {
     std::vector<std::vector<GameObject*>> spareObjectLists_;
     Handle<GameObject> mainCamera_;
     Vec2 canvasSize_{1080.0f, 1920.0f};
+    float minimumFontSize_ = 0.0f;
     bool loaded_ = false;
     bool tornDown_ = false;
     bool updatablesHoles_ = false;

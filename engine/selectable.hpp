@@ -85,6 +85,13 @@ class Selectable : public Component {
         held_ = held;
         setPressed(held);
     }
+    // The mouse rests over it (never a finger): drawn with a hover look on the target image
+    // (lighter, a light or see-through one shown stronger). Set by the frame loop at the end of
+    // each frame; widgets that say no (hoverable off) never get it.
+    bool hovered() const { return hovered_; }
+    void setHovered(bool hovered);
+    bool hoverable() const { return hoverable_; }
+    void setHoverable(bool hoverable) { hoverable_ = hoverable; }
     Color pressedTint() const { return pressedTint_; }
     void setPressedTint(Color tint) { pressedTint_ = tint; }
     float pressedScale() const { return pressedScale_; }
@@ -94,12 +101,17 @@ class Selectable : public Component {
     virtual void tap() = 0;
 
   protected:
-    void onDisable() override { setHeld(false); }
+    void onDisable() override {
+        setHeld(false);
+        setHovered(false);
+    }
 
   private:
     bool interactable_ = true;
     bool pressed_ = false;
     bool held_ = false;
+    bool hovered_ = false;
+    bool hoverable_ = true;
     Handle<Image> targetImage_;
     Color disabledTint_{0.78f, 0.78f, 0.78f, 0.5f};
     Color pressedTint_{0.8f, 0.8f, 0.8f, 1.0f};

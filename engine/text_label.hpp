@@ -18,7 +18,8 @@ class TextLabel : public Component {
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
-    float fontSize() const { return fontSize_; }
+    // The size the text is drawn at: the size set, or the scene's minimum when that is larger.
+    float fontSize() const;
     void setFontSize(float size);
     Color color() const { return color_; }
     void setColor(Color color);

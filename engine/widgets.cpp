@@ -7,6 +7,7 @@
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/rect_mask.hpp"
+#include "engine/scene.hpp"
 #include "engine/selectable.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
@@ -56,6 +57,10 @@ void TextLabel::setText(std::string text) {
     text_ = std::move(text);
     markVisualChange();
 }
+float TextLabel::fontSize() const {
+    const Scene* owner = scene();
+    return owner != nullptr ? std::max(fontSize_, owner->minimumFontSize()) : fontSize_;
+}
 void TextLabel::setFontSize(float size) {
     fontSize_ = size;
     markVisualChange();
@@ -86,6 +91,12 @@ void Selectable::setInteractable(bool interactable) {
     markVisualChange();
 }
 
+void Selectable::setHovered(bool hovered) {
+    if (hovered_ != hovered) {
+        hovered_ = hovered;
+        markVisualChange();
+    }
+}
 void Selectable::setPressed(bool pressed) {
     if (pressed == pressed_) {
         return;

@@ -31,6 +31,7 @@ void LimitManager::awake() {
 void LimitManager::ResetLimitTime(bool /*continue_game*/) {
     // A new game and a continue after an advertisement both start from the full start time.
     stopPulse();
+    hideBonus();
     remaining_time_ = kStartTime;
     UpdateScoreText();
 }
@@ -55,8 +56,78 @@ void LimitManager::SetValue(std::int32_t value) {
 }
 
 void LimitManager::IncreaseValue(std::int32_t value) {
+    const std::int32_t before = remaining_time_;
     remaining_time_ = core::refilledTime(remaining_time_, value);
     UpdateScoreText();
+    if (remaining_time_ > before) {
+        showBonus(remaining_time_ - before);
+    }
+}
+
+std::string LimitManager::BonusText(std::int32_t seconds) {
+    return texts::format(TextKey::TimeBonus, seconds);
+}
+
+void LimitManager::showBonus(std::int32_t seconds) {
+    engine::TextLabel* label = bonus_text_.get();
+    engine::LayoutRect* rect = label != nullptr ? label->gameObject()->rect() : nullptr;
+    if (rect == nullptr || !gameObject()->activeInHierarchy()) {
+        return;
+    }
+    if (!bonusTaken_) {
+        bonusRest_ = rect->anchoredPosition();
+        bonusColor_ = label->color();
+        bonusTaken_ = true;
+    }
+    bonus_.stop();
+    label->setText(BonusText(seconds));
+    label->gameObject()->setActive(true);
+    bonus_ = startTask(BonusTask(label, bonusRest_, rect->height() * 0.5f, bonusColor_));
+    // The countdown pulses as it does for a warning tick, so the eye goes to it.
+    if (engine::TextLabel* time = time_text_.get()) {
+        pulse_.stop();
+        pulse_ = startTask(PulseTask(time->gameObject()->rect()));
+    }
+}
+
+void LimitManager::hideBonus() {
+    bonus_.stop();
+    engine::TextLabel* label = bonus_text_.get();
+    if (label == nullptr || !bonusTaken_) {
+        return;
+    }
+    label->gameObject()->setActive(false);
+    label->setColor(bonusColor_);
+    if (engine::LayoutRect* rect = label->gameObject()->rect()) {
+        rect->setAnchoredPosition(bonusRest_);
+    }
+}
+
+engine::Task LimitManager::BonusTask(engine::Handle<engine::TextLabel> label, engine::Vec2 from,
+                                     float rise, engine::Color color) {
+    for (int frame = 0; frame <= kBonusFrames; ++frame) {
+        engine::TextLabel* l = label.get();
+        engine::LayoutRect* rect = l != nullptr ? l->gameObject()->rect() : nullptr;
+        if (rect == nullptr) {
+            co_return;
+        }
+        const float later = frame > kBonusHoldFrames
+                                ? static_cast<float>(frame - kBonusHoldFrames) /
+                                      static_cast<float>(kBonusFrames - kBonusHoldFrames)
+                                : 0.0f;
+        rect->setAnchoredPosition({from.x, from.y + rise * later});
+        engine::Color c = color;
+        c.a *= 1.0f - later;
+        l->setColor(c);
+        co_await engine::nextFrame();
+    }
+    if (engine::TextLabel* l = label.get()) {
+        l->gameObject()->setActive(false);
+        l->setColor(color);
+        if (engine::LayoutRect* rect = l->gameObject()->rect()) {
+            rect->setAnchoredPosition(from);
+        }
+    }
 }
 
 void LimitManager::DecreaseValue(std::int32_t value) {
@@ -86,6 +157,7 @@ void LimitManager::OnStartGame() {
 void LimitManager::StopCountdown() {
     countdown_.stop();
     stopPulse();
+    hideBonus();
 }
 
 void LimitManager::stopPulse() {

@@ -33,6 +33,10 @@ class LimitManager : public engine::Component {
     // this many frames.
     static constexpr float kPulseGrowth = 0.3f;
     static constexpr int kPulseFrames = 8;
+    // A refill shows its seconds ("+2초") under the countdown for this many frames, opaque for
+    // the first kBonusHoldFrames, rising and fading after, and pulses the countdown.
+    static constexpr int kBonusFrames = 30;
+    static constexpr int kBonusHoldFrames = 15;
 
     // The registered time keeper; UnassignedInstanceError when none is live.
     static LimitManager& Instance();
@@ -42,6 +46,7 @@ class LimitManager : public engine::Component {
     // Set in the scene; may stay unset.
     engine::Handle<engine::ParticleEffect> limit_particle_;   // the low-time warning
     engine::Color warning_color_{0.93f, 0.22f, 0.25f, 1.0f};  // the label from 15 seconds down
+    engine::Handle<engine::TextLabel> bonus_text_;  // the seconds of a refill, off between them
 
     // Reads or sets the seconds left without touching the label.
     std::int32_t RemainingTime() const { return remaining_time_; }
@@ -52,7 +57,7 @@ class LimitManager : public engine::Component {
     void ShowLimitTime();
     void HideLimitTime();
     void SetValue(std::int32_t value);
-    // Adds a bonus, saturating, and caps the result at 60.
+    // Adds a bonus, saturating, and caps the result at 60; seconds really added are shown.
     void IncreaseValue(std::int32_t value);
     void DecreaseValue(std::int32_t value);
     void UpdateScoreText();
@@ -74,6 +79,11 @@ class LimitManager : public engine::Component {
 
     // "Time : " followed by the decimal number.
     static std::string TimeLabelText(std::int32_t seconds);
+    // "+2초" for two seconds added.
+    static std::string BonusText(std::int32_t seconds);
+    // The rise and fade of the refill's seconds from `from` (anchored position) up by `rise`.
+    static engine::Task BonusTask(engine::Handle<engine::TextLabel> label, engine::Vec2 from,
+                                  float rise, engine::Color color);
 
   protected:
     void awake() override;
@@ -83,11 +93,17 @@ class LimitManager : public engine::Component {
     // The feedback of one tick: the pulse from 15 seconds down, the sound for the last five.
     void tickFeedback();
     void stopPulse();
+    void showBonus(std::int32_t seconds);
+    void hideBonus();
 
     std::int32_t remaining_time_ = 0;
     engine::Handle<engine::TextLabel> time_text_;
     engine::TaskHandle countdown_;
     engine::TaskHandle pulse_;
+    engine::TaskHandle bonus_;
+    engine::Vec2 bonusRest_{};
+    engine::Color bonusColor_ = engine::Color::white();
+    bool bonusTaken_ = false;  // bonusRest_ and bonusColor_ read from the label
     engine::Color normal_color_ = engine::Color::white();
 
     static engine::Handle<LimitManager> instance;

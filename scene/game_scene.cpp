@@ -48,6 +48,7 @@ std::uint64_t buildGameScene(engine::Scene& scene, const GameSceneOptions& optio
     buildHouseAdCard(ctx, scene);
 
     wireGame(scene, art);
+    scene.setMinimumFontSize(kMinimumTextPixels / options.pixelsPerUnit);
     // The first screen is the menu: its pictures are made now, everything else after, then
     // the sound effects (the music follows from the music loader's start).
     engine::AssetQueue& queue = scene.runtime().assets();

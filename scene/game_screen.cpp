@@ -99,6 +99,12 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
                 Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {1.0f, 0.5f}, {-6.0f, 0.0f}, {64.0f, 64.0f}});
     addImage(clock, ctx.art.icon(assets::Icon::Clock), toEngine(palette::kTime));
     buildTimeWarning(ctx, clock);
+    // The seconds a large removal adds ("+2초"), shown under the countdown by the time keeper.
+    engine::GameObject& bonus =
+        addLabel(time, "Bonus",
+                 Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -2.0f}, {230.0f, 56.0f}},
+                 "", {40.0f, palette::kGold, engine::HAlign::Right});
+    bonus.setActive(false);
     time.setActive(false);
     scaleDesign(frame, ctx.scale);
 }
@@ -136,19 +142,22 @@ void buildItemButton(const ScreenContext& ctx, engine::GameObject& frame, const 
              {30.0f, palette::kTextMutedOnBackground});
 }
 
-// The hint that explains an item the first time it is armed: a dark pill just above the item
-// buttons, faded in and out by the item button.
+// The hint that explains an item the first time it is armed: a card over the top bar, between
+// the pause button and the countdown, so it hides no ball; what it covers (the mode and the
+// score) stays the same while the item is armed. Faded in and out by the item button.
 void buildItemHint(const ScreenContext& ctx, engine::GameObject& game) {
     const BoardLayout layout = boardLayout(ctx.canvas);
-    const Vec2 size{960.0f * ctx.scale, 130.0f * ctx.scale};
-    engine::GameObject& hint =
-        addNode(game, "ItemHint", bottomCentered(layout.bottomStrip + 12.0f * ctx.scale, size));
+    const Vec2 size{560.0f * ctx.scale, layout.topBar - 20.0f * ctx.scale};
+    engine::GameObject& hint = addNode(game, "ItemHint",
+                                       Place{{0.5f, 1.0f},
+                                             {0.5f, 1.0f},
+                                             {0.5f, 1.0f},
+                                             {-85.0f * ctx.scale, -10.0f * ctx.scale},
+                                             size});
     hint.addComponent<engine::GroupOpacity>();
-    addImage(hint, ctx.art.roundedRect(size, size.y / 2.0f), toEngine(palette::kDim));
-    // The text keeps clear of the pill's round ends.
-    Place text = stretched();
-    text.size.x = -72.0f * ctx.scale;
-    addLabel(hint, "Label", text, "", {34.0f * ctx.scale, palette::kTextOnBackground});
+    addImage(hint, ctx.art.roundedRect(size, 28.0f * ctx.scale), toEngine(palette::kPanel));
+    addLabel(hint, "Label", stretched(18.0f * ctx.scale), "",
+             {30.0f * ctx.scale, palette::kTextOnPanel});
     hint.setActive(false);
 }
 

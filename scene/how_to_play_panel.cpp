@@ -5,6 +5,7 @@
 #include "common/items.hpp"
 #include "common/texts.hpp"
 #include "engine/game_object.hpp"
+#include "engine/group_opacity.hpp"
 #include "engine/image.hpp"
 #include "engine/layout_rect.hpp"
 #include "scene/screens.hpp"
@@ -140,6 +141,8 @@ void buildTimePage(const ScreenContext& ctx, engine::GameObject& pages) {
 engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "HowToPlay", kCardSize, &card);
+    // Switched to let taps through while the panel slides away, so it swallows none.
+    panel.addComponent<engine::GroupOpacity>();
     addLabel(*card, "Title", topCentered(50.0f, {760.0f, 90.0f}), TextKey::HowToPlay,
              {64.0f, palette::kTextOnPanel});
     engine::GameObject& pages = addNode(*card, "Pages", topCentered(170.0f, {kArtSize.x, 830.0f}));

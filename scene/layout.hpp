@@ -6,6 +6,10 @@
 // window's aspect), so the screens fit portrait phones, tall phones, tablets and square windows.
 namespace game_scene {
 
+// No text is drawn smaller than this many output pixels: on small windows the smallest texts
+// are drawn larger than their design scale would make them.
+inline constexpr float kMinimumTextPixels = 13.0f;
+
 // The screens are designed for 1080 by 1920; on a shorter canvas their content is scaled down
 // by this factor (1 on 9:16 and taller).
 float designScale(engine::Vec2 canvasSize);

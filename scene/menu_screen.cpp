@@ -97,7 +97,7 @@ void buildModeButtons(const ScreenContext& ctx, engine::GameObject& frame, float
         addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}), mode.title,
                  {50.0f, palette::kTextOnButton});
         addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}), mode.hint,
-                 {30.0f, assets::Color{1.0f, 1.0f, 1.0f, 0.78f}});
+                 {30.0f, palette::kTextOnButton});
         // Filled with the mode's best score whenever the menu shows it.
         addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}),
                  std::string(texts::get(TextKey::BestScore)) + "\n",

@@ -142,27 +142,29 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1106.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1100.0f}, &card);
     addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), TextKey::GameOverTitle,
              titleStyle());
-    engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(160.0f, {130.0f, 130.0f}));
+    engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(150.0f, {120.0f, 120.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
-    // Shown by the game-over handler when the game set a new best score.
-    const Vec2 bannerSize{300.0f, 76.0f};
-    engine::GameObject& banner = addNode(*card, "NewBest", topCentered(246.0f, bannerSize));
+    // Shown by the game-over handler when the game set a new best score: under the trophy,
+    // clear of its foot and of the score below.
+    const Vec2 bannerSize{300.0f, 72.0f};
+    engine::GameObject& banner = addNode(*card, "NewBest", topCentered(288.0f, bannerSize));
     banner.addComponent<engine::GroupOpacity>();
     addImage(banner, ctx.art.roundedRect(bannerSize, bannerSize.y / 2.0f),
              toEngine(palette::kGold));
-    addLabel(banner, "Label", stretched(), TextKey::NewBest, {46.0f, palette::kTextOnLightButton});
+    addLabel(banner, "Label", stretched(), TextKey::NewBest, {44.0f, palette::kTextOnLightButton});
     banner.setActive(false);
     // Filled by the game-over handler.
-    addLabel(*card, "Score", topCentered(310.0f, {720.0f, 90.0f}),
+    addLabel(*card, "Score", topCentered(380.0f, {720.0f, 86.0f}),
              texts::format(TextKey::ScoreLabel, 0), {62.0f, palette::kTextOnPanel});
-    addLabel(*card, "Highscore", topCentered(400.0f, {720.0f, 70.0f}),
+    addLabel(*card, "Highscore", topCentered(466.0f, {720.0f, 64.0f}),
              texts::format(TextKey::HighscoreLabel, 0), {44.0f, palette::kButtonPrimary});
     // The score's place in the mode's ranking ("3위"), when it has one.
-    addLabel(*card, "Rank", topCentered(474.0f, {720.0f, 60.0f}), "", {44.0f, palette::kGold});
-    ButtonColumn column{ctx.art, *card, 580.0f};
+    addLabel(*card, "Rank", topCentered(530.0f, {720.0f, 58.0f}), "",
+             {44.0f, palette::kGoldOnPanel});
+    ButtonColumn column{ctx.art, *card, 620.0f};
     // Watching a rewarded advertisement goes on with this score on a fresh board.
     column.add("Continue", TextKey::ContinueForAd, withIcon(confirmButton(), assets::Icon::Video));
     column.add("Restart", TextKey::PlayAgain, withIcon(primaryButton(), assets::Icon::Restart));

@@ -53,6 +53,8 @@ inline constexpr std::string_view kScoreLabel = "Canvas/Game/Top/Frame/Score";
 inline constexpr std::string_view kTimeLabel = "Canvas/Game/Top/Frame/Time";
 inline constexpr std::string_view kModeLabel = "Canvas/Game/Top/Frame/Mode";
 inline constexpr std::string_view kPauseButton = "Canvas/Game/Top/Frame/Pause";
+// The seconds a refill added, under the countdown (off between refills).
+inline constexpr std::string_view kTimeBonus = "Canvas/Game/Top/Frame/Time/Bonus";
 inline constexpr std::string_view kTimeWarning = "Canvas/Game/Top/Frame/Time/Clock/Warning";
 // The item buttons; each holds "Count", "Buy" and "Lock".
 // The item buttons' row, and an item's button in it, named after the item's key

@@ -272,6 +272,7 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     auto& limit = at(scene, paths::kTimeLabel).addComponent<LimitManager>();
     limit.limit_particle_ = &component<engine::ParticleEffect>(scene, paths::kTimeWarning);
     limit.warning_color_ = toEngine(assets::palette::kTimeWarning);
+    limit.bonus_text_ = &component<engine::TextLabel>(scene, paths::kTimeBonus);
 
     auto& gameOver = at(scene, paths::kGameOver).addComponent<GameOverScript>();
     gameOver.scoreText = &component<engine::TextLabel>(scene, paths::kGameOverScore);

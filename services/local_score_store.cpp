@@ -125,8 +125,9 @@ int LocalScoreStore::writePending(std::string_view path, std::string_view gameId
         };
         std::string error;
         if (db_->insert(row, prune, error) == 0) {
-            // Said once while the store cannot be written, not at every row.
-            if (!failing_) {
+            // Said once while the store cannot be written, not at every row; of a file that can
+            // only be read, the preference store has said it.
+            if (!failing_ && !db_->readOnly()) {
                 engine::logWarning("Score table: cannot write to " + db_->where() + " (" + error +
                                    "); the ranking row is kept and written at the next save");
             }

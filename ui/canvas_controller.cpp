@@ -119,6 +119,9 @@ void CanvasController::fromCredits() {
 
 void CanvasController::toHowToPlay() {
     if (auto* panel = panelOf(howToPlayPanel, "howToPlayPanel")) {
+        if (auto* group = panel->gameObject()->getComponent<engine::GroupOpacity>()) {
+            group->setInteractable(true);
+        }
         popOutPanel(*panel);
     }
     screens().addStack(EnumScreen::HOW_TO_PLAY);
@@ -126,6 +129,11 @@ void CanvasController::toHowToPlay() {
 
 void CanvasController::fromHowToPlay() {
     if (auto* panel = panelOf(howToPlayPanel, "howToPlayPanel")) {
+        // The game's own panel takes no taps while it slides away: the next tap reaches what
+        // it uncovers.
+        if (auto* group = panel->gameObject()->getComponent<engine::GroupOpacity>()) {
+            group->setInteractable(false);
+        }
         popInPanel(*panel);
     }
     screens().removeEqualsPop(EnumScreen::HOW_TO_PLAY);

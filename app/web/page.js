@@ -10,6 +10,11 @@
 //   step=NAME    a name the reports carry
 //   next=URL     after reporting, go on to this address of the same site (a reload, say)
 (function () {
+  // The build names the game's files by their content (see index.html).
+  const files = {
+    "colorballs.wasm": document.currentScript.dataset.wasm || "colorballs.wasm",
+    "colorballs.data": document.currentScript.dataset.data || "colorballs.data",
+  };
   const params = new URLSearchParams(window.location.search);
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
@@ -35,13 +40,17 @@
   // so it is sharp at any pixel density, and hears of every change.
   let pixels = null;
   function measurePixels(entry) {
-    const size = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (size) {
-      return [size.inlineSize, size.blockSize];
-    }
     const box = canvas.getBoundingClientRect();
     const density = window.devicePixelRatio || 1;
-    return [Math.round(box.width * density), Math.round(box.height * density)];
+    const rounded = [Math.round(box.width * density), Math.round(box.height * density)];
+    // The exact device pixels where the browser tells them; an emulated density (DevTools)
+    // leaves them at the real screen's, so they are used only when they agree.
+    const size = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (size && Math.abs(size.inlineSize - rounded[0]) <= 1 &&
+        Math.abs(size.blockSize - rounded[1]) <= 1) {
+      return [size.inlineSize, size.blockSize];
+    }
+    return rounded;
   }
   function canvasResized(entry) {
     const next = measurePixels(entry);
@@ -107,6 +116,7 @@
 
   window.Module = {
     canvas: canvas,
+    locateFile: function (path, prefix) { return prefix + (files[path] || path); },
     arguments: args,
     preRun: [function () {
       if (input !== null) {
@@ -138,7 +148,12 @@
             post("timing", JSON.stringify({ firstFrame: performance.now() }));
           });
         }
+      } else if (name === "keep-awake" || name === "may-sleep") {
+        wantAwake = name === "keep-awake";
+        holdWakeLock();
       } else if (name === "quit") {
+        wantAwake = false;
+        holdWakeLock();
         show("ended");
         document.getElementById("ended").addEventListener("click", function () {
           window.location.reload();
@@ -162,6 +177,40 @@
         });
     },
   };
+
+  // The game asks to keep the screen on while it runs: a screen wake lock while the page shows
+  // (the browser drops it whenever the page is hidden, so it is asked for again).
+  let wantAwake = false;
+  let wakeLock = null;
+  function holdWakeLock() {
+    if (!("wakeLock" in navigator)) {
+      return;
+    }
+    if (!wantAwake) {
+      if (wakeLock) {
+        wakeLock.release().catch(function () {});
+        wakeLock = null;
+      }
+      return;
+    }
+    if ((wakeLock && !wakeLock.released) || document.visibilityState !== "visible") {
+      return;
+    }
+    navigator.wakeLock.request("screen").then(function (lock) {
+      wakeLock = lock;
+    }).catch(function () {});  // refused (power saving, no permission): the screen may sleep
+  }
+  document.addEventListener("visibilitychange", holdWakeLock);
+
+  // The service worker keeps this build's files for offline starts; registered once the page
+  // has loaded, so it does not compete with the first load.
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (error) {
+        console.warn("no offline copy: " + error);
+      });
+    });
+  }
 
   // Browsers start sound only after the player did something; any tap or key resumes it (and
   // wakes the game's loop).

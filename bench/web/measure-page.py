@@ -1,7 +1,17 @@
 #!/usr/bin/env python3
 """What a player of the browser build meets, measured in headless Chromium on this machine.
 
-    bench/web/measure-page.py [--runs N] [--still-seconds S] PAGE_FOLDER
+    bench/web/measure-page.py [--runs N] [--still-seconds S] [--no-lighthouse] PAGE_FOLDER
+
+The page is served by tests/web/page_server.py (compressed, with the cache headers a real
+server should send), each run in a fresh browser profile.
+- phone: a 390 x 844 phone at a density of 3 with the CPU slowed 4 times (DevTools throttling):
+  the bytes that came over the network until the game's first frame and its service worker had
+  kept the files (goal: at most 1.2 MB), the first frame (navigation start to the first picture
+  shown; goal: under 1.5 s), and the first frame of a second load from the cache (goal: under
+  0.5 s; same throttling).
+- Lighthouse (npm lighthouse, pinned below, installed once into the web cache folder) in its
+  mobile configuration: performance (goal >= 95), accessibility (>= 90), best practices (100).
 
 - first frame: from the navigation's start to the browser showing the game's first picture
   (the page notes performance.now() in the animation frame after the game first drew), each
@@ -16,8 +26,11 @@ import argparse
 import gzip
 import json
 import os
+import shutil
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -25,16 +38,95 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 import page_server  # noqa: E402
 
-PAGE_FILES = ["index.html", "page.js", "icon.svg", "colorballs.js", "colorballs.wasm",
-              "colorballs.data"]
+LIGHTHOUSE = "12.8.2"  # runs on Debian's node 20
 
 
 def transfer_bytes(folder):
+    """Each file of the page, compressed as its server sends it (the .br beside it, else gzip)."""
     sizes = {}
-    for name in PAGE_FILES:
-        with open(os.path.join(folder, name), "rb") as f:
-            sizes[name] = len(gzip.compress(f.read(), compresslevel=9))
+    for name in sorted(os.listdir(folder)):
+        if name.endswith((".br", ".gz")):
+            continue
+        path = os.path.join(folder, name)
+        if os.path.isfile(path + ".br"):
+            sizes[name] = os.path.getsize(path + ".br")
+        else:
+            with open(path, "rb") as f:
+                sizes[name] = len(gzip.compress(f.read(), compresslevel=9))
     return sizes
+
+
+def phone_run(folder):
+    """(bytes over the network, first frame, first frame from the cache) on the slowed phone."""
+    server, reports = page_server.start(folder)
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    try:
+        with browser.Browser("about:blank", protocol=True, autoplay=False) as chromium:
+            page = chromium.page
+            page.send("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+            page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+            page.send("Network.enable")
+            page.send("Page.enable")
+            timings = []
+            for step in ("first", "cached"):
+                url = f"{base}/?report=100000000&step={step}"
+                page.send("Page.navigate", {"url": url})
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline and step + "/timing" not in reports.snapshot():
+                    time.sleep(0.05)
+                timing = reports.snapshot().get(step + "/timing")
+                if not timing:
+                    sys.exit(f"measure-page.py: the {step} load never showed its first frame")
+                timings.append(json.loads(timing[0])["firstFrame"] / 1000)
+                if step == "first":
+                    page.wait_for("navigator.serviceWorker.ready.then(r => r.active &&"
+                                  " r.active.state === 'activated')", 60)
+                    received = sum(e["params"].get("encodedDataLength", 0)
+                                   for e in list(chromium.protocol.events)
+                                   if e.get("method") == "Network.loadingFinished")
+            return received, timings[0], timings[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def lighthouse(folder):
+    """Lighthouse's mobile scores (0..100) by category, or None without npm."""
+    home = os.path.join(os.environ.get("COLORBALLS_WEB_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "colorballs-web"),
+        f"lighthouse-{LIGHTHOUSE}")
+    tool = os.path.join(home, "node_modules", ".bin", "lighthouse")
+    if not os.path.exists(tool):
+        os.makedirs(home, exist_ok=True)
+        if subprocess.run(["npm", "install", "--prefix", home, "--no-audit", "--no-fund",
+                           f"lighthouse@{LIGHTHOUSE}"], stdout=subprocess.DEVNULL).returncode:
+            return None
+    server, _ = page_server.start(folder)
+    profile = tempfile.mkdtemp(prefix="cb-lighthouse-")
+    try:
+        flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={profile}"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        out = os.path.join(profile, "report.json")
+        subprocess.run([tool, f"http://127.0.0.1:{server.server_address[1]}/",
+                        "--only-categories=performance,accessibility,best-practices",
+                        "--output=json", f"--output-path={out}", "--quiet",
+                        "--chrome-flags=" + " ".join(flags)],
+                       env={**os.environ, "CHROME_PATH": browser.find_chromium()}, check=True)
+        with open(out) as f:
+            report = json.load(f)
+        scores = {name: round(100 * c["score"]) for name, c in report["categories"].items()}
+        failing = [a["id"] for a in report["audits"].values()
+                   if a.get("score") is not None and a["score"] < 1 and
+                   a.get("scoreDisplayMode") in ("binary", "numeric")]
+        return scores, failing
+    finally:
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def process_tree(root):
@@ -96,6 +188,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--still-seconds", type=float, default=10)
+    parser.add_argument("--no-lighthouse", action="store_true")
     parser.add_argument("folder")
     args = parser.parse_args()
     if browser.find_chromium() is None:
@@ -103,8 +196,32 @@ def main():
 
     sizes = transfer_bytes(args.folder)
     total = sum(sizes.values())
-    print("transfer (gzip -9): " + ", ".join(f"{n} {s / 1e6:.2f} MB" for n, s in sizes.items()))
-    print(f"transfer total: {total / 1e6:.2f} MB (goal < 4 MB): {'ok' if total < 4e6 else 'OVER'}")
+    print("files as served: " + ", ".join(f"{n} {s / 1e3:.0f} kB" for n, s in sizes.items()))
+    print(f"all files together: {total / 1e6:.2f} MB")
+
+    phone = [phone_run(args.folder) for _ in range(args.runs)]
+    received = statistics.median(p[0] for p in phone)
+    first = statistics.median(p[1] for p in phone)
+    cached = statistics.median(p[2] for p in phone)
+    print(f"phone, 4x slower CPU, medians of {len(phone)} runs:")
+    print(f"  bytes over the network on the first load: {received / 1e6:.3f} MB "
+          f"(goal <= 1.2 MB): {'ok' if received <= 1.2e6 else 'OVER'}")
+    print(f"  first frame: {first:.3f} s (runs {', '.join(f'{p[1]:.3f}' for p in phone)}; "
+          f"goal < 1.5 s): {'ok' if first < 1.5 else 'OVER'}")
+    print(f"  second load from the cache, first frame: {cached:.3f} s (runs "
+          f"{', '.join(f'{p[2]:.3f}' for p in phone)}; goal < 0.5 s): "
+          f"{'ok' if cached < 0.5 else 'OVER'}")
+    if not args.no_lighthouse:
+        found = lighthouse(args.folder)
+        if found is None:
+            print("Lighthouse: could not be installed with npm")
+        else:
+            scores, failing = found
+            goals = {"performance": 95, "accessibility": 90, "best-practices": 100}
+            for name, goal in goals.items():
+                print(f"Lighthouse {name}: {scores.get(name)} (goal >= {goal}): "
+                      f"{'ok' if scores.get(name, 0) >= goal else 'UNDER'}")
+            print("Lighthouse audits not passed: " + (", ".join(failing) or "none"))
 
     frames, stills = [], []
     for run in range(args.runs):
@@ -121,6 +238,8 @@ def main():
         print(f"still menu, {how}: {100 * still:.2f} % of one core over "
               f"{args.still_seconds:.0f} s, every Chromium process together (goal < 1 %): "
               f"{'ok' if still < 0.01 else 'OVER'}")
+    if args.still_seconds <= 0:
+        return
     _, playing = one_run(args.folder, args.still_seconds, autoplay=True)
     print(f"still menu, menu music playing: {100 * playing:.2f} % of one core (for comparison)")
 

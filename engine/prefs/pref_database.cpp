@@ -13,6 +13,7 @@
 #include "engine/prefs/score_database.hpp"
 #include "engine/prefs/sqlite_journal.hpp"
 #include "engine/prefs/sqlite_memory.hpp"
+#include "engine/prefs/sqlite_open.hpp"
 
 namespace engine {
 
@@ -144,10 +145,9 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
     OpenResult result;
     auto db = std::make_unique<PrefDatabase>();
     configureSqliteMemory();
-    sqlite3* raw = nullptr;
-    int code =
-        sqlite3_open_v2(path.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteFile file = openSqliteFile(path, true);
+    sqlite3* raw = file.db;
+    int code = file.code;
     db->connection_.reset(raw);
     if (code != SQLITE_OK) {
         result.error = describe(raw, code);
@@ -216,7 +216,7 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         return result;
     }
 
-    const bool writable = !sqlite3_db_readonly(handle, "main");
+    const bool writable = !file.readOnly && !sqlite3_db_readonly(handle, "main");
     // A file with nothing in it yet (a first start) has nothing a power cut could spoil: it is
     // set up without waiting for the disk, and a torn one would only be moved aside next time.
     Statement pages;
@@ -227,7 +227,11 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
     if (fresh) {
         db->exec("PRAGMA synchronous = OFF", code);
     }
-    const bool wal = switchToWriteAheadLog(handle);
+    const bool wal = writable && switchToWriteAheadLog(handle);
+    if (wal) {
+        leaveCheckpointsToTheStore(handle);
+        sqlite3_wal_hook(handle, &PrefDatabase::onCommit, db.get());
+    }
     if (maxPages > 0) {
         std::string limit = "PRAGMA max_page_count = " + std::to_string(maxPages);
         db->exec(limit.c_str(), code);
@@ -257,10 +261,11 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         sqlite3_busy_timeout(handle, static_cast<int>(openWait.count()));
     }
 
-    if (layout == Layout::Empty && sqlite3_db_readonly(handle, "main")) {
+    if (layout == Layout::Empty && !writable) {
         // Read-only and never set up: nothing stored yet.
         result.status = OpenStatus::Ok;
-        result.db = std::move(db);
+        result.readOnly = true;
+        result.error = file.readOnly ? file.why : "the file is read-only";
         return result;
     }
     Statement load;
@@ -313,10 +318,34 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
         return fail(code);
     }
     load.reset();
-    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
     result.status = OpenStatus::Ok;
+    if (!writable) {
+        // Its values are all read; nothing will be written through it.
+        result.readOnly = true;
+        result.error = file.readOnly ? file.why : "the file is read-only";
+        return result;
+    }
+    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
     result.db = std::move(db);
     return result;
+}
+
+int PrefDatabase::onCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+    static_cast<PrefDatabase*>(self)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+bool PrefDatabase::checkpoint(bool truncate) {
+    int logged = 0;
+    int copied = 0;
+    const int code = sqlite3_wal_checkpoint_v2(
+        connection_.get(), "main",
+        truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (code == SQLITE_OK && logged == copied) {
+        logPages_ = truncate ? 0 : logPages_;
+        return true;
+    }
+    return false;
 }
 
 bool PrefDatabase::write(const PrefChanges& changes, bool& busy, std::string& error) {

@@ -26,6 +26,9 @@ class PrefDatabase {
         OpenStatus status = OpenStatus::Failed;
         std::unique_ptr<PrefDatabase> db;
         std::string error;
+        // Ok, but the file cannot be written (`error` says why): its values were read, and the
+        // connection is not kept.
+        bool readOnly = false;
     };
 
     // Opens or creates the database at `path` and reads every value into `values`. Damaged:
@@ -37,6 +40,12 @@ class PrefDatabase {
     // Writes the changes in one transaction; on failure nothing is written and `busy` tells
     // whether another connection held the lock.
     bool write(const PrefChanges& changes, bool& busy, std::string& error);
+
+    // Pages in the write-ahead log after the last commit (0 without a log).
+    int logPages() const { return logPages_; }
+    // Copies the log into the file (SQLite never does it on its own here); `truncate` also
+    // empties the log, which needs every other connection idle. False when it could not.
+    bool checkpoint(bool truncate);
 
   private:
     struct StatementDeleter {
@@ -53,12 +62,14 @@ class PrefDatabase {
     // says what); false when SQLite could not tell.
     bool inspectLayout(Layout& layout, std::string& problem, int& code);
 
+    static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     bool exec(const char* sql, int& code);
     bool prepare(const char* sql, Statement& statement, int& code);
 
     Connection connection_;
     Statement upsert_;
     Statement erase_;
+    int logPages_ = 0;
 };
 
 }  // namespace engine

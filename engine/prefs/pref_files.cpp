@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -30,6 +32,12 @@ bool ensureDirectory(const std::filesystem::path& dir, std::string& error) {
         error = "not a directory";
         return false;
     }
+    // A link to nowhere: what creating the directory would say ("File exists") names no cause.
+    if (std::filesystem::is_symlink(dir, ec)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(dir, ec);
+        error = "it is a symbolic link to " + target.string() + ", which does not exist";
+        return false;
+    }
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         error = ec.message();
@@ -43,8 +51,9 @@ bool ensureDirectory(const std::filesystem::path& dir, std::string& error) {
 // SQLite gives its journal the same mode as the database. The file is opened without O_EXCL so
 // that a symbolic link whose target is missing gets its target made here, owner-only, rather
 // than by SQLite with its default mode.
-void ensureOwnerOnlyFile(const std::filesystem::path& path) {
+std::string ensureOwnerOnlyFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    const int openError = errno;
     if (fd >= 0) {
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -52,14 +61,17 @@ void ensureOwnerOnlyFile(const std::filesystem::path& path) {
             ::fchmod(fd, info.st_mode & S_IRWXU);
         }
         ::close(fd);
-        return;
+        return {};
     }
     // Not writable (a read-only file is still read): its mode can still be tightened.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::strerror(openError);
+    }
+    if (S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         ::chmod(path.c_str(), info.st_mode & S_IRWXU);
     }
+    return {};
 }
 
 std::filesystem::path moveAside(const std::filesystem::path& path) {
@@ -70,9 +82,12 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
         target = path.string() + suffix + "-" + std::to_string(n);
     }
     std::string used = target.string().substr(path.string().size());
-    std::filesystem::rename(path, target, ec);
-    if (ec) {
-        return {};
+    const bool gone = !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (!gone) {
+        std::filesystem::rename(path, target, ec);
+        if (ec) {
+            return {};
+        }
     }
     for (const char* extra : {"-journal", "-wal", "-shm"}) {
         std::filesystem::path side = path.string() + extra;

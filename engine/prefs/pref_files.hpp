@@ -10,10 +10,13 @@ namespace engine::prefs_files {
 bool ensureDirectory(const std::filesystem::path& dir, std::string& error);
 
 // Creates the file with mode 0600, or takes group and other access away from an existing one.
-void ensureOwnerOnlyFile(const std::filesystem::path& path);
+// Returns why a missing file could not be made (empty when it exists now).
+std::string ensureOwnerOnlyFile(const std::filesystem::path& path);
 
-// Renames the file (and any journal beside it) with a ".damaged-<time>" suffix; returns the new
-// name, or empty when it could not be renamed.
+// Renames the file (and any journal, log or log index beside it) with a ".damaged-<time>"
+// suffix; returns the new name, or empty when it could not be renamed. A file that is gone has
+// the files beside it renamed all the same (they would otherwise be read as part of the next
+// file of that name), and the name it would have had is returned.
 std::filesystem::path moveAside(const std::filesystem::path& path);
 
 }  // namespace engine::prefs_files

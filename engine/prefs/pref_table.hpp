@@ -36,6 +36,14 @@ class PrefTable {
     float getFloat(std::string_view key) const;
     std::string getString(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
+    bool empty() const { return values_.empty(); }
+    // Calls visit(key, value) for every value, in no particular order.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        for (const auto& [key, value] : values_) {
+            visit(key, value);
+        }
+    }
 
     // Tells this state of this table from every other state of any table in the process: each
     // change takes a new number from one sequence shared by all tables (never 0).

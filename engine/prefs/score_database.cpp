@@ -9,6 +9,7 @@
 #include "engine/log.hpp"
 #include "engine/prefs/sqlite_journal.hpp"
 #include "engine/prefs/sqlite_memory.hpp"
+#include "engine/prefs/sqlite_open.hpp"
 
 namespace engine {
 namespace {
@@ -73,24 +74,117 @@ ScoreDatabase::~ScoreDatabase() {
     insert_.reset();
     erase_.reset();
     replace_.reset();
+    // Its rows into the file, as the preference store does it: only from a log that checks out.
+    if (check_ && !readOnly_ && check_->full().empty()) {
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::open(const std::filesystem::path& path,
                                                    std::chrono::milliseconds busyTimeout) {
     configureSqliteMemory();
-    sqlite3* raw = nullptr;
     // A path, never a URI: the file name cannot carry options of its own.
-    const int code =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code != SQLITE_OK) {
-        logWarning("Score table: cannot open " + path.string() + " (" + describe(raw, code) +
-                   "); scores are kept in memory only");
-        sqlite3_close_v2(raw);
+    const SqliteFile file = openSqliteFile(path, false);
+    if (file.code != SQLITE_OK) {
+        logWarning("Score table: cannot open " + path.string() + " (" +
+                   describe(file.db, file.code) + "); scores are kept in memory only");
+        sqlite3_close_v2(file.db);
         return nullptr;
     }
-    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
-    return setUp(raw, path.string());
+    sqlite3_extended_result_codes(file.db, 1);
+    auto db = std::make_unique<ScoreDatabase>(Private{}, file.db);
+    db->where_ = path.string();
+    db->readOnly_ = file.readOnly;
+    db->busyTimeout_ = busyTimeout;
+    db->configure(busyTimeout);
+    db->check_.emplace(path);
+    if (!db->ensureTable()) {
+        return nullptr;
+    }
+    return db;
+}
+
+void ScoreDatabase::configure(std::chrono::milliseconds busyTimeout) {
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+    if (!readOnly_) {
+        useWriteAheadLog(db_);
+        leaveCheckpointsToTheStore(db_);
+    }
+}
+
+bool ScoreDatabase::usable(std::string& why) {
+    if (!check_) {
+        return true;
+    }
+    if (check_->replaced() && std::filesystem::exists(check_->path())) {
+        return follow(why);
+    }
+    why = check_->quick();
+    if (why.empty()) {
+        damageReported_ = false;
+        return true;
+    }
+    why = "the file was damaged while the game ran: " + why;
+    return false;
+}
+
+// The preference store moved the damaged file aside and made a new one (or another program put
+// one there): the rows still readable go with the table into it.
+bool ScoreDatabase::follow(std::string& why) {
+    std::vector<StoredScoreRow> carried;
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT board, nickname, score, time, used_key, check_digest, "
+                               "game_id FROM score_rows",
+                               -1, &raw, nullptr) == SQLITE_OK) {
+            Statement all(raw);
+            while (sqlite3_step(all.get()) == SQLITE_ROW) {
+                StoredScoreRow row;
+                row.board = columnText(all.get(), 0);
+                row.nickname = columnText(all.get(), 1);
+                row.score = sqlite3_column_int(all.get(), 2);
+                row.time = sqlite3_column_int64(all.get(), 3);
+                row.usedKey = sqlite3_column_int(all.get(), 4);
+                row.check = columnText(all.get(), 5);
+                row.gameId = columnText(all.get(), 6);
+                carried.push_back(std::move(row));
+            }
+        } else {
+            sqlite3_finalize(raw);
+        }
+    }
+    const SqliteFile file = openSqliteFile(check_->path(), false);
+    if (file.code != SQLITE_OK) {
+        why = "the new file cannot be opened: " + describe(file.db, file.code);
+        sqlite3_close_v2(file.db);
+        return false;
+    }
+    select_.reset();
+    insert_.reset();
+    erase_.reset();
+    replace_.reset();
+    sqlite3_close_v2(db_);
+    db_ = file.db;
+    sqlite3_extended_result_codes(db_, 1);
+    readOnly_ = file.readOnly;
+    withoutGameIds_ = false;
+    configure(busyTimeout_);
+    const std::filesystem::path path = check_->path();  // emplace ends the old check first
+    check_.emplace(path);
+    if (!ensureTable()) {
+        why = "the new file has no usable score table";
+        return false;
+    }
+    for (const StoredScoreRow& row : carried) {
+        int code = SQLITE_OK;
+        tryInsert(row, {}, code);
+    }
+    logInfo("Score table: follows the new file " + where_ + " with " +
+            std::to_string(carried.size()) + " rows carried over");
+    damageReported_ = false;
+    return true;
 }
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::openInMemory() {
@@ -112,7 +206,6 @@ std::unique_ptr<ScoreDatabase> ScoreDatabase::setUp(sqlite3* connection, const s
     sqlite3_extended_result_codes(connection, 1);
     auto db = std::make_unique<ScoreDatabase>(Private{}, connection);
     db->where_ = where;
-    useWriteAheadLog(connection);
     if (!db->ensureTable()) {
         return nullptr;
     }
@@ -147,6 +240,9 @@ bool ScoreDatabase::ensureTable() {
     info.reset();
     if (code != SQLITE_DONE) {
         return rebuild(describe(db_, code));
+    }
+    if (count == 0 && readOnly_) {
+        return false;  // nothing stored, and nothing to store it in: scores stay in memory
     }
     if (count == 0) {
         // A file from before the score table, or a new one: no warning, nothing was lost.
@@ -233,6 +329,15 @@ bool ScoreDatabase::readRows(std::string_view board, std::vector<StoredScoreRow>
 }
 
 bool ScoreDatabase::rows(std::string_view board, std::vector<StoredScoreRow>& out) {
+    out.clear();
+    std::string unusable;
+    if (!usable(unusable)) {
+        if (!damageReported_) {
+            logWarning("Score table: cannot read " + where_ + " (" + unusable + ")");
+            damageReported_ = true;
+        }
+        return false;
+    }
     int code = SQLITE_OK;
     if (readRows(board, out, code)) {
         return true;
@@ -328,6 +433,14 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
 
 std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune,
                                    std::string& error) {
+    if (!usable(error)) {
+        damageReported_ = true;  // by the caller, with the row it keeps
+        return 0;
+    }
+    if (readOnly_) {
+        error = "the file cannot be written";
+        return 0;
+    }
     int code = SQLITE_OK;
     if (std::int64_t id = tryInsert(row, prune, code); id != 0) {
         return id;

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/prefs/store_file_check.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,7 +38,13 @@ struct StoredScoreRow {
 // A table from before game ids gets the column added (its rows keep an empty id). A score table
 // of another layout, or one SQLite reports as damaged, is dropped and made again empty, with one
 // warning; a file that cannot be opened at all leaves no database (the caller then keeps its
-// scores in memory).
+// scores in memory). A file that cannot be written is read all the same.
+//
+// The file is checked before each use (StoreFileCheck): one that another program damaged is
+// neither read nor written (said once) until the preference store has moved it aside and made a
+// new one, which the table then follows, carrying over the rows it can still read. The table
+// never copies the write-ahead log into the file; the preference store does, once it has checked
+// the log.
 class ScoreDatabase {
   public:
     // Opens the existing database file at `path` (it is not created: the preference store makes
@@ -69,6 +78,8 @@ class ScoreDatabase {
 
     // The file's path, or "memory".
     const std::string& where() const;
+    // Whether the file could only be opened for reading (inserts then fail).
+    bool readOnly() const { return readOnly_; }
 
     struct Private {};
     ScoreDatabase(Private, sqlite3* connection);
@@ -80,6 +91,10 @@ class ScoreDatabase {
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
     static std::unique_ptr<ScoreDatabase> setUp(sqlite3* connection, const std::string& where);
+    void configure(std::chrono::milliseconds busyTimeout);
+    // Whether the file may be used now (see above); `why` says what is wrong with it.
+    bool usable(std::string& why);
+    bool follow(std::string& why);
     bool ensureTable();
     bool rebuild(const std::string& why);
     bool readRows(std::string_view board, std::vector<StoredScoreRow>& out, int& code);
@@ -95,6 +110,11 @@ class ScoreDatabase {
     // The table has no game id column and cannot be given one (a read-only file): rows read with
     // an empty id.
     bool withoutGameIds_ = false;
+    bool readOnly_ = false;
+    // For a file: what is checked before each use, and whether its damage was reported.
+    std::optional<StoreFileCheck> check_;
+    std::chrono::milliseconds busyTimeout_{0};
+    bool damageReported_ = false;
 };
 
 }  // namespace engine

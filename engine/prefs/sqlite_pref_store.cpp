@@ -23,7 +23,13 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path dataDir, Options options)
                  "); keeping values in memory only");
         return;
     }
-    prefs_files::ensureOwnerOnlyFile(path_);
+    const std::string notMade = prefs_files::ensureOwnerOnlyFile(path_);
+    if (!notMade.empty()) {
+        // What SQLite would say ("unable to open database file") names no cause.
+        logError("Preference store: cannot create " + path_.string() + " (" + notMade +
+                 "); keeping values in memory only");
+        return;
+    }
     auto opened = PrefDatabase::open(path_, options_.busyTimeout, options_.maxPages, values_);
     if (opened.status == PrefDatabase::OpenStatus::Damaged) {
         values_ = PrefTable();
@@ -45,12 +51,22 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path dataDir, Options options)
                  "); keeping values in memory only");
         return;
     }
+    if (opened.readOnly) {
+        readOnly_ = true;
+        logError("Preference store: " + path_.string() + " cannot be written (" + opened.error +
+                 "); its values are read and changes are kept in memory only");
+        return;
+    }
     db_ = std::move(opened.db);
+    check_.emplace(path_);
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
     if (!pending_.empty()) {
         save();
+    }
+    if (db_) {
+        checkpoint(true);
     }
 }
 
@@ -94,6 +110,20 @@ bool SqlitePrefStore::save() {
     if (pending_.empty()) {
         return true;
     }
+    // Nothing is written into a file another program has damaged since the last save.
+    if (const std::string why = check_->quick(); !why.empty()) {
+        return rescue(why);
+    }
+    if (!writePending()) {
+        return false;
+    }
+    if (db_->logPages() >= kCheckpointPages) {
+        checkpoint(false);
+    }
+    return true;
+}
+
+bool SqlitePrefStore::writePending() {
     bool busy = false;
     std::string error;
     if (!db_->write(pending_, busy, error)) {
@@ -116,6 +146,51 @@ bool SqlitePrefStore::save() {
         logInfo("Preference store: " + path_.string() + " written again");
     }
     return true;
+}
+
+void SqlitePrefStore::checkpoint(bool atClose) {
+    if (const std::string why = check_->full(); !why.empty()) {
+        if (rescue(why) && atClose) {
+            checkpoint(true);  // the new file's own log
+        }
+        return;
+    }
+    // Another connection busy with the file keeps the log for a later checkpoint.
+    db_->checkpoint(atClose);
+}
+
+bool SqlitePrefStore::rescue(const std::string& why) {
+    // Closed without copying the log: nothing more goes into the damaged file.
+    db_.reset();
+    check_.reset();
+    const std::string where = path_.string();
+    const bool gone = !std::filesystem::exists(path_);
+    const std::filesystem::path aside = prefs_files::moveAside(path_);
+    if (aside.empty()) {
+        logError("Preference store: " + where + " was damaged while the game ran (" + why +
+                 ") and cannot be moved aside; the values are kept in memory only");
+        return false;
+    }
+    prefs_files::ensureOwnerOnlyFile(path_);
+    PrefTable unused;
+    auto opened = PrefDatabase::open(path_, options_.busyTimeout, options_.maxPages, unused);
+    if (opened.status != PrefDatabase::OpenStatus::Ok || opened.readOnly || !unused.empty()) {
+        logError("Preference store: " + where + " was damaged while the game ran (" + why +
+                 ") and no new file can be made in its place; the values are kept in memory "
+                 "only");
+        return false;
+    }
+    db_ = std::move(opened.db);
+    check_.emplace(path_);
+    // Every value the game holds, written afresh.
+    pending_.clear();
+    values_.forEach(
+        [this](const std::string& key, const PrefValue& value) { pending_.emplace(key, value); });
+    logError("Preference store: " + where + " was damaged while the game ran (" + why + "); " +
+             (gone ? std::string("its log was moved to ") + aside.string() + "-wal"
+                   : "moved it to " + aside.string()) +
+             " and wrote the values held in memory to a new file");
+    return writePending();
 }
 
 }  // namespace engine

@@ -9,6 +9,21 @@
 #include "engine/toggle.hpp"
 
 namespace engine::sdl {
+namespace {
+
+// The opacity the groups of the object and its parents give what it draws.
+float groupAlpha(const GameObject& object) {
+    float alpha = 1.0F;
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        if (const auto* group = o->getComponent<GroupOpacity>();
+            group != nullptr && group->enabled()) {
+            alpha *= group->alpha();
+        }
+    }
+    return alpha;
+}
+
+}  // namespace
 
 std::vector<DumpEntry> collectSceneDump(const Scene& scene) {
     const float canvasHeight = scene.canvasSize().y;
@@ -23,6 +38,13 @@ std::vector<DumpEntry> collectSceneDump(const Scene& scene) {
         }
         if (const auto* label = object.getComponent<TextLabel>()) {
             e.text = label->text();
+            Color c = label->color();
+            c.a *= groupAlpha(object);
+            const Color o = label->outlineColor();
+            e.font = DumpEntry::Font{label->fontSize(),
+                                     {c.r, c.g, c.b, c.a},
+                                     label->outlineWidth(),
+                                     {o.r, o.g, o.b, o.a * c.a}};
         }
         if (const auto* image = object.getComponent<Image>()) {
             const Color c = image->color();

@@ -38,6 +38,17 @@ std::string formatSceneDump(int frame, float canvasWidth, float canvasHeight,
         if (e.text) {
             o["text"] = *e.text;
         }
+        if (e.font) {
+            const auto colour = [](const std::array<float, 4>& c) {
+                return Json{tidy(c[0]), tidy(c[1]), tidy(c[2]), tidy(c[3])};
+            };
+            Json font = {{"size", tidy(e.font->size)}, {"color", colour(e.font->color)}};
+            if (e.font->outline > 0.0F) {
+                font["outline"] = tidy(e.font->outline);
+                font["outline_color"] = colour(e.font->outlineColor);
+            }
+            o["font"] = std::move(font);
+        }
         if (e.image) {
             o["image"] = {{"enabled", e.image->enabled},
                           {"tint",

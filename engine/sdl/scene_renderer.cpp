@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/sdl/texture_formats.hpp"
 #include "engine/sdl/texture_id.hpp"
@@ -26,7 +27,64 @@ bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+// Whether the damage reaches the canvas' outermost columns or rows, which the bars repeat.
+bool touchesEdge(const DamageTracker::Damage& damage, const SDL_Rect& canvas) {
+    if (damage.whole) {
+        return true;
+    }
+    return std::any_of(damage.rects.begin(), damage.rects.end(), [&canvas](const SDL_Rect& r) {
+        return r.x <= canvas.x || r.y <= canvas.y || r.x + r.w >= canvas.x + canvas.w ||
+               r.y + r.h >= canvas.y + canvas.h;
+    });
+}
+
 }  // namespace
+
+void SceneRenderer::fillBars(const SDL_Rect& canvas, int outputWidth, int outputHeight) {
+    // A window of another shape than the canvas shows the canvas' outermost column (or row)
+    // stretched over the space beside it, so the background of the screen goes on to the
+    // window's edges, as it does on a canvas made for that shape.
+    const bool sideways = canvas.x > 0 || canvas.w < outputWidth;
+    const int length = sideways ? canvas.h : canvas.w;
+    if (length <= 0) {
+        return;
+    }
+    if (!barTexture_ || barLength_ != length || barSideways_ != sideways) {
+        barTexture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, sideways ? 1 : length,
+                                            sideways ? length : 1));
+        barLength_ = length;
+        barSideways_ = sideways;
+    }
+    if (!barTexture_) {
+        return;
+    }
+    std::vector<Uint32> line(static_cast<std::size_t>(length));
+    const auto fill = [&](const SDL_Rect& edge, const SDL_Rect& bar) {
+        if (bar.w <= 0 || bar.h <= 0 ||
+            SDL_RenderReadPixels(renderer_, &edge, SDL_PIXELFORMAT_ARGB8888, line.data(),
+                                 edge.w * 4) != 0) {
+            return;
+        }
+        for (Uint32& p : line) {
+            p |= 0xFF000000U;
+        }
+        SDL_UpdateTexture(barTexture_.get(), nullptr, line.data(), (sideways ? 1 : length) * 4);
+        SDL_SetTextureBlendMode(barTexture_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(barTexture_.get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(barTexture_.get(), 255);
+        SDL_RenderCopy(renderer_, barTexture_.get(), nullptr, &bar);
+    };
+    if (sideways) {
+        fill({canvas.x, canvas.y, 1, canvas.h}, {0, canvas.y, canvas.x, canvas.h});
+        fill({canvas.x + canvas.w - 1, canvas.y, 1, canvas.h},
+             {canvas.x + canvas.w, canvas.y, outputWidth - canvas.x - canvas.w, canvas.h});
+    } else {
+        fill({canvas.x, canvas.y, canvas.w, 1}, {canvas.x, 0, canvas.w, canvas.y});
+        fill({canvas.x, canvas.y + canvas.h - 1, canvas.w, 1},
+             {canvas.x, canvas.y + canvas.h, canvas.w, outputHeight - canvas.y - canvas.h});
+    }
+}
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::unique_ptr<TextRenderer> text)
     : renderer_(renderer),
@@ -61,28 +119,37 @@ SceneRenderer::Redrawn SceneRenderer::draw(const Scene& scene, const CanvasView&
                             shownCanvas_.w == canvas.w && shownCanvas_.h == canvas.h &&
                             shownWidth_ == view.outputWidth() &&
                             shownHeight_ == view.outputHeight();
-    const bool whole =
-        !partial_ || !valid_ || !sameOutput || SDL_GetRenderTarget(renderer_) != nullptr;
+    const bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outputWidth() ||
+                      canvas.h < view.outputHeight();
+    bool whole = !partial_ || !valid_ || !sameOutput || SDL_GetRenderTarget(renderer_) != nullptr;
+    const DamageTracker::Damage* damage = nullptr;
+    if (!whole) {
+        damage = &damage_.compare(shown_, ops_, canvas);
+        // The bars continue the canvas' edges: a change there redraws them, and so everything.
+        whole = bars && touchesEdge(*damage, canvas);
+    }
     Redrawn redrawn;
     if (whole) {
         redrawn.whole = true;
         redrawn.pixels = static_cast<std::int64_t>(view.outputWidth()) * view.outputHeight();
         SDL_RenderSetClipRect(renderer_, nullptr);
-        if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outputWidth() ||
-            canvas.h < view.outputHeight()) {
+        if (bars) {
             SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-            SDL_RenderClear(renderer_);  // the bars beside the canvas
+            SDL_RenderClear(renderer_);  // the bars beside the canvas, until filled below
         }
         drawArea(canvas);
+        if (bars) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            fillBars(canvas, view.outputWidth(), view.outputHeight());
+        }
     } else {
-        const DamageTracker::Damage& damage = damage_.compare(shown_, ops_, canvas);
-        redrawn.pixels = damage.pixels(canvas);
-        if (damage.whole) {
+        redrawn.pixels = damage->pixels(canvas);
+        if (damage->whole) {
             redrawn.rects = std::span<const SDL_Rect>(&shownCanvas_, 1);
             drawArea(canvas);
         } else {
-            redrawn.rects = damage.rects;
-            for (const SDL_Rect& rect : damage.rects) {
+            redrawn.rects = damage->rects;
+            for (const SDL_Rect& rect : damage->rects) {
                 drawArea(rect);
             }
         }

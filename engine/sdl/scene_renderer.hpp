@@ -70,6 +70,8 @@ class SceneRenderer {
     // One op, with `clip` the renderer's clip while it runs.
     void run(const DrawOp& op, const SDL_Rect& clip);
     SDL_Texture* dotTexture();
+    // Fills the bars beside the canvas with its outermost pixels, stretched.
+    void fillBars(const SDL_Rect& canvas, int outputWidth, int outputHeight);
 
     SDL_Renderer* renderer_;
     std::unique_ptr<TextRenderer> text_;
@@ -89,6 +91,9 @@ class SceneRenderer {
     SDL_Rect shownCanvas_{0, 0, 0, 0};
     int shownWidth_ = 0;
     int shownHeight_ = 0;
+    TexturePtr barTexture_;  // one column (or row) of the canvas' edge
+    int barLength_ = 0;
+    bool barSideways_ = true;
 };
 
 }  // namespace engine::sdl

@@ -12,6 +12,9 @@ void SdlApplication::setTargetFrameRate(int framesPerSecond) {
 
 void SdlApplication::setScreenSleepAllowed(bool allowed) {
     sleepAllowed_ = allowed;
+    if (sleepListener_) {
+        sleepListener_(allowed);
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return;  // offscreen runs have no screen to keep awake
     }

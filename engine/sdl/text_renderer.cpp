@@ -102,6 +102,71 @@ int TextRenderer::lineHeight(int pixelSize) {
     return f != nullptr ? TTF_FontLineSkip(f) : 0;
 }
 
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The next code point of UTF-8 `text` at `at` (advanced past it); U+FFFD for a malformed one.
+char32_t nextCodePoint(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return c;
+}
+
+}  // namespace
+
+std::string textWithProvidedGlyphs(TTF_Font* font, std::string_view text) {
+    // A white square stands for a character the font has no glyph for (a nickname in a script
+    // the font leaves out), else a question mark; nothing is left blank.
+    const char32_t substitute = TTF_GlyphIsProvided32(font, 0x25A1) != 0 ? 0x25A1 : U'?';
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t c = nextCodePoint(text, at);
+        if (c == U'\n' || c == U' ' || TTF_GlyphIsProvided32(font, c) != 0) {
+            out.append(text.substr(start, at - start));
+        } else {
+            appendUtf8(out, substitute);
+        }
+    }
+    return out;
+}
+
 const RenderedText* TextRenderer::render(std::string_view text, int pixelSize, int wrapWidth,
                                          LineAlign align) {
     if (text.empty()) {
@@ -120,7 +185,8 @@ const RenderedText* TextRenderer::render(std::string_view text, int pixelSize, i
     if (TTF_Font* f = fontAt(pixelSize)) {
         TTF_SetFontWrappedAlign(f, ttfAlign(align));
         const SDL_Color white{255, 255, 255, 255};
-        SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white,
+        const std::string shown = textWithProvidedGlyphs(f, key.text);
+        SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(f, shown.c_str(), white,
                                                           static_cast<Uint32>(wrapWidth)));
         if (surface) {
             block.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));

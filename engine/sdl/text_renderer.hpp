@@ -29,6 +29,11 @@ struct RenderedText {
     std::uint64_t id = 0;
 };
 
+// `text` with every character `font` has no glyph for (and every malformed byte) replaced by a
+// white square (U+25A1), or a question mark where the font has none: a nickname in a script the
+// font leaves out shows a mark for each such character instead of nothing.
+std::string textWithProvidedGlyphs(TTF_Font* font, std::string_view text);
+
 // Renders UTF-8 text with one font file through SDL2_ttf and keeps the results as textures.
 // Sizes are asked for in output pixels, so text drawn at the display's pixel scale stays crisp
 // on high-density screens. Blocks not asked for during `kKeepFrames` frames are dropped.

@@ -38,6 +38,10 @@ PageCanvas measurePageCanvas() {
     return canvas;
 }
 
+void keepScreenAwake(bool awake) {
+    tellPage(awake ? "keep-awake" : "may-sleep");
+}
+
 void tellPage(std::string_view name) {
     colorballs_event(std::string(name).c_str());
 }

@@ -19,6 +19,9 @@ struct PageCanvas {
 };
 PageCanvas measurePageCanvas();
 
+// Asks the page to keep the screen awake while it shows (Screen Wake Lock), or lets it sleep.
+void keepScreenAwake(bool awake);
+
 // Tells the page's `Module.colorballsEvent(name)` that something happened ("first-frame",
 // "quit"), when the page listens.
 void tellPage(std::string_view name);

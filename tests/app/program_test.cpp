@@ -1,5 +1,7 @@
 #include "app/program.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,8 +46,8 @@ class ProgramTest : public ::testing::Test {
         QuitWatcher::lastFrame = -1;
         // Tests run in parallel: one folder each.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dataDir_ =
-            std::filesystem::temp_directory_path() / ("cb_program_" + name) / "nested" / "data";
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("cb_program_" + name + "_" + std::to_string(getpid())) / "nested" / "data";
         std::filesystem::remove_all(dataDir_.parent_path().parent_path());
     }
     void TearDown() override { std::filesystem::remove_all(dataDir_.parent_path().parent_path()); }
@@ -93,7 +95,8 @@ TEST(Preferences, DataDirectoryComesFromTheOptionOrTheXdgDefault) {
 }
 
 TEST(Preferences, AnUnusableDataDirectoryIsReportedNotFatal) {
-    const auto file = std::filesystem::temp_directory_path() / "cb_prefs_not_a_dir";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("cb_prefs_not_a_dir_" + std::to_string(getpid()));
     { std::ofstream(file) << "x"; }
     EXPECT_FALSE(openPreferences(file / "data"));
     std::filesystem::remove(file);

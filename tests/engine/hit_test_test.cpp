@@ -2,6 +2,7 @@
 
 #include "engine/button.hpp"
 #include "engine/canvas.hpp"
+#include "engine/draw_list.hpp"
 #include "engine/group_opacity.hpp"
 #include "engine/headless_runner.hpp"
 #include "engine/hit_test.hpp"
@@ -254,6 +255,74 @@ TEST_F(HitFixture, OnlyTheMouseLeavesAHoverPosition) {
     input.queuePointer(engine::PointerEvent::Phase::Leave, {});
     run.step();
     EXPECT_FALSE(input.hoverPosition().has_value());
+}
+
+// The mouse resting over a widget gives it the hover look; a finger never does, nor does a
+// widget that says no, one covered by another, or one switched off.
+TEST_F(HitFixture, TheMouseOverAWidgetHoversItAndAFingerNever) {
+    auto& left = addButton(*canvas, "Left");
+    left.gameObject()->rect()->setAnchoredPosition({-300, 0});
+    auto& image = left.gameObject()->addComponent<engine::Image>();
+    image.setColor({0.2f, 0.4f, 0.8f, 1.0f});
+    left.setTargetImage(&image);
+    auto& right = addButton(*canvas, "Right");
+    right.gameObject()->rect()->setAnchoredPosition({300, 0});
+    right.setHoverable(false);
+    run.load();
+    engine::InputState& input = run.runtime().input();
+    const engine::Vec2 onLeft{540 - 300, 960};
+    const engine::Vec2 onRight{540 + 300, 960};
+    std::vector<engine::DrawItem> items;
+    const auto drawnColour = [&] {
+        engine::collectDrawList(run.scene(), items);
+        return items.at(0).color;
+    };
+
+    input.queuePointer(engine::PointerEvent::Phase::Move, onLeft);
+    run.step();
+    EXPECT_TRUE(left.hovered());
+    EXPECT_EQ(drawnColour(), engine::hoverColor(image.color()));
+    EXPECT_FALSE(drawnColour() == image.color());
+    // Held down, the pressed look wins.
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft);
+    run.step();
+    EXPECT_EQ(drawnColour(), image.color() * left.pressedTint());
+    input.queuePointer(engine::PointerEvent::Phase::Up, onLeft);
+    run.step();
+    EXPECT_TRUE(left.hovered());
+
+    input.queuePointer(engine::PointerEvent::Phase::Move, onRight);
+    run.step();
+    EXPECT_FALSE(left.hovered());
+    EXPECT_FALSE(right.hovered());
+    EXPECT_EQ(drawnColour(), image.color());
+
+    // Covered by a blocking image: not hovered.
+    input.queuePointer(engine::PointerEvent::Phase::Move, onLeft);
+    run.step();
+    auto& cover = canvas->createChild("Cover");
+    HitFixture::stretch(cover.addComponent<engine::LayoutRect>());
+    cover.addComponent<engine::Image>().setBlocksTaps(true);
+    run.step();
+    EXPECT_FALSE(left.hovered());
+    cover.setActive(false);
+    run.step();
+    EXPECT_TRUE(left.hovered());
+    left.gameObject()->setActive(false);
+    EXPECT_FALSE(left.hovered());
+    left.gameObject()->setActive(true);
+
+    // A finger's tap and its moves leave no hover.
+    input.queuePointer(engine::PointerEvent::Phase::Leave, {});
+    run.step();
+    EXPECT_FALSE(left.hovered());
+    input.queuePointer(engine::PointerEvent::Phase::Down, onLeft, true);
+    input.queuePointer(engine::PointerEvent::Phase::Move, onLeft, true);
+    run.step();
+    EXPECT_FALSE(left.hovered());
+    input.queuePointer(engine::PointerEvent::Phase::Up, onLeft, true);
+    run.step();
+    EXPECT_FALSE(left.hovered());
 }
 
 }  // namespace

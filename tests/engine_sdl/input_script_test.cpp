@@ -1,5 +1,7 @@
 #include "engine/sdl/input_script.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -176,7 +178,8 @@ TEST(InputScript, NulByteIsAnErrorNotATruncation) {
 }
 
 TEST(InputScript, LoadsAFileAndReportsUnreadableOnes) {
-    const auto dir = std::filesystem::temp_directory_path() / "cb_input_script_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("cb_input_script_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "run.txt";
     { std::ofstream(file) << "0 tap 1 2\n1 quit\n"; }

@@ -149,7 +149,8 @@ TEST(MixerAudioDevice, WhatAMainVoicePlays) {
 // What the disk driver wrote is the mix itself: the device is opened in the clips' format, so
 // the samples arrive unconverted, the music's at its volume and a one-shot added on top.
 TEST(MixerAudioDevice, PlaysTheClipsSamplesAsTheyAreAtTheirVolumes) {
-    const auto file = std::filesystem::path(testing::TempDir()) / "mixer_audio_device.raw";
+    const auto file = std::filesystem::path(testing::TempDir()) /
+                      ("mixer_audio_device_" + std::to_string(getpid()) + ".raw");
     {
         Driver disk("disk", file.string());
         auto device = openDevice();
@@ -191,8 +192,9 @@ std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
 // having skipped at most the short buffer that was mixed but not played.
 TEST(MixerAudioDevice, TheMusicGoesOnWhereItWasWhenTheDeviceReopensWithLongBuffers) {
     const auto dir = std::filesystem::path(testing::TempDir());
-    const auto shortFile = dir / "mixer_audio_short.raw";
-    const auto longFile = dir / "mixer_audio_long.raw";
+    // Named for this process: other runs of the tests share the temporary directory.
+    const auto shortFile = dir / ("mixer_audio_short_" + std::to_string(getpid()) + ".raw");
+    const auto longFile = dir / ("mixer_audio_long_" + std::to_string(getpid()) + ".raw");
     constexpr int kPeriod = 20000;
     std::vector<std::int16_t> ramp(kPeriod);
     for (int i = 0; i < kPeriod; ++i) {

@@ -1,6 +1,8 @@
 #include "engine/sdl/scene_dump_format.hpp"
 #include "engine/sdl/whole_file.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +25,7 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     start.active = false;
     start.rect = std::array{140.1F, 900.0F, 800.0F, 160.0F};
     start.text = "시작";
+    start.font = DumpEntry::Font{46.0F, {1.0F, 1.0F, 1.0F, 0.5F}, 0.0F, {}};
     start.image = DumpEntry::Image{true, {1.0F, 0.5F, 0.25F, 1.0F}};
     start.buttonInteractable = true;
     start.alpha = 0.1F;
@@ -30,6 +33,8 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     DumpEntry sound;
     sound.path = "Canvas/Settings/Sound";
     sound.toggleOn = false;
+    sound.text = "+120";
+    sound.font = DumpEntry::Font{72.0F, {1.0F, 0.8F, 0.2F, 1.0F}, 5.0F, {0.0F, 0.0F, 0.1F, 1.0F}};
 
     const auto json =
         nlohmann::json::parse(formatSceneDump(12, 1080.0F, 1920.0F, {canvas, start, sound}));
@@ -41,7 +46,7 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     EXPECT_EQ(c["path"], "Canvas");
     EXPECT_EQ(c["active"], true);
     EXPECT_EQ(c["rect"], nlohmann::json::parse("[0, 0, 1080, 1920]"));
-    for (const char* key : {"text", "image", "button", "toggle", "alpha"}) {
+    for (const char* key : {"text", "font", "image", "button", "toggle", "alpha"}) {
         EXPECT_FALSE(c.contains(key)) << key;
     }
     EXPECT_FALSE(json["objects"][2].contains("rect"));  // an object without a layout rect
@@ -51,6 +56,7 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     EXPECT_EQ(s["active"], false);
     EXPECT_DOUBLE_EQ(s["rect"][0].get<double>(), 140.1);  // no float noise
     EXPECT_EQ(s["text"], "시작");
+    EXPECT_EQ(s["font"], nlohmann::json::parse(R"({"size": 46, "color": [1, 1, 1, 0.5]})"));
     EXPECT_EQ(s["image"]["enabled"], true);
     EXPECT_EQ(s["image"]["tint"], nlohmann::json::parse("[1, 0.5, 0.25, 1]"));
     EXPECT_EQ(s["button"]["interactable"], true);
@@ -58,6 +64,8 @@ TEST(SceneDumpFormat, WritesTheDocumentedShapeWithOnlyTheWidgetsPresent) {
     EXPECT_FALSE(s.contains("toggle"));
 
     EXPECT_EQ(json["objects"][2]["toggle"]["on"], false);
+    EXPECT_EQ(json["objects"][2]["font"]["outline"], 5);
+    EXPECT_EQ(json["objects"][2]["font"]["outline_color"], nlohmann::json::parse("[0, 0, 0.1, 1]"));
 }
 
 TEST(SceneDumpFormat, KeysKeepTheirOrderAndBadValuesStayValidJson) {
@@ -80,7 +88,8 @@ TEST(SceneDumpFormat, KeysKeepTheirOrderAndBadValuesStayValidJson) {
 }
 
 TEST(SceneDumpFormat, WriteTextFileReplacesWholeAndFailsCleanly) {
-    const auto dir = std::filesystem::temp_directory_path() / "cb_dump_format_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("cb_dump_format_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto file = dir / "scene.json";

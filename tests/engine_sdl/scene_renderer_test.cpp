@@ -270,25 +270,51 @@ TEST_F(SceneRendererTest, AStretchedPictureLooksLikeItsFullPictureWhereverAMaskC
     EXPECT_LE(worst, 2) << "at output (" << where % 108 << ", " << where / 108 << ")";
 }
 
-TEST_F(SceneRendererTest, LetterboxesAWiderOutput) {
+// The canvas keeps its shape in a window of another shape, centred; the space beside it goes
+// on with the canvas' outermost pixels, so a screen's background reaches the window's edges.
+TEST_F(SceneRendererTest, LetterboxesAWiderOutputWithTheCanvasEdgesStretchedOverTheBars) {
     auto wide = OffscreenTarget::create(300, 192);
     ASSERT_TRUE(wide);
     SceneRenderer renderer(wide->renderer(), nullptr);
-    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+    testing::makeBox(*canvas_, "Top", 0, 960, 1080, 960)
         .addComponent<Image>()
-        .setColor(Color::white());
+        .setColor({1.0F, 0.0F, 0.0F, 1.0F});
+    auto& bottom = testing::makeBox(*canvas_, "Bottom", 0, 0, 1080, 960).addComponent<Image>();
+    bottom.setColor({0.0F, 0.0F, 1.0F, 1.0F});
+    auto& middle = testing::makeBox(*canvas_, "Middle", 440, 900, 200, 120).addComponent<Image>();
+    middle.setColor(Color::white());
     run_.load();
     run_.step();
     CanvasView view(1080.0F, 1920.0F);
     view.setOutput(300, 192, 300, 192);
-    renderer.draw(run_.scene(), view);
     std::vector<Uint32> px(300 * 192);
-    ASSERT_EQ(SDL_RenderReadPixels(wide->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(),
-                                   300 * 4),
-              0);
-    EXPECT_EQ(px[96 * 300 + 150] & 0xFFFFFFU, 0xFFFFFFU);  // the canvas, centred
-    EXPECT_LT(px[96 * 300 + 10] & 0xFFU, 40U);             // a dark bar on the left
-    EXPECT_LT(px[96 * 300 + 290] & 0xFFU, 40U);            // and on the right
+    const auto drawAndRead = [&] {
+        run_.step();
+        renderer.draw(run_.scene(), view);
+        ASSERT_EQ(SDL_RenderReadPixels(wide->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                       px.data(), 300 * 4),
+                  0);
+    };
+    const auto rgb = [&](int x, int y) {
+        return px[static_cast<std::size_t>(y * 300 + x)] & 0xFFFFFFU;
+    };
+    drawAndRead();
+    EXPECT_EQ(rgb(150, 96), 0xFFFFFFU);  // the canvas, centred
+    EXPECT_EQ(rgb(150, 20), 0xFF0000U);
+    for (const int x : {0, 10, 290, 299}) {
+        EXPECT_EQ(rgb(x, 20), 0xFF0000U) << x;   // the bars go on with the top's red
+        EXPECT_EQ(rgb(x, 170), 0x0000FFU) << x;  // and the bottom's blue
+    }
+    // A change in the middle leaves them; one at the canvas' edge redraws them.
+    middle.setColor({0.0F, 1.0F, 0.0F, 1.0F});
+    drawAndRead();
+    EXPECT_EQ(rgb(150, 96), 0x00FF00U);
+    EXPECT_EQ(rgb(10, 20), 0xFF0000U);
+    bottom.setColor({0.0F, 1.0F, 0.0F, 1.0F});
+    drawAndRead();
+    EXPECT_EQ(rgb(10, 170), 0x00FF00U);
+    EXPECT_EQ(rgb(290, 170), 0x00FF00U);
+    EXPECT_EQ(rgb(10, 20), 0xFF0000U);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +24,8 @@ TEST(Screenshot, WritesWhatTheRendererDrewAsPng) {
     const SDL_Rect box{0, 0, 10, 5};
     SDL_RenderFillRect(renderer.get(), &box);
 
-    const auto dir = std::filesystem::temp_directory_path() / "cb_screenshot_test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("cb_screenshot_test_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "shot.png").string();

@@ -135,3 +135,39 @@ TEST_F(TextRendererTest, TextMadeAgainAfterTheFontLeftMemoryIsTheSame) {
 
 }  // namespace
 }  // namespace engine::sdl
+
+namespace engine::sdl {
+namespace {
+
+// Characters the font has no glyph for become a white square; the rest, line breaks and
+// spaces included, stay as they are, and a malformed byte is one square, not a crash.
+TEST(TextWithProvidedGlyphs, MarksEveryCharacterTheFontLacks) {
+    auto file = findKoreanFont();
+    ASSERT_TRUE(file.has_value()) << "fonts-nanum (or another Korean font) is required";
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), 24, file->faceIndex);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    ASSERT_NE(TTF_GlyphIsProvided32(font, 0x25A1), 0);
+    ASSERT_EQ(TTF_GlyphIsProvided32(font, 0x1F600), 0);  // an emoji: in no Korean text font
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"김철수 A1", "김철수 A1"},
+        {"별\xF0\x9F\x98\x80님", "별\xE2\x96\xA1님"},
+        {"\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80", "\xE2\x96\xA1\n\xE2\x96\xA1"},
+        {"a\xFF"
+         "b",
+         "a\xE2\x96\xA1"
+         "b"},
+        {"\xE2\x96", "\xE2\x96\xA1\xE2\x96\xA1"},  // cut short: a square per byte
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(textWithProvidedGlyphs(font, c.text), c.shown) << c.text;
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+}  // namespace
+}  // namespace engine::sdl

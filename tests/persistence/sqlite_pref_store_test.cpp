@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/prefs/sqlite_pref_store.hpp"
 #include "test_support.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/unprivileged.hpp"
 
 namespace {
 
@@ -434,49 +436,225 @@ TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryCannotBeMade) {
 }
 
 TEST(SqlitePrefStore, WorksInMemoryWhenTheDirectoryIsNotWritable) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
     test::TempDir dir;
     auto data = dir.path() / "ro";
     std::filesystem::create_directory(data);
     chmod(data.c_str(), 0500);
-    test_support::LogCapture log;
-    {
-        SqlitePrefStore store(data);
-        EXPECT_FALSE(store.persistent());
-        store.setInt("x", 1);
-        EXPECT_EQ(store.getInt("x"), 1);
-    }
-    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    test_support::runUnprivileged({dir.path()}, [&] {
+        test_support::LogCapture log;
+        {
+            SqlitePrefStore store(data);
+            EXPECT_FALSE(store.persistent());
+            store.setInt("x", 1);
+            EXPECT_EQ(store.getInt("x"), 1);
+        }
+        EXPECT_EQ(log.count(LogLevel::Error), 1);
+        // The message says why, not SQLite's "unable to open database file".
+        EXPECT_NE(log.text().find("Permission denied"), std::string::npos) << log.text();
+    });
     chmod(data.c_str(), 0700);
 }
 
-TEST(SqlitePrefStore, AReadOnlyFileIsReadAndChangesStayInMemory) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
+// A store whose file, directory or file system cannot be written is read all the same (SQLite
+// could make no log index beside it), with one message; changes stay in memory and the file is
+// left as it was. As a user the modes bind (CI runs as root).
+TEST(SqlitePrefStore, AStoreThatCannotBeWrittenIsReadAndChangesStayInMemory) {
+    struct Case {
+        const char* what;
+        const char* dirName;
+        mode_t dirMode;
+        bool logFiles;  // the log and its index beside the file, as the game leaves them
+    };
+    const Case cases[] = {
+        {"a read-only file", "data", 0700, true},
+        {"a read-only file copied alone", "data", 0700, false},
+        {"a read-only file in a read-only directory", "data", 0500, true},
+        {"a read-only file copied alone to a read-only directory", "data", 0500, false},
+        {"a directory named like an address with options", "ro?mode=rwc&cache=shared#x%41", 0500,
+         false},
+    };
+    const std::string saveData(6000, 's');
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const auto data = dir.path() / c.dirName;
+        {
+            SqlitePrefStore store(data);
+            store.setInt("Easy", 700);
+            store.setString("SaveData", saveData);
+            ASSERT_TRUE(store.save()) << c.what;
+            store.setInt("Hard", 5);  // left in the log, as a run that ended leaves it
+            ASSERT_TRUE(store.save()) << c.what;
+        }
+        const auto file = data / SqlitePrefStore::kFileName;
+        if (!c.logFiles) {
+            std::filesystem::remove(file.string() + "-wal");
+            std::filesystem::remove(file.string() + "-shm");
+        }
+        const std::string before = readFile(file);
+        chmod(file.c_str(), 0400);
+        chmod(data.c_str(), c.dirMode);
+        test_support::runUnprivileged({dir.path()}, [&] {
+            test_support::LogCapture log;
+            {
+                SqlitePrefStore store(data);
+                EXPECT_TRUE(store.readOnly()) << c.what;
+                EXPECT_EQ(store.getInt("Easy"), 700) << c.what;
+                EXPECT_EQ(store.getInt("Hard"), 5) << c.what;
+                EXPECT_EQ(store.getString("SaveData"), saveData) << c.what;
+                store.setInt("Easy", 800);
+                EXPECT_FALSE(store.save()) << c.what;
+                EXPECT_FALSE(store.save()) << c.what;
+                EXPECT_EQ(store.getInt("Easy"), 800) << c.what;
+            }
+            EXPECT_EQ(log.count(LogLevel::Error), 1) << c.what << "\n" << log.text();
+            EXPECT_EQ(log.count(LogLevel::Warning), 0) << c.what << "\n" << log.text();
+        });
+        EXPECT_EQ(readFile(file), before) << c.what;
+        chmod(data.c_str(), 0700);
+        chmod(file.c_str(), 0600);
+        SqlitePrefStore store(data);
+        EXPECT_EQ(store.getInt("Easy"), 700) << c.what;
     }
-    test::TempDir dir;
-    {
+}
+
+// What another program may do to the files while the game runs.
+void cutTo(const std::filesystem::path& file, std::uintmax_t size) {
+    std::filesystem::resize_file(file, size);
+}
+
+void scribble(const std::filesystem::path& file, std::uintmax_t from, std::uintmax_t count) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(from));
+    for (std::uintmax_t i = 0; i < count; ++i) {
+        out.put(static_cast<char>((i * 131 + 17) % 251));
+    }
+}
+
+// The values of a store that ran with the file already holding "Easy" and a saved game.
+void expectEveryValue(const std::filesystem::path& dir, const std::string& saveData,
+                      const char* what) {
+    SqlitePrefStore store(dir);
+    EXPECT_TRUE(store.persistent()) << what;
+    EXPECT_EQ(store.getInt("Easy"), 4200) << what;
+    EXPECT_EQ(store.getString("SaveData"), saveData) << what;
+    EXPECT_EQ(store.getInt("Hard"), 77) << what;
+}
+
+// SQLite trusts its index of the log: copying a log another program emptied or overwrote into
+// the file would put zeros or garbage over its first pages, and the next start would find no
+// database. The store checks the log before it copies it, and keeps the file as it was.
+TEST(SqlitePrefStore, ADamagedLogIsNeverCopiedIntoTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"the log emptied", [](const std::filesystem::path& log) { cutTo(log, 0); }},
+        {"the log cut short",
+         [](const std::filesystem::path& log) { cutTo(log, std::filesystem::file_size(log) / 2); }},
+        {"the log overwritten",
+         [](const std::filesystem::path& log) {
+             scribble(log, 0, std::filesystem::file_size(log));
+         }},
+        {"one page of the log overwritten",
+         [](const std::filesystem::path& log) {
+             scribble(log, std::filesystem::file_size(log) - 1000, 200);
+         }},
+    };
+    const std::string saveData(6000, 'g');
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        {
+            SqlitePrefStore store(dir.path());
+            store.setInt("Easy", 4200);
+            store.setString("SaveData", saveData);
+            ASSERT_TRUE(store.save()) << c.what;
+        }
+        const auto file = dir.path() / SqlitePrefStore::kFileName;
+        const std::string before = readFile(file);
+        test_support::LogCapture log;
+        {
+            SqlitePrefStore store(dir.path());
+            store.setInt("Hard", 77);
+            ASSERT_TRUE(store.save()) << c.what;
+            c.damage(file.string() + "-wal");
+            // Nothing more is saved: the game quits.
+        }
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << c.what << "\n" << log.text();
+        // The file as it was, moved aside; the values held in memory in a new file.
+        const auto aside = damagedFiles(dir.path());
+        EXPECT_EQ(aside.size(), 1u) << c.what;
+        if (aside.size() == 1) {
+            EXPECT_EQ(readFile(aside[0]), before) << c.what;
+        }
+        expectEveryValue(dir.path(), saveData, c.what);
+    }
+}
+
+// Damage to the file during a run (cut short, or replaced by another file) is noticed at the next
+// save and said once; nothing more is written into it, and the new file holds every value.
+TEST(SqlitePrefStore, DamageToTheFileDuringARunIsNoticedAtTheNextSave) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&, const std::filesystem::path&)> damage;
+    };
+    const Case cases[] = {
+        {"the file emptied",
+         [](const std::filesystem::path& file, const std::filesystem::path&) { cutTo(file, 0); }},
+        {"the file cut to 8 KB", [](const std::filesystem::path& file,
+                                    const std::filesystem::path&) { cutTo(file, 8192); }},
+        {"the file's header overwritten",
+         [](const std::filesystem::path& file, const std::filesystem::path&) {
+             scribble(file, 0, 100);
+         }},
+        {"the log emptied", [](const std::filesystem::path& file,
+                               const std::filesystem::path&) { cutTo(file.string() + "-wal", 0); }},
+        {"the file replaced by another",
+         [](const std::filesystem::path& file, const std::filesystem::path& other) {
+             std::filesystem::rename(other, file);
+         }},
+    };
+    // Many pages, so that 8 KB is a cut.
+    const std::string saveData(40000, 'g');
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::TempDir elsewhere;
+        {
+            SqlitePrefStore store(dir.path());
+            store.setInt("Easy", 4200);
+            store.setString("SaveData", saveData);
+            ASSERT_TRUE(store.save()) << c.what;
+        }
+        const auto file = dir.path() / SqlitePrefStore::kFileName;
+        {
+            SqlitePrefStore other(elsewhere.path());
+            other.setInt("Easy", 1);
+        }
+        const auto otherFile = elsewhere.path() / SqlitePrefStore::kFileName;
+        const std::string otherBytes = readFile(otherFile);
+        test_support::LogCapture log;
+        {
+            SqlitePrefStore store(dir.path());
+            store.setInt("Hard", 70);
+            ASSERT_TRUE(store.save()) << c.what;
+            c.damage(file, otherFile);
+            store.setInt("Hard", 77);
+            EXPECT_TRUE(store.save()) << c.what;
+            EXPECT_EQ(log.count(LogLevel::Error), 1) << c.what << "\n" << log.text();
+            store.setInt("Normal", 9);
+            EXPECT_TRUE(store.save()) << c.what;
+        }
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << c.what << "\n" << log.text();
+        const auto aside = damagedFiles(dir.path());
+        EXPECT_EQ(aside.size(), 1u) << c.what;
+        if (aside.size() == 1 &&
+            std::string_view(c.what).find("replaced") != std::string_view::npos) {
+            EXPECT_EQ(readFile(aside[0]), otherBytes) << "the other file, untouched";
+        }
+        expectEveryValue(dir.path(), saveData, c.what);
         SqlitePrefStore store(dir.path());
-        store.setInt("Easy", 700);
-        ASSERT_TRUE(store.save());
+        EXPECT_EQ(store.getInt("Normal"), 9) << c.what;
     }
-    auto file = dir.path() / SqlitePrefStore::kFileName;
-    chmod(file.c_str(), 0400);
-    test_support::LogCapture log;
-    {
-        SqlitePrefStore store(dir.path());
-        EXPECT_EQ(store.getInt("Easy"), 700);
-        store.setInt("Easy", 800);
-        EXPECT_FALSE(store.save());
-        EXPECT_FALSE(store.save());
-        EXPECT_EQ(store.getInt("Easy"), 800);
-    }
-    EXPECT_EQ(log.count(LogLevel::Error), 1);
-    chmod(file.c_str(), 0600);
-    SqlitePrefStore store(dir.path());
-    EXPECT_EQ(store.getInt("Easy"), 700);
 }
 
 TEST(SqlitePrefStore, AFullDiskKeepsValuesInMemoryAndLogsOnce) {

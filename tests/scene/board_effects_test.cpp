@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/colored_ball.hpp"
@@ -112,7 +113,9 @@ TEST(BoardEffects, ThePointsOfARemovalAreSizedByTheCellAndRiseWithinTheBoard) {
         const std::string first = std::string(paths::kScorePopups) + "/Points1";
         auto& label = *game.get(first).getComponent<engine::TextLabel>();
         // The same share of a cell as on the phone's board, with its dark outline.
-        EXPECT_NEAR(label.fontSize() / cell, 0.775f, 0.001f);
+        // (or the scene's smallest text size, where the board is small).
+        EXPECT_NEAR(label.fontSize(), std::max(0.775f * cell, game.scene().minimumFontSize()),
+                    0.01f);
         EXPECT_NEAR(game.get(first).rect()->size().x / cell, 320.0f / FieldManager::kReferenceCell,
                     0.001f);
         EXPECT_GT(label.outlineWidth(), 0.0f);
@@ -161,6 +164,26 @@ TEST(BoardEffects, ThePreviewsPointsLieBesideTheAreaTheyPreviewAndOnTheBoard) {
                 EXPECT_FALSE(overlaps(pill, ball))
                     << "over the ball at " << c.column << "," << c.row;
             }
+        }
+    }
+}
+
+TEST(BoardEffects, TheFirstItemHintLiesOffTheBoardAtEveryShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        GameFixture game({.aspect = shape.aspect});
+        game.start();
+        game.startMode(GameMode::GameMode_Time);
+        game.tap(paths::itemButton(ItemType::Bomb));
+        ASSERT_TRUE(game.shown(paths::kItemHint));
+        const engine::Rect hint = game.get(paths::kItemHint).rect()->worldRect();
+        EXPECT_FALSE(overlaps(hint, boardRect()));
+        const engine::Vec2 canvas = game.scene().canvasSize();
+        EXPECT_TRUE(inside(hint, {0.0f, 0.0f, canvas.x, canvas.y}));
+        // Nor over the pause button or the countdown.
+        for (std::string_view path : {paths::kPauseButton, paths::kTimeLabel,
+                                      std::string_view("Canvas/Game/Top/Frame/Time/Clock")}) {
+            EXPECT_FALSE(overlaps(hint, game.get(path).rect()->worldRect())) << path;
         }
     }
 }

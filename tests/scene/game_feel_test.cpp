@@ -136,6 +136,52 @@ TEST(GameFeel, TheTimeTurnsRedFromFifteenSecondsAndTicksForTheLastFive) {
     EXPECT_EQ(game.label(paths::kGameOverTitle), "시간 종료!");
 }
 
+TEST(GameFeel, ATimeRefillShowsItsSecondsUnderTheCountdownWhileItPulses) {
+    GameFixture game;
+    game.start();
+    game.startMode(GameMode::GameMode_Time);
+    LimitManager& limit = LimitManager::Instance();
+    engine::GameObject& bonus = game.get(paths::kTimeBonus);
+    auto& time = *game.get(paths::kTimeLabel).rect();
+    EXPECT_FALSE(bonus.activeInHierarchy());
+
+    // A bomb in the middle clears 25 balls: their seconds, as far as the ceiling lets them.
+    limit.RemainingTime(40);
+    game.tap(paths::itemButton(ItemType::Bomb));
+    ASSERT_TRUE(game.tapBall(5, 7));
+    const std::int32_t added = limit.RemainingTime() - 40;
+    ASSERT_GT(added, 0);
+    EXPECT_TRUE(bonus.activeInHierarchy());
+    EXPECT_EQ(game.label(paths::kTimeBonus), LimitManager::BonusText(added));
+    EXPECT_EQ(game.label(paths::kTimeBonus), "+" + std::to_string(added) + "초");
+    EXPECT_GT(time.localScale().x, 1.0f);
+    const engine::Vec2 rest = bonus.rect()->anchoredPosition();
+    auto& text = *bonus.getComponent<engine::TextLabel>();
+    const float opaque = text.color().a;
+
+    // Held for its first frames, then rising and fading; gone, and back in place, at the end.
+    game.step(LimitManager::kBonusHoldFrames);
+    EXPECT_FLOAT_EQ(text.color().a, opaque);
+    game.step(2);
+    EXPECT_LT(text.color().a, opaque);
+    EXPECT_GT(bonus.rect()->anchoredPosition().y, rest.y);
+    game.step(LimitManager::kBonusFrames - LimitManager::kBonusHoldFrames);
+    EXPECT_FALSE(bonus.activeInHierarchy());
+    EXPECT_FLOAT_EQ(text.color().a, opaque);
+    EXPECT_FLOAT_EQ(bonus.rect()->anchoredPosition().y, rest.y);
+
+    // At the ceiling nothing is added, and nothing is shown.
+    limit.RemainingTime(LimitManager::kMaxTime);
+    limit.IncreaseValue(5);
+    EXPECT_FALSE(bonus.activeInHierarchy());
+    // One shown when the game ends goes with it.
+    limit.RemainingTime(10);
+    limit.IncreaseValue(3);
+    EXPECT_TRUE(bonus.activeInHierarchy());
+    game.press(engine::Key::L);
+    EXPECT_FALSE(bonus.activeInHierarchy());
+}
+
 TEST(GameFeel, ANewBestScoreBringsTheBannerAndItsSoundAndAnEqualScoreDoesNot) {
     GameFixture game;
     game.start();
@@ -197,6 +243,33 @@ TEST(GameFeel, HowToPlayOpensByItselfOnlyOnTheVeryFirstStartAndClosesByTheBackKe
     again.step(30);
     EXPECT_FALSE(again.shown(paths::kHowToPlay));
     EXPECT_EQ(head(), EnumScreen::NONE);
+}
+
+TEST(GameFeel, TheHowToPlayPanelTakesNoTapWhileItSlidesAwayButTheSettingsPanelHoldsThem) {
+    GameFixture game({.firstStart = true});
+    game.start();
+    game.step(14);
+    ASSERT_EQ(head(), EnumScreen::HOW_TO_PLAY);
+    // The frame after its close button, the panel is still sliding away over the menu; a tap
+    // on the settings button it uncovers opens the settings.
+    game.tap(paths::kHowToPlayClose);
+    EXPECT_TRUE(game.shown(paths::kHowToPlay));
+    game.tap(paths::kSettingsButton);
+    EXPECT_EQ(head(), EnumScreen::SETTINGS);
+    game.step(14);
+    // Its close button on the card taken away, nothing of it can be tapped either.
+    game.tap(paths::kSettingsClose);
+    EXPECT_EQ(head(), EnumScreen::NONE);
+    // The settings panel keeps the taps of its twelve frames of sliding out.
+    game.tap(paths::kHowToPlayButton);
+    EXPECT_EQ(head(), EnumScreen::NONE);
+    game.step(12);
+    game.tap(paths::kHowToPlayButton);
+    EXPECT_EQ(head(), EnumScreen::HOW_TO_PLAY);
+    // Opened again, it takes taps as before.
+    game.step(14);
+    game.tap(paths::kHowToPlayNext);
+    EXPECT_TRUE(game.shown(std::string(paths::kHowToPlayPages) + "/Page2"));
 }
 
 // The entry of the object at `path` in the scene dump.

@@ -217,6 +217,17 @@ TEST_P(GameSceneLayout, GameOverCardFitsAndItsControlsAreReachable) {
     expectOnCanvas("Canvas/GameOver/Card");
     expectReachable(paths::kGameOverRestart);
     expectReachable(paths::kGameOverMenu);
+    // From the title down to the first button, each part lies wholly below the one before: the
+    // new-best banner clear of the trophy's foot and of the score.
+    const std::vector<std::string_view> column = {
+        paths::kGameOverTitle,   "Canvas/GameOver/Card/Trophy", paths::kGameOverNewBest,
+        paths::kGameOverScore,   paths::kGameOverHighscore,     paths::kGameOverRank,
+        paths::kGameOverContinue};
+    for (std::size_t i = 1; i < column.size(); ++i) {
+        const engine::Rect above = game_.get(column[i - 1]).rect()->worldRect();
+        const engine::Rect below = game_.get(column[i]).rect()->worldRect();
+        EXPECT_GE(above.y, below.y + below.h - 0.01f) << column[i] << " under " << column[i - 1];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GameSceneLayout,

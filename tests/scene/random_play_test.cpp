@@ -22,7 +22,7 @@ class RandomPlay : public ::testing::TestWithParam<Player> {};
 TEST_P(RandomPlay, ThousandsOfRandomEventsLeaveEveryScreenSound) {
     constexpr long kEvents = 5000;
     const game_test::RandomPlayReport report =
-        game_test::playRandomly({.seed = 7, .events = kEvents, .playShare = GetParam().playShare});
+        game_test::playRandomly({.seed = 9, .events = kEvents, .playShare = GetParam().playShare});
     EXPECT_EQ(report.faults, std::vector<std::string>{});
     // The run is only worth something when it played: games, removals, pushes and game overs.
     EXPECT_EQ(report.events, kEvents);

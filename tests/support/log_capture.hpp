@@ -43,6 +43,15 @@ class LogCapture {
         return std::any_of(lines_.begin(), lines_.end(),
                            [&](const LogLine& l) { return l.level == level && l.text == text; });
     }
+    // Every line, one a line, for a failure's message.
+    std::string text() const {
+        std::string out;
+        for (const LogLine& line : lines_) {
+            out += line.text;
+            out += '\n';
+        }
+        return out;
+    }
     void clear() { lines_.clear(); }
 
   private:

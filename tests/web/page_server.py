@@ -3,7 +3,10 @@
 
     page_server.py [--port N] FOLDER
 
-GET serves the files of FOLDER (never anything outside it). POST /report?step=S&kind=K keeps
+GET serves the files of FOLDER (never anything outside it), as the .br or .gz file beside one
+when the browser accepts that encoding, with the cache lifetimes a real server should give
+(README: a year for names that carry their content's hash, a check every time for the rest).
+POST /report?step=S&kind=K keeps
 the body; GET /reports lists what was kept, as JSON ({"S/K": [texts...]}). Port 0 picks a free
 port; the chosen one is printed as the first line of output.
 """
@@ -11,11 +14,21 @@ import argparse
 import http.server
 import json
 import os
+import re
 import sys
 import threading
 import urllib.parse
 
 MAX_REPORT = 32 * 1024 * 1024
+# colorballs.0123456789ab.wasm: the name changes with the content.
+HASHED_NAME = re.compile(r"\.[0-9a-f]{12}\.[a-z]+$")
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def cache_control(path):
+    if HASHED_NAME.search(path):
+        return "public, max-age=31536000, immutable"
+    return "no-cache"  # the page, its manifest and its service worker: always checked
 
 
 class Reports:
@@ -36,7 +49,8 @@ def make_handler(folder, reports):
     class Handler(http.server.SimpleHTTPRequestHandler):
         extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                           ".wasm": "application/wasm", ".js": "text/javascript",
-                          ".data": "application/octet-stream", ".svg": "image/svg+xml"}
+                          ".data": "application/octet-stream", ".svg": "image/svg+xml",
+                          ".webmanifest": "application/manifest+json"}
 
         def __init__(self, *args, **kwargs):
             super().__init__(*args, directory=folder, **kwargs)
@@ -44,9 +58,32 @@ def make_handler(folder, reports):
         def log_message(self, *args):
             pass
 
+        def send_head(self):
+            path = self.translate_path(self.path)
+            if os.path.isdir(path):
+                index = os.path.join(path, "index.html")
+                if not urllib.parse.urlsplit(self.path).path.endswith("/") or not os.path.isfile(
+                        index):
+                    return super().send_head()  # a redirect to the folder's own address
+                path = index
+            accepted = self.headers.get("Accept-Encoding", "")
+            for encoding, suffix in ENCODINGS:
+                if re.search(rf"\b{encoding}\b", accepted) and os.path.isfile(path + suffix):
+                    try:
+                        f = open(path + suffix, "rb")
+                    except OSError:
+                        break
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(path))
+                    self.send_header("Content-Encoding", encoding)
+                    self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                    self.end_headers()
+                    return f
+            return super().send_head()
+
         def end_headers(self):
-            # A test reloads the page and must get the files of this build, not cached ones.
-            self.send_header("Cache-Control", "no-store")
+            self.send_header("Cache-Control", cache_control(urllib.parse.urlsplit(self.path).path))
+            self.send_header("Vary", "Accept-Encoding")
             super().end_headers()
 
         def do_GET(self):

@@ -329,6 +329,69 @@ class DensityTest(unittest.TestCase):
         self.run_at(3)
 
 
+class PhoneTest(unittest.TestCase):
+    """The page as a phone shows it: 390 x 844 CSS pixels at a density of 3, touch only. It can
+    be installed, and once loaded it starts again with its server gone (the service worker)."""
+
+    def test_a_phone_plays_installs_and_reloads_offline(self):
+        server, reports = page_server.start(PAGE)
+        base = f"http://127.0.0.1:{server.server_address[1]}"
+        stopped = False
+        try:
+            with browser.Browser("about:blank", protocol=True) as chromium:
+                page = chromium.page
+                page.send("Emulation.setDeviceMetricsOverride", {
+                    "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
+                    "screenOrientation": {"type": "portraitPrimary", "angle": 0}})
+                page.send("Emulation.setTouchEmulationEnabled", {"enabled": True,
+                                                                 "maxTouchPoints": 5})
+                page.send("Page.enable")
+                page.send("Page.navigate", {"url": base + address("phone", 30, seed=7)})
+                live = LivePage(chromium, reports, "phone")
+                dump, objects = live.first_dump()
+                geometry = live.geometry()
+                self.assertEqual(geometry["viewport"], [390, 844])
+                self.assertEqual(geometry["backing"], [1170, 2532])
+                # Laid out in the phone's own shape, not a letterboxed 9:16.
+                self.assertEqual(dump["canvas"][0], 1080)
+                self.assertAlmostEqual(dump["canvas"][1], 1080 * 844 / 390, delta=2)
+                page.touch(*live.centre(dump, objects, HOW_TO_PLAY_CLOSE))
+                dump, objects = live.wait_until(
+                    "closed how to play", lambda o: not active(o, "Canvas/HowToPlay"))
+                page.touch(*live.centre(dump, objects, EASY))
+                live.wait_until("started a game", lambda o: active(o, "Canvas/Game"))
+
+                # Installable: Chromium finds nothing missing (manifest, icons, worker).
+                errors = page.send("Page.getInstallabilityErrors")["installabilityErrors"]
+                self.assertEqual(errors, [])
+                manifest = page.send("Page.getAppManifest")
+                self.assertEqual(manifest.get("errors"), [])
+                # The worker has kept this build's files.
+                page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 30)
+                page.wait_for("caches.keys().then(k => k.some(n => n.startsWith('colorballs-')))"
+                              " && navigator.serviceWorker.ready.then(r => r.active.state"
+                              " === 'activated')", 30)
+
+                # The server goes; a reload still starts the game.
+                server.shutdown()
+                server.server_close()
+                stopped = True
+                page.evaluate("window.beforeReload = true")
+                page.send("Page.reload", {"ignoreCache": False})
+                page.wait_for("!window.beforeReload && window.Module && Module.SDL2 &&"
+                              " document.getElementById('loading').hidden", TIMEOUT)
+                self.assertTrue(page.evaluate("!!navigator.serviceWorker.controller"))
+                # The game draws: the menu's deep blue at the canvas's bottom corner.
+                r, g, b, a = page.evaluate(
+                    "Array.from(Module.SDL2.ctx.getImageData(8, Module.canvas.height - 8, 1, 1)"
+                    ".data)")
+                self.assertTrue(a == 255 and b > r + 10 and b > g + 10, (r, g, b, a))
+        finally:
+            if not stopped:
+                server.shutdown()
+                server.server_close()
+
+
 def main():
     global PAGE
     if len(sys.argv) < 2 or not os.path.isfile(os.path.join(sys.argv[1], "index.html")):

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Puts the browser build's page together in OUT, ready to be served as static files.
+
+    assemble_page.py --parts DIR --source DIR --icons DIR --licence FILE --out DIR
+
+- The game's files (colorballs.js, .wasm, .data from --parts) and page.js get their content's
+  hash in their names, so a server may let browsers keep them for a year and a page of one build
+  never loads another build's files; index.html names them (the wasm and the data file through
+  the page script's data attributes, since colorballs.js asks for them by their plain names).
+- The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files.
+- sw.js gets the build's version (a hash of every file) and the list of files it keeps.
+- Every file that compresses gets .gz and, where Python's brotli is installed, .br siblings.
+Files of earlier builds are removed from OUT.
+"""
+import argparse
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import struct
+import zlib
+
+try:
+    import brotli
+except ImportError:  # the page's own server then sends gzip only
+    brotli = None
+
+HASHED = ["colorballs.js", "colorballs.wasm", "colorballs.data"]
+COPIED = ["icon.svg", "manifest.webmanifest"]
+COMPRESSED = (".html", ".js", ".wasm", ".data", ".svg", ".webmanifest", ".txt", ".json")
+
+
+def png(rgba, side):
+    """An 8-bit RGBA PNG of a square of `side` pixels."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + rgba[y * side * 4:(y + 1) * side * 4] for y in range(side))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def hashed_name(name, data):
+    stem, ext = os.path.splitext(name)
+    return f"{stem}.{hashlib.sha256(data).hexdigest()[:12]}{ext}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for option in ("--parts", "--source", "--icons", "--licence", "--out"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+
+    files = {}  # name in the page -> content
+    names = {}  # plain name -> name in the page
+    for name in HASHED:
+        with open(os.path.join(args.parts, name), "rb") as f:
+            data = f.read()
+        names[name] = hashed_name(name, data)
+        files[names[name]] = data
+    with open(os.path.join(args.source, "page.js"), "rb") as f:
+        data = f.read()
+    names["page.js"] = hashed_name("page.js", data)
+    files[names["page.js"]] = data
+    for name in COPIED:
+        with open(os.path.join(args.source, name), "rb") as f:
+            files[name] = f.read()
+    with open(args.licence, "rb") as f:
+        files["NanumGothic-LICENSE.txt"] = f.read()
+    for entry in sorted(os.listdir(args.icons)):
+        if entry.endswith(".rgba"):
+            with open(os.path.join(args.icons, entry), "rb") as f:
+                rgba = f.read()
+            side = int(round((len(rgba) // 4) ** 0.5))
+            if side * side * 4 != len(rgba):
+                raise SystemExit(f"assemble_page.py: {entry} is not a square of RGBA pixels")
+            files[entry[:-5] + ".png"] = png(rgba, side)
+
+    with open(os.path.join(args.source, "index.html"), encoding="utf-8") as f:
+        index = f.read()
+    for plain, named in names.items():
+        index = index.replace(f'"{plain}"', f'"{named}"')
+    files["index.html"] = index.encode()
+
+    # The version covers every file, so any change makes a new cache.
+    version = hashlib.sha256()
+    for name in sorted(files):
+        version.update(name.encode() + b"\0" + hashlib.sha256(files[name]).digest())
+    kept = ["./"] + sorted(n for n in files if n != "index.html")
+    with open(os.path.join(args.source, "sw.js"), encoding="utf-8") as f:
+        worker = f.read()
+    worker = worker.replace("@VERSION@", version.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(kept))
+    files["sw.js"] = worker.encode()
+
+    os.makedirs(args.out, exist_ok=True)
+    wanted = set(files)
+    for name, data in files.items():
+        if name.endswith(COMPRESSED):
+            wanted.add(name + ".gz")
+            if brotli:
+                wanted.add(name + ".br")
+    for entry in os.listdir(args.out):
+        if entry not in wanted:
+            path = os.path.join(args.out, entry)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    for name, data in files.items():
+        write(os.path.join(args.out, name), data)
+        if name.endswith(COMPRESSED):
+            write(os.path.join(args.out, name + ".gz"), gzip.compress(data, 9, mtime=0))
+            if brotli:
+                write(os.path.join(args.out, name + ".br"), brotli.compress(data, quality=11))
+
+
+def write(path, data):
+    """Writes only what changed, so unchanged files keep their times (and caches stay warm)."""
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
+    with open(path + ".part", "wb") as f:
+        f.write(data)
+    os.replace(path + ".part", path)
+
+
+if __name__ == "__main__":
+    main()
