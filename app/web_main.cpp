@@ -52,8 +52,12 @@ std::unique_ptr<PageGame> page;
 
 // The page's language ("ko-KR", "en-US"), or null when the browser tells none.
 EM_JS(char*, colorballs_page_language, (), {
-    const language = (typeof navigator != = "undefined" && navigator.language) || "";
-    return language ? allocateUTF8(language) : 0;
+    try {
+        const language = navigator.language;
+        return language ? allocateUTF8(language) : 0;
+    } catch (e) {
+        return 0;
+    }
 });
 
 // The browser's language: Korean for Korean, English for any other; Korean when none is told.
