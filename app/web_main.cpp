@@ -1,5 +1,6 @@
 // The game in a web page. The page starts it with arguments from its address:
 //   --seed N                the random seed (repeatable runs)
+//   --scores-url URL        the score service for online rankings
 //   --window-size WxH       the shape the canvas is laid out in (else the page's viewport's)
 //   --input FILE --frames N an input script replayed from the first frame, as on the desktop
 //   --frames N --dump PAGE  after frame N the scene dump is handed to the page
@@ -7,9 +8,12 @@
 // There is no offscreen run: the game keeps playing in the page after a report.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -30,7 +34,12 @@
 #include "engine/sdl/window_frames.hpp"
 #include "engine/web/browser_loop.hpp"
 #include "engine/web/browser_storage.hpp"
+#include "engine/web/fetch_http_client.hpp"
 #include "engine/web/page.hpp"
+#include "engine/web/page_files.hpp"
+#include "services/local_score_store.hpp"
+#include "services/online_score_store.hpp"
+#include "services/score_store.hpp"
 
 namespace {
 
@@ -86,7 +95,27 @@ void quitPage() {
     }
     page->quit = true;
     app::quitGame(page->game);
+    web::persistPageFiles();
     web::tellPage("quit");
+}
+
+// The rankings kept across visits, as the desktop keeps them in its data directory: a database
+// file in the page's kept folder, stored back to IndexedDB every few seconds and when the page
+// is hidden or left (a write is in memory at once; no frame waits for the storing).
+constexpr double kPersistEveryMs = 3000.0;
+
+void keepRankings() {
+    if (const auto folder = web::pageFilesFolder()) {
+        // The score table opens an existing file only (the desktop's preference store makes
+        // it); an empty file is an empty database.
+        const std::filesystem::path file = *folder / "rankings.db";
+        std::error_code error;
+        if (!std::filesystem::exists(file, error)) {
+            std::ofstream{file};
+        }
+        ScoreStore::Select(LocalScoreStore::OpenFile(file));
+        emscripten_set_interval([](void*) { web::persistPageFiles(); }, kPersistEveryMs, nullptr);
+    }
 }
 
 int start(const app::Options& options) {
@@ -105,6 +134,7 @@ int start(const app::Options& options) {
     app::chooseAds(options.ads);
     // Until the scene finds a language chosen in the settings.
     texts::setCurrent(pageLanguage());
+    keepRankings();
     // The sound output opens at start-up; the page resumes it on the first tap or key, as
     // browsers let sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -132,6 +162,10 @@ int start(const app::Options& options) {
     run->game =
         app::startGame(options.seed, {}, run->window->view(),
                        std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices));
+    // Online rankings through the browser's fetch, when a score service is given or stored.
+    OnlineScoreStore::Install(
+        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
+        std::make_unique<engine::web::FetchHttpClient>(run->game.runtime->mainQueue()));
     // The game switched the screen's sleep off as it started; the page keeps it awake.
     web::keepScreenAwake(!run->game.application->screenSleepAllowed());
     run->game.application->onScreenSleepChanged(
@@ -150,7 +184,10 @@ int start(const app::Options& options) {
         loop.report = reportScene;
     }
     // Hidden is not quitting: what is stored is written out, nothing else changes.
-    loop.hidden = [] { app::savePreferences(); };
+    loop.hidden = [] {
+        app::savePreferences();
+        web::persistPageFiles();
+    };
     loop.quit = quitPage;
     loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
     web::runBrowserLoop(*page->frames, std::move(loop));

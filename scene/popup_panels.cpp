@@ -71,6 +71,10 @@ void addLanguageRow(const ScreenContext& ctx, engine::GameObject& card, float fr
     addButton(ctx.art, row, "Button",
               Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {240.0f, 88.0f}},
               TextKey::LanguageName, style);
+    engine::GameObject& divider =
+        addNode(row, "Divider",
+                Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, -12.0f}, {0.0f, 3.0f}});
+    addImage(divider, nullptr, toEngine(palette::kPanelDivider));
 }
 
 }  // namespace
@@ -89,11 +93,18 @@ engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 840.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 1320.0f}, &card);
     addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), TextKey::Settings, titleStyle());
     addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn, TextKey::SoundEffects);
     addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, TextKey::Music);
+    // Online rankings: the switch, what the service knows of the player, and their data.
     addLanguageRow(ctx, *card, 470.0f);
+    addSwitchRow(ctx, *card, "Online", 610.0f, assets::Icon::Trophy, TextKey::OnlineRankings);
+    addLabel(*card, "OnlineStatus", topCentered(744.0f, {700.0f, 60.0f}), "",
+             {36.0f, palette::kTextMutedOnPanel});
+    ButtonColumn online{ctx.art, *card, 830.0f};
+    online.add("Nickname", TextKey::NicknameChange, secondaryButton());
+    online.add("DeleteOnline", TextKey::OnlineDelete, dangerButton());
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}),
               TextKey::Close, primaryButton());
     scaleDesign(*card, ctx.scale);

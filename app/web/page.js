@@ -3,6 +3,7 @@
 // tap or key, turns the browser's back gesture into the back key, and runs the quit path when
 // the page is left. For tests the address may carry:
 //   seed=N       the random seed
+//   scores=URL   the score service for online rankings
 //   input=TEXT   an input script, one event per line, as the desktop's --input takes it
 //   report=N     after frame N, post the scene dump and a picture of the canvas to ./report
 //                (and, at once, when the first picture was shown); Module._colorballs_report_again()
@@ -79,6 +80,11 @@
   if (params.has("seed")) {
     args.push("--seed", params.get("seed"));
   }
+  // The score service for online rankings (the game checks it is a plain http(s) address; the
+  // player still opts in in the settings, and a credential goes only to the service it came from).
+  if (params.has("scores")) {
+    args.push("--scores-url", params.get("scores"));
+  }
   const input = params.get("input");
   const report = params.get("report");
   if (input !== null) {
@@ -119,9 +125,26 @@
     locateFile: function (path, prefix) { return prefix + (files[path] || path); },
     arguments: args,
     preRun: [function () {
+      const module = window.Module;
       if (input !== null) {
-        window.Module.FS.writeFile("/input.txt", input);
+        module.FS.writeFile("/input.txt", input);
       }
+      // The rankings' database lives in /kept, kept in IndexedDB between visits: read back
+      // before the game starts (the game stores it back as it changes).
+      try {
+        module.FS.mkdir("/kept");
+        module.FS.mount(module.FS.filesystems.IDBFS, {}, "/kept");
+      } catch (e) {
+        return;  // no IndexedDB file system: the rankings last as long as the page
+      }
+      module.addRunDependency("kept-files");
+      module.FS.syncfs(true, function (error) {
+        module.colorballsFilesMounted = !error;
+        if (error) {
+          console.warn("the kept files could not be read: " + error);
+        }
+        module.removeRunDependency("kept-files");
+      });
     }],
     // [layout width, layout height, pixel width, pixel height], read by the game as it starts.
     colorballsCanvas: function () {
