@@ -64,6 +64,8 @@ inline std::string itemButton(ItemType kind) {
     const items::ItemInfo* item = items::find(kind);
     return item != nullptr ? std::string(kItemRow) + "/" + item->key : std::string();
 }
+// Beside the board on a landscape screen only: the mode's best score ("Frame/Best").
+inline constexpr std::string_view kBestAside = "Canvas/Game/Aside";
 // The hint shown the first time an item is armed.
 inline constexpr std::string_view kItemHint = "Canvas/Game/ItemHint";
 

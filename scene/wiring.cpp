@@ -30,6 +30,7 @@
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
+#include "flow/best_score_aside.hpp"
 #include "flow/boost_item.hpp"
 #include "flow/continue_menu.hpp"
 #include "flow/game_mode_manager.hpp"
@@ -294,6 +295,12 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     gameOver.rankText = &component<engine::TextLabel>(scene, paths::kGameOverRank);
 
     placeLeaderboardScreen(scene);
+
+    // Beside the board on a landscape screen: the mode's best score.
+    if (engine::GameObject* aside = scene.find(paths::kBestAside)) {
+        aside->addComponent<BestScoreAside>().best_ =
+            &component<engine::TextLabel>(scene, std::string(paths::kBestAside) + "/Frame/Best");
+    }
 
     for (const modes::ModeInfo& mode : modes::all()) {
         const std::string label = paths::bestScoreLabel(mode.number);
