@@ -15,6 +15,9 @@ DataLock lockDataDir(const std::filesystem::path& dataDir, bool windowed) {
     switch (taken.status) {
         case engine::DataDirLock::Status::Locked:
             result.lock = std::move(taken.lock);
+            if (!taken.error.empty()) {
+                engine::logWarning(taken.error);
+            }
             break;
         case engine::DataDirLock::Status::HeldElsewhere: {
             // Two copies on one directory would overwrite each other's saved game and scores.

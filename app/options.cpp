@@ -6,50 +6,6 @@
 namespace app {
 namespace {
 
-enum class Id {
-    DataDir,
-    Seed,
-    Frames,
-    Screenshot,
-    Dump,
-    Input,
-    WindowSize,
-    Verbose,
-    Ads,
-    Help,
-    Version
-};
-
-struct OptionInfo {
-    std::string_view name;
-    Id id;
-    bool takesValue;
-};
-
-constexpr OptionInfo kOptionInfos[] = {
-    {"--data-dir", Id::DataDir, true},
-    {"--seed", Id::Seed, true},
-    {"--frames", Id::Frames, true},
-    {"--screenshot", Id::Screenshot, true},
-    {"--dump", Id::Dump, true},
-    {"--input", Id::Input, true},
-    {"--window-size", Id::WindowSize, true},
-    {"--ads", Id::Ads, true},
-    {"--verbose", Id::Verbose, false},
-    {"--help", Id::Help, false},
-    {"-h", Id::Help, false},
-    {"--version", Id::Version, false},
-};
-
-const OptionInfo* findOption(std::string_view name) {
-    for (const OptionInfo& info : kOptionInfos) {
-        if (info.name == name) {
-            return &info;
-        }
-    }
-    return nullptr;
-}
-
 bool parseUnsigned(std::string_view text, std::uint64_t& out) {
     if (text.empty() || text.front() < '0' || text.front() > '9') {
         return false;
@@ -76,83 +32,209 @@ std::optional<WindowSize> parseWindowSize(std::string_view text) {
     return WindowSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-// Stores one option's value; returns the problem, or an empty string.
-std::string apply(Options& options, const OptionInfo& info, std::string_view value) {
-    const std::string name(info.name);
-    auto setPath = [&](std::optional<std::string>& slot) -> std::string {
-        if (value.empty()) {
-            return "option " + name + " needs a non-empty path";
-        }
-        if (value.find('\0') != std::string_view::npos) {
-            return "option " + name + " has a NUL character in its path";
-        }
-        slot = std::string(value);
-        return {};
-    };
-    switch (info.id) {
-        case Id::DataDir:
-            return setPath(options.dataDir);
-        case Id::Screenshot:
-            return setPath(options.screenshot);
-        case Id::Dump:
-            return setPath(options.dump);
-        case Id::Input:
-            return setPath(options.input);
-        case Id::Seed: {
-            std::uint64_t seed = 0;
-            if (!parseUnsigned(value, seed)) {
-                return "option --seed needs a whole number from 0 to 18446744073709551615, got '" +
-                       std::string(value) + "'";
-            }
-            options.seed = seed;
-            return {};
-        }
-        case Id::Frames: {
-            std::uint64_t frames = 0;
-            if (!parseUnsigned(value, frames) || frames < 1 ||
-                frames > static_cast<std::uint64_t>(kMaxFrames)) {
-                return "option --frames needs a whole number from 1 to " +
-                       std::to_string(kMaxFrames) + ", got '" + std::string(value) + "'";
-            }
-            options.frames = static_cast<int>(frames);
-            return {};
-        }
-        case Id::WindowSize: {
-            options.windowSize = parseWindowSize(value);
-            if (!options.windowSize) {
-                return "option --window-size needs WIDTHxHEIGHT, each from " +
-                       std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
-                       " pixels, got '" + std::string(value) + "'";
-            }
-            return {};
-        }
-        case Id::Ads:
-            if (value == "house") {
-                options.ads = AdsSource::House;
-            } else if (value == "none") {
-                options.ads = AdsSource::None;
-            } else {
-                return "option --ads needs house or none, got '" + std::string(value) + "'";
-            }
-            return {};
-        case Id::Verbose:
-            options.verbose = true;
-            return {};
-        case Id::Help:
-            options.help = true;
-            return {};
-        case Id::Version:
-            options.version = true;
-            return {};
+std::string setPath(std::optional<std::string>& slot, std::string_view name,
+                    std::string_view value) {
+    if (value.empty()) {
+        return "option " + std::string(name) + " needs a non-empty path";
     }
-    return "internal: unhandled option " + name;
+    if (value.find('\0') != std::string_view::npos) {
+        return "option " + std::string(name) + " has a NUL character in its path";
+    }
+    slot = std::string(value);
+    return {};
+}
+
+std::string applySeed(Options& options, std::string_view value) {
+    std::uint64_t seed = 0;
+    if (!parseUnsigned(value, seed)) {
+        return "option --seed needs a whole number from 0 to 18446744073709551615, got '" +
+               std::string(value) + "'";
+    }
+    options.seed = seed;
+    return {};
+}
+
+std::string applyFrames(Options& options, std::string_view value) {
+    std::uint64_t frames = 0;
+    if (!parseUnsigned(value, frames) || frames < 1 ||
+        frames > static_cast<std::uint64_t>(kMaxFrames)) {
+        return "option --frames needs a whole number from 1 to " + std::to_string(kMaxFrames) +
+               ", got '" + std::string(value) + "'";
+    }
+    options.frames = static_cast<int>(frames);
+    return {};
+}
+
+std::string applyWindowSize(Options& options, std::string_view value) {
+    options.windowSize = parseWindowSize(value);
+    if (!options.windowSize) {
+        return "option --window-size needs WIDTHxHEIGHT, each from " +
+               std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+               " pixels, got '" + std::string(value) + "'";
+    }
+    return {};
+}
+
+std::string applyAds(Options& options, std::string_view value) {
+    if (value == "house") {
+        options.ads = AdsSource::House;
+    } else if (value == "none") {
+        options.ads = AdsSource::None;
+    } else {
+        return "option --ads needs house or none, got '" + std::string(value) + "'";
+    }
+    return {};
+}
+
+using enum OptionSection;
+
+// Every option of the program. A new option is one row here and its field in Options.
+constexpr OptionRow kOptions[] = {
+    {"--data-dir",
+     "",
+     "DIR",
+     Game,
+     false,
+     {"게임 데이터(최고 점수, 저장된 게임, 설정, 순위)를 DIR에 둡니다 (기본값: "
+      "$XDG_DATA_HOME/colorballs 또는 ~/.local/share/colorballs)",
+      "keep the game's data (best scores, the saved game, the settings, the rankings) in DIR "
+      "(default: $XDG_DATA_HOME/colorballs or ~/.local/share/colorballs)"},
+     [](Options& o, std::string_view v) { return setPath(o.dataDir, "--data-dir", v); }},
+    {"--window-size",
+     "",
+     "WxH",
+     Game,
+     false,
+     {"창의 크기(픽셀), --frames와 함께면 그리는 화면의 크기 (기본값: 마지막으로 닫을 때의 창 "
+      "크기, 없으면 540x960; --frames에서는 늘 540x960). 게임 화면은 너비가 1080이고 높이는 "
+      "창의 비율을 따릅니다",
+      "the window's size in pixels, or the frame's with --frames (default: the size the window "
+      "had when it was last closed, or 540x960; always 540x960 with --frames); the game's "
+      "canvas is 1080 wide, its height follows the shape"},
+     applyWindowSize},
+    {"--ads",
+     "",
+     "house|none",
+     Game,
+     false,
+     {"광고를 어디서 가져올지 고릅니다 (기본값 house). house는 게임이 직접 그린 전체 화면 광고 "
+      "카드로 게임을 알립니다 (보상형 광고는 5초 동안 나오며 바로 닫을 수 있지만 그러면 보상이 "
+      "없고, 다른 광고는 2초 뒤에 닫을 수 있습니다). none이면 광고가 준비되는 일이 없습니다",
+      "where advertisements come from (default house): house advertisements are full-screen "
+      "cards drawn by the game that promote it (rewarded ones run 5 s and can be closed at "
+      "once, which forgoes the reward; others can be closed after 2 s); none never has an "
+      "advertisement ready"},
+     applyAds},
+    {"--seed",
+     "",
+     "N",
+     Game,
+     false,
+     {"무작위 수의 씨앗을 정해 같은 실행을 되풀이할 수 있게 합니다",
+      "seed the random source so that a run can be repeated"},
+     applySeed},
+    {"--frames",
+     "",
+     "N",
+     Offscreen,
+     false,
+     {"창을 띄우지 않고 1/30초 간격으로 N 프레임을 진행한 뒤 끝냅니다",
+      "run N frames without a visible window at fixed 1/30 s steps, then quit"},
+     applyFrames},
+    {"--screenshot",
+     "",
+     "PATH",
+     Offscreen,
+     true,
+     {"마지막 프레임을 PNG 그림으로 씁니다", "write the last frame as a PNG picture"},
+     [](Options& o, std::string_view v) { return setPath(o.screenshot, "--screenshot", v); }},
+    {"--dump",
+     "",
+     "PATH",
+     Offscreen,
+     true,
+     {"마지막 프레임의 장면을 JSON으로 씁니다 (\"frame\"은 그 프레임의 번호이고, 첫 프레임은 "
+      "0입니다)",
+      "write the scene at the last frame as JSON (\"frame\" is that frame's index; the first "
+      "frame is 0)"},
+     [](Options& o, std::string_view v) { return setPath(o.dump, "--dump", v); }},
+    {"--input",
+     "",
+     "FILE",
+     Offscreen,
+     true,
+     {"입력 스크립트 FILE을 재생합니다. 한 줄에 사건 하나:\n"
+      "  FRAME tap|press|release|move X Y\n"
+      "  FRAME tap|press|release|move PATH\n"
+      "  FRAME key KEY\n"
+      "  FRAME focus lost\n"
+      "  FRAME quit\n"
+      "('#'부터는 주석; X Y는 왼쪽 위가 원점인 화면 좌표; PATH는 장면 덤프에 나오는 물체의 "
+      "경로이며 그 가운데를 누릅니다; KEY는 escape, l, left, right, up, down, tab, backtab, "
+      "enter, space 가운데 하나)",
+      "replay the input script FILE, one event per line:\n"
+      "  FRAME tap|press|release|move X Y\n"
+      "  FRAME tap|press|release|move PATH\n"
+      "  FRAME key KEY\n"
+      "  FRAME focus lost\n"
+      "  FRAME quit\n"
+      "('#' starts a comment; X Y are canvas coordinates, origin top-left; PATH is an object "
+      "path as in the dump, tapped at its centre; KEY is escape, l, left, right, up, down, tab, "
+      "backtab, enter or space)"},
+     [](Options& o, std::string_view v) { return setPath(o.input, "--input", v); }},
+    {"--verbose",
+     "",
+     "",
+     Information,
+     false,
+     {"정보 줄도 기록합니다 (기본값은 경고와 오류만; COLORBALLS_LOG=error|warning|info로도 "
+      "고를 수 있습니다)",
+      "also log information lines (the default is warnings and errors; "
+      "COLORBALLS_LOG=error|warning|info chooses too)"},
+     [](Options& o, std::string_view) {
+         o.verbose = true;
+         return std::string();
+     }},
+    {"--help",
+     "-h",
+     "",
+     Information,
+     false,
+     {"이 도움말을 보이고 끝냅니다", "show this help and exit"},
+     [](Options& o, std::string_view) {
+         o.help = true;
+         return std::string();
+     }},
+    {"--version",
+     "",
+     "",
+     Information,
+     false,
+     {"버전과 라이선스를 보이고 끝냅니다", "show the version and the licence and exit"},
+     [](Options& o, std::string_view) {
+         o.version = true;
+         return std::string();
+     }},
+};
+
+const OptionRow* findOption(std::string_view name) {
+    for (const OptionRow& row : kOptions) {
+        if (row.name == name || (!row.shortName.empty() && row.shortName == name)) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
 
+std::span<const OptionRow> optionTable() {
+    return kOptions;
+}
+
 ParsedOptions parseOptions(std::span<const std::string_view> args) {
     ParsedOptions result;
-    std::vector<Id> seen;
+    std::vector<const OptionRow*> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
@@ -163,51 +245,48 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
                 inlineValue = arg.substr(eq + 1);
             }
         }
-        const OptionInfo* info = findOption(name);
-        if (info == nullptr) {
+        const OptionRow* row = findOption(name);
+        if (row == nullptr) {
             result.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
                                                 : "unexpected argument '" + std::string(arg) + "'";
             return result;
         }
-        for (Id id : seen) {
-            if (id == info->id) {
-                result.error = "option " + std::string(info->name) + " is given more than once";
+        for (const OptionRow* earlier : seen) {
+            if (earlier == row) {
+                result.error = "option " + std::string(row->name) + " is given more than once";
                 return result;
             }
         }
-        seen.push_back(info->id);
+        seen.push_back(row);
 
         std::string_view value;
-        if (info->takesValue) {
+        if (!row->value.empty()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                result.error = "option " + std::string(info->name) + " needs a value";
+                result.error = "option " + std::string(row->name) + " needs a value";
                 return result;
             }
         } else if (inlineValue) {
-            result.error = "option " + std::string(info->name) + " takes no value";
+            result.error = "option " + std::string(row->name) + " takes no value";
             return result;
         }
-        if (std::string problem = apply(result.options, *info, value); !problem.empty()) {
+        if (std::string problem = row->apply(result.options, value); !problem.empty()) {
             result.error = std::move(problem);
             return result;
         }
     }
 
     const Options& o = result.options;
-    if (o.help || o.version) {
+    if (o.help || o.version || o.frames) {
         return result;
     }
-    if (!o.frames) {
-        for (auto [slot, name] : {std::pair{&o.screenshot, "--screenshot"},
-                                  std::pair{&o.dump, "--dump"}, std::pair{&o.input, "--input"}}) {
-            if (slot->has_value()) {
-                result.error = std::string("option ") + name + " needs --frames";
-                return result;
-            }
+    for (const OptionRow* row : seen) {
+        if (row->needsFrames) {
+            result.error = "option " + std::string(row->name) + " needs --frames";
+            return result;
         }
     }
     return result;
@@ -219,46 +298,6 @@ ParsedOptions parseCommandLine(int argc, const char* const* argv) {
         args.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
     return parseOptions(args);
-}
-
-std::string usageText(std::string_view program) {
-    std::string p(program.empty() ? "colorballs" : program);
-    return "Usage: " + p + R"( [OPTIONS]
-
-Colorballs (컬러볼): tap groups of same-coloured balls to clear them.
-
-Options:
-  --data-dir DIR     keep the game's data in DIR
-                     (default: $XDG_DATA_HOME/colorballs or ~/.local/share/colorballs)
-  --seed N           seed the random source so that a run can be repeated
-  --frames N         run N frames without a visible window at fixed 1/30 s steps, then quit
-  --screenshot PATH  with --frames: write the last frame as a PNG picture
-  --dump PATH        with --frames: write the scene at the last frame as JSON
-                     ("frame" is that frame's index; the first frame is 0)
-  --input FILE       with --frames: replay the input script FILE, one event per line:
-                       FRAME tap X Y | FRAME tap PATH | FRAME key escape|l | FRAME quit
-                     ('#' starts a comment; X Y are canvas coordinates, origin top-left;
-                     PATH is an object path as in the dump, tapped at its centre)
-  --window-size WxH  the window's size in pixels, or the frame's with --frames (default
-                     540x960); the game's canvas is 1080 wide, its height follows the shape
-  --ads house|none   where advertisements come from (default house): house advertisements
-                     are full-screen cards drawn by the game that promote it (rewarded ones
-                     run 5 s and can be closed at once, which forgoes the reward; others can
-                     be closed after 2 s); none never has an advertisement ready
-  --verbose          also log information lines (the default is warnings and errors;
-                     COLORBALLS_LOG=error|warning|info chooses too)
-  -h, --help         show this help and exit
-  --version          show the version and the licence and exit
-
-Keys: arrow keys move the cursor over the board's balls, Tab and Shift+Tab over the
-buttons; Enter or Space presses what the cursor is on. Escape is the back key (pauses a
-game, closes a panel, quits from the menu). F11 or Alt+Enter switches to the full screen
-and back. L ends the game at once. The game pauses when its window is hidden or loses
-the focus during a game.
-Exit status: 0 on success, 1 when a run fails (an output cannot be written, a scripted tap
-finds no object), 2 for a bad command line or input script, 3 when another copy of the game
-already runs on the data directory.
-)";
 }
 
 std::string versionText() {

@@ -36,6 +36,38 @@ struct Options {
     bool version = false;
 };
 
+// A text the player or user reads, in both of the game's languages.
+struct HelpText {
+    std::string_view korean;
+    std::string_view english;
+};
+
+enum class Language { Korean, English };
+
+constexpr std::string_view pick(const HelpText& text, Language language) {
+    return language == Language::Korean ? text.korean : text.english;
+}
+
+// The groups --help and the manual page list the options in, in this order.
+enum class OptionSection { Game, Offscreen, Information };
+
+// One command-line option: the parser, --help and the manual page all read this row, so none of
+// them can know an option the others do not.
+struct OptionRow {
+    std::string_view name;       // "--data-dir"
+    std::string_view shortName;  // "-h", or empty
+    std::string_view value;      // what follows it ("DIR"), or empty for a switch
+    OptionSection section;
+    bool needsFrames;  // only meaningful in an offscreen run (--frames)
+    // One paragraph; '\n' starts a new line within it.
+    HelpText description;
+    // Stores the value (empty for a switch); returns the problem, or an empty string.
+    std::string (*apply)(Options& options, std::string_view value);
+};
+
+// Every option, in the order --help lists them within their section.
+std::span<const OptionRow> optionTable();
+
 struct ParsedOptions {
     Options options;
     std::string error;  // empty when the command line is valid
@@ -53,7 +85,6 @@ ParsedOptions parseOptions(std::span<const std::string_view> args);
 // Convenience for main(): converts argv and parses it.
 ParsedOptions parseCommandLine(int argc, const char* const* argv);
 
-std::string usageText(std::string_view program);
 std::string versionText();
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/data_lock.hpp"
 #include "app/game_session.hpp"
+#include "app/help_text.hpp"
 #include "app/log_level.hpp"
 #include "app/preferences.hpp"
 #include "app/window_size_file.hpp"
@@ -183,7 +184,7 @@ int programMain(int argc, const char* const* argv) {
         return kExitUsage;
     }
     if (parsed.options.help) {
-        std::fputs(usageText(program).c_str(), stdout);
+        std::fputs(usageText(program, localeLanguage()).c_str(), stdout);
         return kExitOk;
     }
     if (parsed.options.version) {

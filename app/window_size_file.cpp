@@ -1,5 +1,10 @@
 #include "app/window_size_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -25,6 +30,37 @@ std::optional<int> side(std::string_view text) {
     return value;
 }
 
+// The file's first bytes, up to `limit`; none when it is not a regular file. Opened without
+// waiting: a FIFO or a device in its place would otherwise hold the start up for good.
+std::optional<std::string> readSmallFile(const std::filesystem::path& file, std::size_t limit) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace(limit, '\0');
+        std::size_t done = 0;
+        while (done < limit) {
+            const ssize_t got = ::read(fd, text->data() + done, limit - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        text->resize(done);
+    } else {
+        engine::logWarning(file.string() + " is not a regular file; the window opens at its " +
+                           "usual size");
+    }
+    ::close(fd);
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> windowSizeFile(const std::optional<std::string>& dataDir) {
@@ -38,16 +74,11 @@ std::optional<std::filesystem::path> windowSizeFile(const std::optional<std::str
 }
 
 std::optional<WindowSize> readWindowSize(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> read = readSmallFile(file, kMaxFileBytes + 1);
+    if (!read || read->size() > kMaxFileBytes) {
         return std::nullopt;
     }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
-        return std::nullopt;
-    }
+    const std::string& text = *read;
     std::optional<int> width;
     std::optional<int> height;
     std::istringstream lines(text);

@@ -36,46 +36,37 @@ ColoredBall* ColoredBallManager::ballAt(std::int32_t x, std::int32_t y) const {
     return (*currentBalls)[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].get();
 }
 
-std::unique_ptr<BallGrid> ColoredBallManager::takeGridStorage() {
-    if (spareGrids_.empty()) {
-        return std::make_unique<BallGrid>();
+core::Board ColoredBallManager::boardColours() const {
+    core::Board board;
+    const BallGridColours grid = colours();
+    for (std::int32_t x = 0; x < kBoardColumns; ++x) {
+        for (std::int32_t y = 0; y < kBoardRows; ++y) {
+            board.set({x, y}, grid.colour(x, y));
+        }
     }
-    std::unique_ptr<BallGrid> grid = std::move(spareGrids_.back());
-    spareGrids_.pop_back();
-    return grid;
-}
-
-void ColoredBallManager::keepGridStorage(std::unique_ptr<BallGrid> grid) {
-    if (grid && spareGrids_.size() <= static_cast<std::size_t>(STACK_SIZE)) {
-        spareGrids_.push_back(std::move(grid));
-    }
+    return board;
 }
 
 void ColoredBallManager::addPreviousBalls() {
-    std::unique_ptr<BallGrid> copy = takeGridStorage();
-    if (currentBalls) {
-        *copy = *currentBalls;
-    } else {
-        *copy = BallGrid{};
-    }
-    pushStackPrevious(std::move(copy));
+    pushStackPrevious(boardColours());
     deactivatedBallsCount.push_back(static_cast<std::int32_t>(deactivatedBalls.size()));
 }
 
-void ColoredBallManager::pushStackPrevious(std::unique_ptr<BallGrid> coloredBalls) {
-    previousBalls.push_back(std::move(coloredBalls));
+void ColoredBallManager::pushStackPrevious(const core::Board& board) {
+    // Room for one more than the stack keeps, made once, so a removal allocates nothing.
+    previousBalls.reserve(static_cast<std::size_t>(STACK_SIZE) + 1);
+    previousBalls.push_back(board);
     if (previousBalls.size() > static_cast<std::size_t>(STACK_SIZE)) {
-        keepGridStorage(std::move(previousBalls.front()));
         previousBalls.erase(previousBalls.begin());
     }
 }
 
-std::unique_ptr<BallGrid> ColoredBallManager::popStackPrevious() {
+std::optional<core::Board> ColoredBallManager::popStackPrevious() {
     if (previousBalls.empty()) {
         engine::logError("popStackPrevious on an empty stack");
-        return nullptr;
+        return std::nullopt;
     }
-    std::unique_ptr<BallGrid> top = std::move(previousBalls.back());
+    core::Board top = previousBalls.back();
     previousBalls.pop_back();
     return top;
 }

@@ -62,8 +62,15 @@ class ColoredBallManager : public engine::Component {
     BallGrid* CurrentBalls() { return currentBalls.get(); }
     const BallGrid* CurrentBalls() const { return currentBalls.get(); }
     void CurrentBalls(std::unique_ptr<BallGrid> grid) { currentBalls = std::move(grid); }
-    // The stack of earlier grids, oldest first.
-    std::vector<std::unique_ptr<BallGrid>>& PreviousBall() { return previousBalls; }
+    // The stack of earlier boards, oldest first: the colours of every cell (core::kEmpty where
+    // there was no ball) just before each of the last STACK_SIZE removals. Colours, not balls:
+    // the balls of an earlier board have since gone back to the pool or moved.
+    const std::vector<core::Board>& PreviousBall() const { return previousBalls; }
+    // The colours of the grid as it stands, as plain data.
+    core::Board boardColours() const;
+    // Every ball the board has taken from the pool since it last handed its balls back (the
+    // grid's, the spare lists', those removed and not yet returned), each once.
+    const BallList& TakenBalls() const { return taken_; }
 
     // The mode of the game being played, told by the game flow; the next InitBalls takes its
     // number of colours from it.
@@ -119,8 +126,9 @@ class ColoredBallManager : public engine::Component {
 
     // Previous-board stack.
     void addPreviousBalls();
-    void pushStackPrevious(std::unique_ptr<BallGrid> coloredBalls);
-    std::unique_ptr<BallGrid> popStackPrevious();
+    void pushStackPrevious(const core::Board& board);
+    // The newest board, taken off the stack; none (and an error logged) when it is empty.
+    std::optional<core::Board> popStackPrevious();
     bool isStackPreviousEmpty() const { return previousBalls.empty(); }
 
     // Read access for the game's other parts and for tests.
@@ -159,17 +167,13 @@ class ColoredBallManager : public engine::Component {
     // these take and give back that unit.
     void holdForPush(std::int32_t rightMostEmptied);
     void cancelPendingPush();
-    // Grid storage no longer in use, kept so that recording a grid allocates nothing once the
-    // stack has filled (a 165-cell copy per removal would otherwise be a fresh allocation).
-    std::unique_ptr<BallGrid> takeGridStorage();
-    void keepGridStorage(std::unique_ptr<BallGrid> grid);
 
     std::int32_t mode_ = modes::kDefaultMode;
     std::int32_t ball_color_count_ = 4;
     std::unique_ptr<BallGrid> currentBalls;
     BallList deactivatedBalls;
     BallList cachedDeactivatedBalls;
-    std::vector<std::unique_ptr<BallGrid>> previousBalls;
+    std::vector<core::Board> previousBalls;
     std::vector<std::int32_t> deactivatedBallsCount;
     std::vector<BallList> addedBalls;
     std::int32_t destroyedBallsStreams = -1;
@@ -185,7 +189,8 @@ class ColoredBallManager : public engine::Component {
     engine::Handle<ColoredBall> shaking_;
     std::uint32_t shaking_life_ = 0;
     std::optional<std::map<std::int32_t, BallList>> raw_balls_;
-    std::vector<std::unique_ptr<BallGrid>> spareGrids_;
+    // What the board took from the pool (see TakenBalls); clearScreen finds its balls here.
+    BallList taken_;
     // Working lists of destroyBalls, kept so that a removal allocates as little as possible.
     BallList removing_;
     BallList movedScratch_;

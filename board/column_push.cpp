@@ -31,6 +31,8 @@ void ColoredBallManager::InitBalls() {
     if (raw_balls_) {
         releaseSpareBalls();
         raw_balls_->clear();
+        // Handed back: a ball still vanishing goes back to the pool when its animation ends.
+        taken_.clear();
     } else {
         raw_balls_.emplace();
     }
@@ -58,26 +60,21 @@ void ColoredBallManager::clearScreen() {
     // A push due from the board being cleared must not run on the next one.
     cancelPendingPush();
     addedBalls.clear();
-    auto clearGrid = [this](BallGrid& grid) {
-        for (auto& column : grid) {
-            for (auto& cell : column) {
-                if (ColoredBall* ball = cell.get()) {
-                    backToRawBalls(*ball);
-                }
-                cell.reset();
-            }
-        }
-    };
-    // Without a grid to start from, the earlier grids are only dropped, not cleared.
-    const bool hadGrid = currentBalls != nullptr;
-    if (hadGrid) {
-        clearGrid(*currentBalls);
+    previousBalls.clear();
+    // Without a grid there is no board to clear.
+    if (!currentBalls) {
+        return;
     }
-    while (!isStackPreviousEmpty()) {
-        keepGridStorage(std::move(currentBalls));
-        currentBalls = popStackPrevious();
-        if (hadGrid) {
-            clearGrid(*currentBalls);
+    for (auto& column : *currentBalls) {
+        for (auto& cell : column) {
+            cell.reset();
+        }
+    }
+    // Every ball the board took, on the grid or not (spare, removed and still vanishing), is
+    // filed as spare and hidden; the next InitBalls hands them back to the pool.
+    for (const engine::Handle<ColoredBall>& taken : taken_) {
+        if (ColoredBall* ball = taken.get()) {
+            backToRawBalls(*ball);
         }
     }
 }
@@ -102,6 +99,10 @@ void ColoredBallManager::generateAdditionalBalls(std::int32_t color) {
     ColoredBall* ball = boardLinks().takeBall();
     if (ball == nullptr) {
         return;
+    }
+    // A ball the pool gives again after taking it back is listed once.
+    if (std::find(taken_.begin(), taken_.end(), ball) == taken_.end()) {
+        taken_.emplace_back(ball);
     }
     if (!raw_balls_) {
         raw_balls_.emplace();

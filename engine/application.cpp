@@ -1,8 +1,11 @@
 #include "engine/application.hpp"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/log.hpp"
+#include "engine/main_queue.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -38,7 +41,7 @@ void Application::quit() {
     }
 }
 
-bool Application::openUrl(std::string_view url) {
+bool Application::openUrl(std::string_view url, std::function<void()> notOpened) {
     if (!isWebAddress(url)) {
         std::string shown;
         for (char c : url.substr(0, 200)) {
@@ -52,7 +55,19 @@ bool Application::openUrl(std::string_view url) {
     if (runtime == nullptr) {
         return false;
     }
-    runtime->application().openWebAddress(std::string(url));
+    // The platform may answer from another thread; the answer runs on the main thread.
+    std::weak_ptr<MainQueue> queue = runtime->mainQueue();
+    runtime->application().openWebAddress(
+        std::string(url), [queue, notOpened = std::move(notOpened)](std::string problem) {
+            if (const std::shared_ptr<MainQueue> live = queue.lock()) {
+                live->post([notOpened, problem = std::move(problem)] {
+                    logError(problem);
+                    if (notOpened) {
+                        notOpened();
+                    }
+                });
+            }
+        });
     return true;
 }
 

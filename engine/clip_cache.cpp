@@ -304,8 +304,10 @@ bool ClipCache::store(const AudioClip& clip) const {
     }
     std::filesystem::rename(temporary, path, error);
     if (error) {
+        // Said before the clean-up, which leaves its own outcome in `error`.
+        const std::string why = error.message();
         std::filesystem::remove(temporary, error);
-        warnOnce("sound cache: could not write " + path.string() + ": " + error.message());
+        warnOnce("sound cache: could not write " + path.string() + ": " + why);
         return false;
     }
     return true;

@@ -31,12 +31,29 @@ void ButtonsController::exitApplication() {
     engine::Application::quit();
 }
 
+namespace {
+
+// Opens the address; when no program of the desktop can, a notice says so and names it.
+void openOrTell(std::string_view address) {
+    engine::Application::openUrl(address, [shown = std::string(address)] {
+        DialogData notice;
+        notice.type_ = DialogType::ok;
+        notice.notice_ = std::string(texts::get(TextKey::NoWebOpener)) + "\n" + shown;
+        notice.ok_ = texts::get(TextKey::Ok);
+        if (DialogWindowManager* dialogs = DialogWindowManager::Instance.get()) {
+            dialogs->ShowDialog(notice, ConfirmWindow::NoAnswer());
+        }
+    });
+}
+
+}  // namespace
+
 void ButtonsController::openUrl(std::string_view URL) {
-    engine::Application::openUrl(URL);
+    openOrTell(URL);
 }
 
 void ButtonsController::doOpenAppRate() {
-    engine::Application::openUrl(store_url_);
+    openOrTell(store_url_);
 }
 
 void ButtonsController::ShowLeaderboards() {

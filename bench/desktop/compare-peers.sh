@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installed game (the package build, installed into a prefix of its own and stripped, as the
-# .deb holds it) beside the puzzle games Debian ships that are closest to it, sgt-puzzles'
+# The packaged game (the .deb from scripts/package, unpacked into a folder of its own) beside
+# the puzzle games Debian ships that are closest to it, sgt-puzzles'
 # samegame and swell-foop, measured from outside by compare-peer.sh. Prints the .deb's size too.
 # Usage: bench/desktop/compare-peers.sh [ROUNDS] [IDLE_SECONDS]
 # Targets: the game's first picture and resident memory at most half of sgt-samegame's; the .deb
@@ -10,9 +10,9 @@ cd "$(dirname "$0")/../.."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-scripts/package >/dev/null
-cmake --install build/package --prefix "$work/prefix" --strip >/dev/null
+scripts/package --no-lintian >/dev/null
 deb=$(ls build/package/colorballs_*.deb)
+dpkg-deb -x "$deb" "$work/root"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
-GAME="$work/prefix/bin/colorballs" PEERS="sgt-samegame swell-foop" \
+GAME="$work/root/usr/games/colorballs" PEERS="sgt-samegame swell-foop" \
   bench/desktop/compare-peer.sh "$@"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,10 +44,26 @@ DataDirLock::Result DataDirLock::acquire(const std::filesystem::path& dir) {
     }
     const std::filesystem::path path = dir / kFileName;
     // O_NOFOLLOW: the lock is this directory's own file, never one a link points to.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    bool onDirectory = false;
     if (fd < 0) {
-        result.error = path.string() + ": " + std::strerror(errno);
-        return result;
+        const int why = errno;
+        struct stat info {};
+        if (why != ELOOP || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            result.error = path.string() + ": " + std::strerror(why);
+            return result;
+        }
+        // A link where the lock file belongs: the directory itself is locked instead, as every
+        // copy of the game meeting the same link does, so one copy at a time still holds it.
+        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            result.error = path.string() + " is a symbolic link, not a lock file, and " +
+                           dir.string() + " cannot be locked instead: " + std::strerror(errno);
+            return result;
+        }
+        onDirectory = true;
+        result.error = path.string() + " is a symbolic link, not a lock file; the directory " +
+                       "itself is locked instead";
     }
     int locked = 0;
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -55,14 +72,16 @@ DataDirLock::Result DataDirLock::acquire(const std::filesystem::path& dir) {
         const int why = errno;
         if (why == EWOULDBLOCK) {
             result.status = Status::HeldElsewhere;
-            result.ownerPid = readPid(fd);
+            result.ownerPid = onDirectory ? std::nullopt : readPid(fd);
         } else {
             result.error = path.string() + ": " + std::strerror(why);
         }
         ::close(fd);
         return result;
     }
-    writePid(fd);
+    if (!onDirectory) {
+        writePid(fd);
+    }
     result.status = Status::Locked;
     result.lock = std::make_unique<DataDirLock>(Made{}, fd);
     return result;

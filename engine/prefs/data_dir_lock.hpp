@@ -10,6 +10,7 @@ namespace engine {
 // An exclusive lock on a data directory, so that one process at a time keeps its data there. It
 // is a lock on the file "instance.lock" in the directory (flock), held while this object lives
 // and released by the system however the process ends; the file holds the owner's process id.
+// Where a symbolic link stands in the lock file's place, the directory itself is locked.
 class DataDirLock {
   public:
     static constexpr const char* kFileName = "instance.lock";
@@ -24,6 +25,7 @@ class DataDirLock {
         Status status = Status::Failed;
         std::unique_ptr<DataDirLock> lock;  // set when Locked
         std::optional<long> ownerPid;       // the holder's process id, when HeldElsewhere and known
+        // Why it Failed; when Locked, what is unusual about the lock (a warning), else empty.
         std::string error;
     };
 

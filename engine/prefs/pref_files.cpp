@@ -32,6 +32,12 @@ bool ensureDirectory(const std::filesystem::path& dir, std::string& error) {
         error = "not a directory";
         return false;
     }
+    // A link to nowhere: what creating the directory would say ("File exists") names no cause.
+    if (std::filesystem::is_symlink(dir, ec)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(dir, ec);
+        error = "it is a symbolic link to " + target.string() + ", which does not exist";
+        return false;
+    }
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         error = ec.message();

@@ -74,6 +74,10 @@ ScoreDatabase::~ScoreDatabase() {
     insert_.reset();
     erase_.reset();
     replace_.reset();
+    // Its rows into the file, as the preference store does it: only from a log that checks out.
+    if (check_ && !readOnly_ && check_->full().empty()) {
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -167,7 +171,8 @@ bool ScoreDatabase::follow(std::string& why) {
     readOnly_ = file.readOnly;
     withoutGameIds_ = false;
     configure(busyTimeout_);
-    check_.emplace(check_->path());
+    const std::filesystem::path path = check_->path();  // emplace ends the old check first
+    check_.emplace(path);
     if (!ensureTable()) {
         why = "the new file has no usable score table";
         return false;
@@ -429,6 +434,7 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
 std::int64_t ScoreDatabase::insert(const StoredScoreRow& row, const Prune& prune,
                                    std::string& error) {
     if (!usable(error)) {
+        damageReported_ = true;  // by the caller, with the row it keeps
         return 0;
     }
     if (readOnly_) {

@@ -7,6 +7,9 @@
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
+#if !defined(__EMSCRIPTEN__)
+#include "engine/sdl/x11_window_name.hpp"
+#endif
 
 namespace engine::sdl {
 namespace {
@@ -35,6 +38,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         logError(std::string("could not draw into the window: ") + SDL_GetError());
         return nullptr;
     }
+#if !defined(__EMSCRIPTEN__)
+    setLegacyWindowName(window.get(), title);
+#endif
     SDL_SetWindowMinimumSize(window.get(), 180, 240);
     int w = 0;
     int h = 0;

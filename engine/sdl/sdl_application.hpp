@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/application.hpp"
 #include "engine/sdl/web_address.hpp"
@@ -9,8 +10,9 @@
 namespace engine::sdl {
 
 // The application services of the desktop: quit requests are noted for the frame loop, web
-// addresses open in the desktop's browser (SDL_OpenURL: xdg-open, no shell), the target frame rate
-// paces the window loop, and screen sleep maps to SDL's screen saver switch.
+// addresses open in the desktop's browser (xdg-open, no shell; WebAddressOpener tells when none
+// could), the target frame rate paces the window loop, and screen sleep maps to SDL's screen saver
+// switch.
 class SdlApplication : public ApplicationServices {
   public:
     static constexpr int kDefaultFrameRate = 30;
@@ -18,7 +20,9 @@ class SdlApplication : public ApplicationServices {
     static constexpr int kMaxFrameRate = 240;
 
     void quit() override { quitRequested_ = true; }
-    void openWebAddress(const std::string& url) override { opener_.open(url); }
+    void openWebAddress(const std::string& url, NotOpened notOpened) override {
+        opener_.open(url, std::move(notOpened));
+    }
     // Values outside 1..240 (-1, "as fast as possible", included) become 30: a desktop window
     // never spins without a cap.
     void setTargetFrameRate(int framesPerSecond) override;

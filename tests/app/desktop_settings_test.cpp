@@ -1,6 +1,7 @@
 // The window size kept between runs, and the log level chosen from the command line and the
 // environment.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,6 +59,22 @@ TEST_F(WindowSizeFile, DamagedOrOutlandishFilesAreIgnored) {
     EXPECT_FALSE(readWindowSize(file).has_value()) << "an oversized file";
     { std::ofstream(file, std::ios::trunc) << "height=900\nwidth=600\n"; }
     EXPECT_EQ(readWindowSize(file), (WindowSize{600, 900}));
+}
+
+// Something other than a file in its place is ignored, at once: a FIFO nobody writes to would
+// otherwise hold the start up for good.
+TEST_F(WindowSizeFile, AFifoOrADirectoryInItsPlaceIsIgnoredWithoutWaiting) {
+    std::filesystem::create_directories(dir_);
+    const auto fifo = dir_ / "fifo" / "window.conf";
+    std::filesystem::create_directories(fifo.parent_path());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readWindowSize(fifo).has_value());
+    const auto directory = dir_ / "dir" / "window.conf";
+    std::filesystem::create_directories(directory);
+    EXPECT_FALSE(readWindowSize(directory).has_value());
+    // The next size written takes the FIFO's place.
+    ASSERT_TRUE(writeWindowSize(fifo, {600, 1000}));
+    EXPECT_EQ(readWindowSize(fifo), (WindowSize{600, 1000}));
 }
 
 TEST_F(WindowSizeFile, LivesInTheChosenDataFolderOrTheConfigFolder) {

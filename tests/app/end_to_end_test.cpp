@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -313,7 +314,16 @@ TEST_F(EndToEnd, LogsWarningsByDefaultAndMoreWhenAsked) {
 }
 
 TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
+    // The help follows the locale; this checks the English one whatever the machine's is.
+    const char* before = std::getenv("LANGUAGE");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("LANGUAGE", "en", 1);
     const auto help = runColorballs({"--help"}, dir_);
+    if (before != nullptr) {
+        setenv("LANGUAGE", saved.c_str(), 1);
+    } else {
+        unsetenv("LANGUAGE");
+    }
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--screenshot PATH"), std::string::npos);
     const auto version = runColorballs({"--version"}, dir_);
@@ -321,7 +331,7 @@ TEST_F(EndToEnd, HelpAndVersionPrintAndSucceed) {
     EXPECT_EQ(version.out.rfind("colorballs ", 0), 0U);
     EXPECT_NE(version.out.find("\nLicence: MIT"), std::string::npos);
     EXPECT_NE(help.out.find("--verbose"), std::string::npos);
-    EXPECT_NE(help.out.find("L ends the game"), std::string::npos);
+    EXPECT_NE(help.out.find("end the game at once"), std::string::npos);
 }
 
 }  // namespace

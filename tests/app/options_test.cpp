@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/help_text.hpp"
+
 namespace app {
 namespace {
 
@@ -92,19 +94,72 @@ TEST(Options, RejectsBadCommandLinesWithAClearMessage) {
     }
 }
 
-TEST(Options, CommandLineSkipsTheProgramNameAndHelpNamesEveryOption) {
+TEST(Options, CommandLineSkipsTheProgramName) {
     const char* argv[] = {"colorballs", "--frames", "3"};
     const ParsedOptions parsed = parseCommandLine(3, argv);
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.options.frames, 3);
-
-    const std::string help = usageText("colorballs");
-    for (const char* option : {"--data-dir", "--seed", "--frames", "--screenshot", "--dump",
-                               "--input", "--window-size", "--ads", "--help", "--version"}) {
-        EXPECT_NE(help.find(option), std::string::npos) << option;
-    }
     EXPECT_EQ(versionText().rfind("colorballs ", 0), 0U);
     EXPECT_NE(versionText().find("\nLicence: MIT"), std::string::npos);
+}
+
+// Every option of the table starts exactly one line of --help in each language, whatever its
+// section, with the short spelling beside the long one.
+TEST(Help, ListsEveryOptionOnceInEachLanguage) {
+    for (Language language : {Language::Korean, Language::English}) {
+        std::string help = "\n";
+        help += usageText("colorballs", language);
+        for (const OptionRow& row : optionTable()) {
+            std::string line = "\n  ";
+            if (!row.shortName.empty()) {
+                line.append(row.shortName).append(", ");
+            }
+            line += row.name;
+            if (!row.value.empty()) {
+                line.append(" ").append(row.value);
+            }
+            const std::size_t at = help.find(line);
+            EXPECT_NE(at, std::string::npos) << row.name;
+            EXPECT_EQ(help.find(line, at + 1), std::string::npos) << row.name << " twice";
+        }
+    }
+    EXPECT_NE(usageText("colorballs", Language::Korean).find("사용법: colorballs"),
+              std::string::npos);
+    EXPECT_NE(usageText("colorballs", Language::English).find("Usage: colorballs"),
+              std::string::npos);
+}
+
+TEST(Help, LanguageFollowsTheFirstLocaleVariableSet) {
+    struct Case {
+        std::string_view language, lcAll, lcMessages, lang;
+        Language expected;
+    };
+    const Case cases[] = {
+        {"", "", "", "", Language::English},
+        {"", "", "", "C.UTF-8", Language::English},
+        {"", "", "", "ko_KR.UTF-8", Language::Korean},
+        {"", "", "", "ko", Language::Korean},
+        {"", "", "ko_KR.UTF-8", "en_GB.UTF-8", Language::Korean},
+        {"", "en_US.UTF-8", "ko_KR.UTF-8", "ko_KR.UTF-8", Language::English},
+        {"", "ko_KR.eucKR", "", "en_US.UTF-8", Language::Korean},
+        {"ko:en", "en_US.UTF-8", "", "", Language::Korean},
+        {"en:ko", "ko_KR.UTF-8", "", "", Language::English},
+        {"", "", "", "ko@latin", Language::Korean},
+        // Other languages whose codes start with the same letters are not Korean.
+        {"", "", "", "kok_IN", Language::English},
+        {"", "", "", "kon", Language::English},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(languageOfLocale(c.language, c.lcAll, c.lcMessages, c.lang), c.expected)
+            << c.language << " / " << c.lcAll << " / " << c.lcMessages << " / " << c.lang;
+    }
+}
+
+TEST(Help, DisplayWidthCountsHangulAsTwoColumns) {
+    EXPECT_EQ(displayWidth("--frames"), 8U);
+    EXPECT_EQ(displayWidth("컬러볼"), 6U);
+    EXPECT_EQ(displayWidth("n × n"), 5U);
+    EXPECT_EQ(displayWidth("(기본값 house)"), 14U);
 }
 
 }  // namespace

@@ -301,6 +301,20 @@ TEST(ClearScreenTest, ANewGameEmptiesTheStackAndHandsTheOldBallsBack) {
             EXPECT_TRUE(cell->gameObject()->getComponent<engine::Image>()->enabled());
         }
     }
+    // The board's list of what it took holds the new board's balls, each once, and nothing of
+    // the old board's.
+    const BallList& taken = game.board().TakenBalls();
+    EXPECT_EQ(taken.size(), 165u);
+    std::set<const ColoredBall*> distinct;
+    for (const auto& h : taken) {
+        distinct.insert(h.get());
+    }
+    EXPECT_EQ(distinct.size(), 165u);
+    for (const auto& column : game.grid()) {
+        for (const auto& cell : column) {
+            EXPECT_EQ(distinct.count(cell.get()), 1u);
+        }
+    }
 }
 
 TEST(ClearScreenTest, RepeatedNewGamesKeepThePoolBounded) {

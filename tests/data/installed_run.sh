@@ -16,6 +16,7 @@ for f in bin/colorballs \
          share/icons/hicolor/256x256/apps/$id.png \
          share/icons/hicolor/512x512/apps/$id.png \
          share/man/man6/colorballs.6.gz \
+         share/man/ko/man6/colorballs.6.gz \
          share/doc/colorballs/copyright; do
     [ -s "$work/prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done

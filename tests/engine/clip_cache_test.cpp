@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/log_capture.hpp"
+
 namespace engine {
 namespace {
 
@@ -162,6 +164,18 @@ TEST_F(ClipCacheTest, ADirectoryThatCannotBeWrittenIsOnlyAFailedStore) {
     const ClipCache cache(dir_ / "file" / "colorballs", 1);
     EXPECT_FALSE(cache.store(stereoClip("tick")));
     EXPECT_EQ(cache.load("tick"), nullptr);
+}
+
+// The message names what is wrong, not the outcome of cleaning up after it ("Success").
+TEST_F(ClipCacheTest, AClipWhosePlaceIsADirectoryIsNotStoredAndSaysWhy) {
+    const ClipCache cache(dir_, 1);
+    fs::create_directories(cache.fileFor("tick"));
+    test_support::LogCapture log;
+    EXPECT_FALSE(cache.store(stereoClip("tick")));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("Is a directory"), std::string::npos) << log.text();
+    EXPECT_EQ(log.lines()[0].text.find("Success"), std::string::npos) << log.text();
+    EXPECT_TRUE(fs::is_directory(cache.fileFor("tick")));
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST(SdlApplication, QuitIsNotedAndOnlyWebAddressesAreOpened) {
         opened.emplace_back(url);
         return 0;
     });
-    app.openWebAddress("file:///etc/passwd");
+    app.openWebAddress("file:///etc/passwd", {});
     EXPECT_TRUE(opened.empty());
-    app.openWebAddress("https://example.com/");
+    app.openWebAddress("https://example.com/", {});
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/"});
 }
 

@@ -35,7 +35,7 @@ BACKENDS = {"engine/sdl", "engine/web"}
 BACKEND_USERS = {"app", "engine/web"}
 
 # Folders of the tree that hold no game code.
-NOT_GAME = {"tests", "bench", "build", "cmake", "data", "docs", "po", "scripts"}
+NOT_GAME = {"tests", "bench", "build", "cmake", "data", "debian", "docs", "po", "scripts"}
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".hpp.in", ".cpp.in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')

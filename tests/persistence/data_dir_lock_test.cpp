@@ -49,4 +49,33 @@ TEST(DataDirLock, FailsWhenTheDirectoryCannotBeMade) {
     EXPECT_FALSE(taken.error.empty());
 }
 
+// A link (to nowhere, or anywhere) where the lock file belongs is never followed: the directory
+// itself is locked, one copy at a time still, and the warning says what is there.
+TEST(DataDirLock, ALinkInTheLockFilesPlaceLocksTheDirectoryInstead) {
+    test::TempDir dir;
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    const auto target = dir.path() / "elsewhere";
+    std::filesystem::create_symlink(target, data / DataDirLock::kFileName);
+    auto first = DataDirLock::acquire(data);
+    ASSERT_EQ(first.status, DataDirLock::Status::Locked) << first.error;
+    EXPECT_NE(first.error.find("is a symbolic link"), std::string::npos) << first.error;
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the link was followed";
+    auto second = DataDirLock::acquire(data);
+    EXPECT_EQ(second.status, DataDirLock::Status::HeldElsewhere) << second.error;
+    first.lock.reset();
+    EXPECT_EQ(DataDirLock::acquire(data).status, DataDirLock::Status::Locked);
+}
+
+// A data directory that is a link to nowhere says so, not "File exists".
+TEST(DataDirLock, ADataDirectoryLinkedToNowhereSaysSo) {
+    test::TempDir dir;
+    const auto data = dir.path() / "data";
+    std::filesystem::create_symlink(dir.path() / "gone", data);
+    auto taken = DataDirLock::acquire(data);
+    EXPECT_EQ(taken.status, DataDirLock::Status::Failed);
+    EXPECT_NE(taken.error.find("symbolic link"), std::string::npos) << taken.error;
+    EXPECT_NE(taken.error.find("does not exist"), std::string::npos) << taken.error;
+}
+
 }  // namespace

@@ -11,16 +11,20 @@
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/game_enums.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
 #include "engine/runtime.hpp"
+#include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/game_services_platform.hpp"
 #include "services/google_play_game_services.hpp"
 #include "tests/scene/game_fixture.hpp"
+#include "ui/confirm_window.hpp"
+#include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
 
 namespace {
@@ -346,6 +350,36 @@ TEST(GameScenePlay, RateOpensTheSoftwareCentrePageAndLeaderboardSignsInFirst) {
     EXPECT_TRUE(GooglePlayGameServices::Authorized());
     game.tap(paths::kLeaderboardButton);
     EXPECT_EQ(services.authenticateCalls, signIns + 2);
+    EXPECT_TRUE(game.shown(paths::kMenu));
+}
+
+}  // namespace
+
+namespace {
+
+// Where no program can open the store page, the star button says so in a notice that names the
+// address, from the frame after the tap; the OK button closes it and the menu is as it was.
+TEST(GameScenePlay, RateWithoutAnyProgramForAddressesShowsANoticeNamingThePage) {
+    GameFixture game;
+    game.start();
+    game.tap(paths::kRateButton);
+    game.step(2);
+    DialogWindowManager& dialogs = *DialogWindowManager::Instance;
+    EXPECT_FALSE(dialogs.IsShowDialog());  // it opened: nothing to tell
+
+    game.application().canOpenAddresses = false;
+    game.tap(paths::kRateButton);
+    EXPECT_FALSE(dialogs.IsShowDialog());  // the outcome comes from the platform later
+    game.step(2);
+    ASSERT_EQ(dialogs.active_windows_.size(), 1u);
+    ConfirmWindow& notice = *dialogs.active_windows_.back()->getComponent<ConfirmWindow>();
+    const std::string& address = game.application().openedAddresses.back();
+    EXPECT_TRUE(address.starts_with("appstream://"));
+    EXPECT_EQ(notice.text_notice_->text(),
+              std::string(texts::get(TextKey::NoWebOpener)) + "\n" + address);
+    notice.Ok();
+    game.step(15);
+    EXPECT_FALSE(dialogs.IsShowDialog());
     EXPECT_TRUE(game.shown(paths::kMenu));
 }
 

@@ -2,7 +2,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "services/local_score_store.hpp"
 #include "services/nickname.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/unprivileged.hpp"
 
 namespace {
 
@@ -331,6 +335,64 @@ TEST_F(ScoreFile, ARowThatCannotBeWrittenIsKeptAndWrittenAtTheNextSaveThatCan) {
               (std::vector<std::pair<std::string, int>>{{"B", 300}, {"C", 200}, {"A", 100}}));
     store.reset();
     expectPreferencesUntouched();
+}
+
+TEST_F(ScoreFile, AFileThatCannotBeWrittenShowsItsRowsAndKeepsNewOnesInMemory) {
+    {
+        auto store = LocalScoreStore::OpenFile(file());
+        EXPECT_EQ(submit(*store, kEasy, "A", 100, 1000, "game-a"), 1);
+    }
+    // As a file copied alone to a read-only place.
+    std::filesystem::remove(file().string() + "-wal");
+    std::filesystem::remove(file().string() + "-shm");
+    chmod(file().c_str(), 0400);
+    chmod(dir_.c_str(), 0500);
+    test_support::runUnprivileged({dir_}, [&] {
+        test_support::LogCapture log;
+        auto store = LocalScoreStore::OpenFile(file());
+        EXPECT_EQ(names(fetch(*store, kEasy)),
+                  (std::vector<std::pair<std::string, int>>{{"A", 100}}));
+        EXPECT_EQ(submit(*store, kEasy, "B", 300, 1001, "game-b"), 1);
+        EXPECT_EQ(names(fetch(*store, kEasy)),
+                  (std::vector<std::pair<std::string, int>>{{"B", 300}, {"A", 100}}));
+        // The preference store says once that the file cannot be written.
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), 0) << log.text();
+    });
+    chmod(dir_.c_str(), 0700);
+    chmod(file().c_str(), 0600);
+}
+
+// The preference store moves a file damaged during the run aside and writes a new one; the score
+// table follows it with the rows it can read, and keeps what it could not write meanwhile.
+TEST_F(ScoreFile, TheTableFollowsTheNewFileThatReplacesADamagedOne) {
+    auto prefs = std::make_unique<engine::SqlitePrefStore>(dir_);
+    auto store = LocalScoreStore::OpenFile(file());
+    EXPECT_EQ(submit(*store, kEasy, "A", 100, 1000, "game-a"), 1);
+    test_support::LogCapture log;
+    // Another program cuts the file's header away.
+    {
+        std::fstream out(file(), std::ios::in | std::ios::out | std::ios::binary);
+        out.write(std::string(100, 'x').data(), 100);
+    }
+    // Kept; its place is not known while the file cannot be read.
+    EXPECT_EQ(submit(*store, kEasy, "B", 50, 1001, "game-b"), 0);
+    EXPECT_EQ(store->PendingCount(), 1u);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1) << log.text();
+    prefs->setInt("Hard", 5);
+    EXPECT_TRUE(prefs->save());  // moved aside, a new file made
+    EXPECT_TRUE(store->SavePending());
+    EXPECT_EQ(submit(*store, kEasy, "C", 70, 1002, "game-c"), 2);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 1) << log.text();
+    store.reset();
+    prefs.reset();
+    store = LocalScoreStore::OpenFile(file());
+    EXPECT_EQ(names(fetch(*store, kEasy)),
+              (std::vector<std::pair<std::string, int>>{{"A", 100}, {"C", 70}, {"B", 50}}));
+    store.reset();
+    engine::SqlitePrefStore reopened(dir_);
+    EXPECT_EQ(reopened.getInt("Easy"), 4200);
+    EXPECT_EQ(reopened.getString("SaveData"), "kept");
+    EXPECT_EQ(reopened.getInt("Hard"), 5);
 }
 
 }  // namespace
