@@ -25,6 +25,8 @@ enum class Key : std::uint8_t {
     PageDown,
     Home,
     End,
+    // The undo command: Ctrl+Z, or U.
+    Undo,
     Count
 };
 

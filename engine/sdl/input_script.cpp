@@ -68,7 +68,7 @@ struct KeyName {
 constexpr KeyName kKeyNames[] = {
     {"escape", Key::Escape}, {"l", Key::L},         {"left", Key::Left}, {"right", Key::Right},
     {"up", Key::Up},         {"down", Key::Down},   {"tab", Key::Tab},   {"backtab", Key::BackTab},
-    {"enter", Key::Enter},   {"space", Key::Space},
+    {"enter", Key::Enter},   {"space", Key::Space}, {"undo", Key::Undo},
 };
 
 // True when the whole word is a number (so "tap 3 x" is a bad coordinate, not a path).
