@@ -1,11 +1,15 @@
 #include "board/colored_ball_manager.hpp"
 
+#include <cmath>
+
 #include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
+#include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/modes.hpp"
 #include "common/single_instance.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/log.hpp"
 
 engine::Handle<ColoredBallManager> ColoredBallManager::instance;
@@ -95,6 +99,20 @@ bool ColoredBallManager::TakeBackRemoval() {
         }
     }
     MiddlePanelManager::Instance().RudeSpawn(infos);
+    // The board comes back where it was, not dropping in from above: each ball starts on its
+    // cell (its drop then has no way to go, and still holds taps for its 0.2 seconds).
+    const FieldManager& field = FieldManager::Instance();
+    for (const auto& column : *currentBalls) {
+        for (const engine::Handle<ColoredBall>& cell : column) {
+            ColoredBall* ball = cell.get();
+            engine::LayoutRect* rect = ball != nullptr ? ball->rect() : nullptr;
+            if (rect != nullptr) {
+                const engine::Vec2 at = field.Positions()[static_cast<std::size_t>(ball->currentX)]
+                                                         [static_cast<std::size_t>(ball->currentY)];
+                rect->setAnchoredPosition({at.x, std::floor(at.y)});
+            }
+        }
+    }
     for (const core::Board& board : older) {
         pushStackPrevious(board);
     }

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "common/game_enums.hpp"
 #include "core/grid.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/prefs/memory_pref_store.hpp"
 #include "flow/boost_item.hpp"
 #include "flow/game_mode_manager.hpp"
@@ -95,7 +98,18 @@ TEST(Undo, AGroupComesBackWithItsScoreOnlyOnceTheBoardRests) {
     EXPECT_EQ(held(ItemType::Undo), 2);
     EXPECT_EQ(game.label(kUndo + "/Count"), "2");
     EXPECT_EQ(GameModeManager::Instance().TakeBacks(), 0U);
-    // Its balls drop back in from the next frame: no second undo meanwhile, and none left to
+    // In that frame already every ball is back on its cell: the board never shows empty.
+    const FieldManager& field = FieldManager::Instance();
+    for (int x = 0; x < kBoardColumns; ++x) {
+        for (int y = 0; y < 14; ++y) {
+            const ColoredBall* ball = game.ballAt(x, y);
+            ASSERT_NE(ball, nullptr);
+            const engine::Vec2 cell = field.Positions()[x][y];
+            EXPECT_FLOAT_EQ(ball->rect()->anchoredPosition().x, cell.x);
+            EXPECT_FLOAT_EQ(ball->rect()->anchoredPosition().y, std::floor(cell.y));
+        }
+    }
+    // Their drops hold taps for their 0.2 seconds: no second undo meanwhile, and none left to
     // take back after.
     game.step();
     EXPECT_TRUE(ColoredBallManager::Instance().BallsMoving());
