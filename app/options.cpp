@@ -86,6 +86,13 @@ std::string applyAds(Options& options, std::string_view value) {
     return {};
 }
 
+// A switch: sets its flag.
+template <bool Options::*flag>
+std::string setSwitch(Options& options, std::string_view) {
+    options.*flag = true;
+    return {};
+}
+
 using enum OptionSection;
 
 // Every option of the program. A new option is one row here and its field in Options.
@@ -191,30 +198,21 @@ constexpr OptionRow kOptions[] = {
       "고를 수 있습니다)",
       "also log information lines (the default is warnings and errors; "
       "COLORBALLS_LOG=error|warning|info chooses too)"},
-     [](Options& o, std::string_view) {
-         o.verbose = true;
-         return std::string();
-     }},
+     setSwitch<&Options::verbose>},
     {"--help",
      "-h",
      "",
      Information,
      false,
      {"이 도움말을 보이고 끝냅니다", "show this help and exit"},
-     [](Options& o, std::string_view) {
-         o.help = true;
-         return std::string();
-     }},
+     setSwitch<&Options::help>},
     {"--version",
      "",
      "",
      Information,
      false,
      {"버전과 라이선스를 보이고 끝냅니다", "show the version and the licence and exit"},
-     [](Options& o, std::string_view) {
-         o.version = true;
-         return std::string();
-     }},
+     setSwitch<&Options::version>},
 };
 
 const OptionRow* findOption(std::string_view name) {

@@ -6,8 +6,11 @@
 //   --ads house|none        the game's own advertisements (the default) or none
 // There is no offscreen run: the game keeps playing in the page after a report.
 #include <SDL.h>
+#include <emscripten/eventloop.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -29,6 +32,9 @@
 #include "engine/web/browser_loop.hpp"
 #include "engine/web/browser_storage.hpp"
 #include "engine/web/page.hpp"
+#include "engine/web/page_files.hpp"
+#include "services/local_score_store.hpp"
+#include "services/score_store.hpp"
 
 namespace {
 
@@ -63,7 +69,27 @@ void quitPage() {
     }
     page->quit = true;
     app::quitGame(page->game);
+    web::persistPageFiles();
     web::tellPage("quit");
+}
+
+// The rankings kept across visits, as the desktop keeps them in its data directory: a database
+// file in the page's kept folder, stored back to IndexedDB every few seconds and when the page
+// is hidden or left (a write is in memory at once; no frame waits for the storing).
+constexpr double kPersistEveryMs = 3000.0;
+
+void keepRankings() {
+    if (const auto folder = web::pageFilesFolder()) {
+        // The score table opens an existing file only (the desktop's preference store makes
+        // it); an empty file is an empty database.
+        const std::filesystem::path file = *folder / "rankings.db";
+        std::error_code error;
+        if (!std::filesystem::exists(file, error)) {
+            std::ofstream{file};
+        }
+        ScoreStore::Select(LocalScoreStore::OpenFile(file));
+        emscripten_set_interval([](void*) { web::persistPageFiles(); }, kPersistEveryMs, nullptr);
+    }
 }
 
 int start(const app::Options& options) {
@@ -80,6 +106,7 @@ int start(const app::Options& options) {
     }
     engine::installPrefs(web::openBrowserPrefs());
     app::chooseAds(options.ads);
+    keepRankings();
     // The sound output opens at start-up; the page resumes it on the first tap or key, as
     // browsers let sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -125,7 +152,10 @@ int start(const app::Options& options) {
         loop.report = reportScene;
     }
     // Hidden is not quitting: what is stored is written out, nothing else changes.
-    loop.hidden = [] { app::savePreferences(); };
+    loop.hidden = [] {
+        app::savePreferences();
+        web::persistPageFiles();
+    };
     loop.quit = quitPage;
     loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
     web::runBrowserLoop(*page->frames, std::move(loop));

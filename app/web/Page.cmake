@@ -14,7 +14,7 @@ set(font_subset ${CMAKE_BINARY_DIR}/NanumGothic-subset.ttf)
 set(font_unicodes "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A9,U+2190-21FF,U+2200-22FF,U+2460-24FF,U+25A0-25FF,U+2600-26FF,U+3000-303F,U+3131-318E,U+3200-321E,U+AC00-D7A3,U+FF01-FF5E")
 add_custom_command(OUTPUT ${font_subset}
   COMMAND ${COLORBALLS_SYSTEM_PYTHON} -m fontTools.subset ${COLORBALLS_WEB_FONT_SOURCE}
-          --unicodes=${font_unicodes} --layout-features=* --notdef-outline
+          --unicodes=${font_unicodes} --no-hinting --notdef-outline
           --output-file=${font_subset}
   DEPENDS ${COLORBALLS_WEB_FONT_SOURCE}
   COMMENT "Cutting the page's font down to the characters the game shows")
@@ -29,7 +29,8 @@ target_link_options(colorballs PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorballs_page_leaving,_colorballs_back_key,_colorballs_wake,_colorballs_canvas_resized,_colorballs_report_again
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -lidbfs.js
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/sdl_deps.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=colorballs_sdl_helpers
   "SHELL:--preload-file ${font_subset}@${COLORBALLS_WEB_FONT}"

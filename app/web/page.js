@@ -119,9 +119,26 @@
     locateFile: function (path, prefix) { return prefix + (files[path] || path); },
     arguments: args,
     preRun: [function () {
+      const module = window.Module;
       if (input !== null) {
-        window.Module.FS.writeFile("/input.txt", input);
+        module.FS.writeFile("/input.txt", input);
       }
+      // The rankings' database lives in /kept, kept in IndexedDB between visits: read back
+      // before the game starts (the game stores it back as it changes).
+      try {
+        module.FS.mkdir("/kept");
+        module.FS.mount(module.FS.filesystems.IDBFS, {}, "/kept");
+      } catch (e) {
+        return;  // no IndexedDB file system: the rankings last as long as the page
+      }
+      module.addRunDependency("kept-files");
+      module.FS.syncfs(true, function (error) {
+        module.colorballsFilesMounted = !error;
+        if (error) {
+          console.warn("the kept files could not be read: " + error);
+        }
+        module.removeRunDependency("kept-files");
+      });
     }],
     // [layout width, layout height, pixel width, pixel height], read by the game as it starts.
     colorballsCanvas: function () {

@@ -12,7 +12,8 @@ canvas to this test's server before going on to the next:
   3. after the reload the menu offers the saved game (and no how-to-play panel: that it was
      seen is stored too); continuing it shows the same board;
   4. after another reload, a game ended (the L key) offers to go on after an advertisement,
-     and taking the offer shows the game's own.
+     and taking the offer shows the game's own;
+  5. after one more reload the leaderboard lists the game that ended (the rankings are kept).
 Then, at pixel densities 1, 2 and 3, a page played with real input (through the DevTools
 protocol): its picture fills the viewport at the device's pixels, and taps land on the buttons
 where they are drawn.
@@ -36,6 +37,7 @@ EASY = "Canvas/Menu/Frame/Modes/Content/Easy"
 HOW_TO_PLAY_CLOSE = "Canvas/HowToPlay/Card/Close"
 CONTINUE = "Canvas/Menu/Frame/Continue/Button"
 GAME_OVER_CONTINUE = "Canvas/GameOver/Card/Continue"
+LEADERBOARD = "Canvas/Menu/Frame/Leaderboard"
 BALL_COLOURS = {"red": (0xEF, 0x4B, 0x3F), "blue": (0x2E, 0x6B, 0xE6),
                 "green": (0x19, 0xB2, 0x7A), "yellow": (0xF7, 0xC8, 0x33),
                 "purple": (0xC5, 0x53, 0xC3), "sky": (0x7A, 0xDC, 0xF5)}
@@ -104,8 +106,12 @@ class PageTest(unittest.TestCase):
         base = f"http://127.0.0.1:{server.server_address[1]}"
         # The game's own advertisements: once ready (3 s after the start) the game-over
         # screen's offer to go on shows one.
-        advert = address("advert", 150, script=[f"15 tap {CONTINUE}", "40 key l",
-                                                f"130 tap {GAME_OVER_CONTINUE}"])
+        # The rankings outlast the page: after one more reload (and the seconds the page takes
+        # to store them) the leaderboard lists the game that ended.
+        ranked = address("ranked", 45, script=[f"15 tap {LEADERBOARD}"])
+        advert = address("advert", 240, script=[f"15 tap {CONTINUE}", "40 key l",
+                                                f"130 tap {GAME_OVER_CONTINUE}"],
+                         next_address=ranked)
         continued = address("continued", 60, script=[f"15 tap {CONTINUE}"],
                             next_address=advert)
         game = address("game", 60, seed=7, script=[f"25 tap {EASY}"],
@@ -117,7 +123,7 @@ class PageTest(unittest.TestCase):
         started = time.monotonic()
         with browser.Browser(base + menu, log_path=log):
             while time.monotonic() - started < TIMEOUT:
-                if "advert/screenshot" in reports.snapshot():
+                if "ranked/screenshot" in reports.snapshot():
                     break
                 time.sleep(0.2)
         server.shutdown()
@@ -168,6 +174,16 @@ class PageTest(unittest.TestCase):
         advert = self.step("advert")
         self.assertTrue(advert.active("HouseAd"))
         self.assertTrue(advert.active("HouseAd/Frame/Close"))
+
+    def test_the_rankings_outlast_a_reload(self):
+        over = self.step("advert")
+        ranked = self.step("ranked")
+        self.assertTrue(ranked.active("Canvas/Leaderboard"))
+        rows = [path for path in ranked.objects
+                if path.startswith("Canvas/Leaderboard/Card/List/Content/Cell ")
+                and path.count("/") == 5 and ranked.active(path)]
+        self.assertGreaterEqual(len(rows), 1, sorted(ranked.objects)[:40])
+        self.assertTrue(over.errors == [])
 
 
 class LivePage:
