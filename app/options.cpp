@@ -65,6 +65,32 @@ std::string applyFrames(Options& options, std::string_view value) {
     return {};
 }
 
+// An http:// or https:// address with a host and nothing the address may not hold (the game
+// checks it again before it uses it), or nothing at all, which forgets the stored one.
+std::string applyScoresUrl(Options& options, std::string_view value) {
+    std::string_view rest = value;
+    bool usable = value.empty();
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (value.substr(0, scheme.size()) == scheme) {
+            rest = value.substr(scheme.size());
+            usable = !rest.empty() && rest.front() != '/';
+        }
+    }
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7f || c == '?' || c == '#') {
+            usable = false;
+        }
+    }
+    if (!usable) {
+        return "option --scores-url needs an http:// or https:// address, or nothing to forget "
+               "the stored one, got '" +
+               std::string(value) + "'";
+    }
+    options.scoresUrl = std::string(value);
+    return {};
+}
+
 std::string applyWindowSize(Options& options, std::string_view value) {
     options.windowSize = parseWindowSize(value);
     if (!options.windowSize) {
@@ -132,6 +158,16 @@ constexpr OptionRow kOptions[] = {
       "once, which forgoes the reward; others can be closed after 2 s); none never has an "
       "advertisement ready"},
      applyAds},
+    {"--scores-url",
+     "",
+     "URL",
+     Game,
+     false,
+     {"온라인 순위의 점수 서버 주소입니다 (다음 실행에도 기억하며, 빈 주소를 주면 잊습니다). "
+      "온라인 순위는 플레이어가 설정에서 켜야 쓰입니다",
+      "the score service for online rankings (remembered for later starts; an empty URL "
+      "forgets it); the player still switches online rankings on in the settings"},
+     applyScoresUrl},
     {"--seed",
      "",
      "N",
@@ -178,7 +214,7 @@ constexpr OptionRow kOptions[] = {
       "  FRAME quit\n"
       "('#'부터는 주석; X Y는 왼쪽 위가 원점인 화면 좌표; PATH는 장면 덤프에 나오는 물체의 "
       "경로이며 그 가운데를 누릅니다; KEY는 escape, l, left, right, up, down, tab, backtab, "
-      "enter, space, undo 가운데 하나)",
+      "enter, space, backspace, undo 가운데 하나)",
       "replay the input script FILE, one event per line:\n"
       "  FRAME tap|press|release|move X Y\n"
       "  FRAME tap|press|release|move PATH\n"
@@ -187,7 +223,7 @@ constexpr OptionRow kOptions[] = {
       "  FRAME quit\n"
       "('#' starts a comment; X Y are canvas coordinates, origin top-left; PATH is an object "
       "path as in the dump, tapped at its centre; KEY is escape, l, left, right, up, down, tab, "
-      "backtab, enter, space or undo)"},
+      "backtab, enter, space, backspace or undo)"},
      [](Options& o, std::string_view v) { return setPath(o.input, "--input", v); }},
     {"--verbose",
      "",
