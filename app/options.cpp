@@ -248,7 +248,7 @@ constexpr OptionRow kOptions[] = {
       "('#'부터는 주석; X Y는 왼쪽 위가 원점인 화면 좌표; PATH는 장면 덤프에 나오는 물체의 "
       "경로이며 그 가운데를 누릅니다; cell은 판의 칸(왼쪽 열 0, 맨 아래 줄 0)의 공, item은 "
       "아이템 단추로, 창의 모양이 달라도 같은 게임이 됩니다; KEY는 escape, l, left, right, up, "
-      "down, tab, backtab, enter, space 가운데 하나)",
+      "down, tab, backtab, enter, space, backspace, undo 가운데 하나)",
       "replay the input script FILE, one event per line:\n"
       "  FRAME tap|press|release|move X Y\n"
       "  FRAME tap|press|release|move PATH\n"
@@ -260,8 +260,8 @@ constexpr OptionRow kOptions[] = {
       "('#' starts a comment; X Y are canvas coordinates, origin top-left; PATH is an object "
       "path as in the dump, tapped at its centre; cell is the ball in that board cell, column 0 "
       "at the left and row 0 at the bottom, item an item button, so a script plays the same "
-      "game at every window shape; KEY is escape, l, left, right, up, down, tab, backtab, enter "
-      "or space)"},
+      "game at every window shape; KEY is escape, l, left, right, up, down, tab, backtab, enter, "
+      "space, backspace or undo)"},
      [](Options& o, std::string_view v) { return setPath(o.input, "--input", v); }},
     {"--verbose",
      "",

@@ -48,7 +48,7 @@ std::string messageExcerpt(std::string_view text);
 // (a board cell, column 0 at the left and row 0 at the bottom, or an item button: where the game
 // shows them at that frame, so a script plays the same game at every window shape)
 //   FRAME type TEXT (the rest of the line is typed)
-// KEY is escape, l, left, right, up, down, tab, backtab, enter, space or backspace.
+// KEY is escape, l, left, right, up, down, tab, backtab, enter, space, backspace or undo.
 // and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);
