@@ -24,6 +24,8 @@ inline std::optional<core::Move> tapMove(std::optional<ItemType> armed, core::Ce
             return core::Move{core::Move::Kind::Bomb, cell, item->reach};
         case items::ItemArea::Row:
             return core::Move{core::Move::Kind::Row, cell};
+        case items::ItemArea::TakeBack:
+            break;  // never armed: it acts when its button is pressed
     }
     return std::nullopt;
 }

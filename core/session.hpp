@@ -13,8 +13,8 @@ namespace core {
 // The boost items a player holds: a new game hands out some of each (the item table says how
 // many); once per kind and game a watched advertisement adds more, offered only when none of
 // the kind is left.
-enum class ItemKind : std::uint8_t { Bomb = 0, Row = 1 };
-inline constexpr std::size_t kItemKinds = 2;
+enum class ItemKind : std::uint8_t { Bomb = 0, Row = 1, Undo = 2 };
+inline constexpr std::size_t kItemKinds = 3;
 
 struct ItemStock {
     std::array<std::int32_t, kItemKinds> counts{};

@@ -262,6 +262,7 @@ void BoostItem::OnClick() {
     if (have_count_ > 0 && row != nullptr && row->area == items::ItemArea::TakeBack) {
         // Not armed: it acts at once, and is spent only when something was taken back.
         if (GameModeManager::Instance().TakeBackRemoval()) {
+            GameRecorder::Instance().undo();
             DecItemCount();
             showHintOnce();
         } else if (AudioManager* audio = AudioManager::Registered()) {

@@ -245,9 +245,11 @@ void GameModeManager::continueGame() {
     // The saved game's record goes on, its new columns drawn from a seed of their own; the
     // items are the ones held now (a game played meanwhile may have changed them).
     core::ItemStock held;
-    for (const ItemType kind : {ItemType::Bomb, ItemType::Horizontal}) {
-        const auto at = static_cast<std::size_t>(kind == ItemType::Bomb ? core::ItemKind::Bomb
-                                                                        : core::ItemKind::Row);
+    for (const ItemType kind : {ItemType::Bomb, ItemType::Horizontal, ItemType::Undo}) {
+        const auto at =
+            static_cast<std::size_t>(kind == ItemType::Bomb         ? core::ItemKind::Bomb
+                                     : kind == ItemType::Horizontal ? core::ItemKind::Row
+                                                                    : core::ItemKind::Undo);
         held.counts[at] = GuardedPrefs::GetInt(BoostItem::CountKey(kind), 0);
         held.rewardTaken[at] = GuardedPrefs::GetInt(BoostItem::RewardKey(kind), 0) != 0;
     }

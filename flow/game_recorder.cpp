@@ -135,8 +135,10 @@ void GameRecorder::addResume(std::uint64_t seed, const core::ItemStock& items) {
     e.seed = seed;
     e.bombs = items.counts[0];
     e.rows = items.counts[1];
+    e.undos = items.counts[2];
     e.rewardFlags =
-        static_cast<std::uint8_t>((items.rewardTaken[0] ? 1 : 0) | (items.rewardTaken[1] ? 2 : 0));
+        static_cast<std::uint8_t>((items.rewardTaken[0] ? 1 : 0) | (items.rewardTaken[1] ? 2 : 0) |
+                                  (items.rewardTaken[2] ? 4 : 0));
     add(e);
     seedBoard(seed);
 }
@@ -157,11 +159,12 @@ void GameRecorder::move(const core::Move& move) {
 }
 
 void GameRecorder::reward(ItemType item, bool watched) {
-    if (!inPlay() || (item != ItemType::Bomb && item != ItemType::Horizontal)) {
+    if (!inPlay() ||
+        (item != ItemType::Bomb && item != ItemType::Horizontal && item != ItemType::Undo)) {
         return;
     }
     records::Event e = at(frameNow(), records::EventKind::reward);
-    e.item = item == ItemType::Bomb ? 0 : 1;
+    e.item = item == ItemType::Bomb ? 0 : item == ItemType::Horizontal ? 1 : 2;
     e.watched = watched;
     add(e);
 }
@@ -186,6 +189,12 @@ void GameRecorder::countdownHeld(bool holding) {
 void GameRecorder::keyL() {
     if (inPlay()) {
         add(at(frameNow(), records::EventKind::keyL));
+    }
+}
+
+void GameRecorder::undo() {
+    if (inPlay()) {
+        add(at(frameNow(), records::EventKind::undo));
     }
 }
 

@@ -68,6 +68,8 @@ class GameRecorder {
     void countdownHeld(bool holding);
     void keyL();
     void giveUp();
+    // The take-back item went back before the last removal.
+    void undo();
 
     // The game ended in this frame with `score` on `board`. True when the end is news for the
     // ranking: the first end of the game or the first since it was continued; false for an end

@@ -151,11 +151,13 @@ void writeEvent(Writer& w, const Event& e) {
             w.varint(static_cast<std::uint32_t>(e.bombs));
             w.varint(static_cast<std::uint32_t>(e.rows));
             w.byte(e.rewardFlags);
+            w.varint(static_cast<std::uint32_t>(e.undos));
             break;
         case EventKind::hold:
         case EventKind::release:
         case EventKind::keyL:
         case EventKind::giveUp:
+        case EventKind::undo:
             break;
     }
 }
@@ -165,7 +167,7 @@ void readEvent(Reader& r, Event& e, std::size_t index) {
     const std::uint8_t kind = r.byte();
     const std::string where = " in event " + std::to_string(index);
     if (kind < static_cast<std::uint8_t>(EventKind::start) ||
-        kind > static_cast<std::uint8_t>(EventKind::resume)) {
+        kind > static_cast<std::uint8_t>(EventKind::undo)) {
         r.fail("unknown event kind " + std::to_string(kind) + where);
         return;
     }
@@ -185,7 +187,7 @@ void readEvent(Reader& r, Event& e, std::size_t index) {
         case EventKind::reward: {
             e.item = r.byte();
             const std::uint8_t watched = r.byte();
-            if (e.item > 1 || watched > 1) {
+            if (e.item > 2 || watched > 1) {
                 r.fail("a reward of item " + std::to_string(e.item) + " outcome " +
                        std::to_string(watched) + where);
             }
@@ -209,11 +211,14 @@ void readEvent(Reader& r, Event& e, std::size_t index) {
             const std::uint64_t bombs = r.varint();
             const std::uint64_t rows = r.varint();
             e.rewardFlags = r.byte();
-            if (bombs > 0x7fffffffu || rows > 0x7fffffffu || e.rewardFlags > 3) {
+            const std::uint64_t undos = r.varint();
+            if (bombs > 0x7fffffffu || rows > 0x7fffffffu || undos > 0x7fffffffu ||
+                e.rewardFlags > 7) {
                 r.fail("item counts or flags out of range" + where);
             }
             e.bombs = static_cast<std::int32_t>(bombs & 0x7fffffffu);
             e.rows = static_cast<std::int32_t>(rows & 0x7fffffffu);
+            e.undos = static_cast<std::int32_t>(undos & 0x7fffffffu);
             break;
         }
         default:

@@ -35,6 +35,7 @@ enum class EventKind : std::uint8_t {
     continued = 11,
     leave = 12,
     resume = 13,
+    undo = 14,
 };
 
 struct Event {
@@ -44,7 +45,8 @@ struct Event {
     std::uint64_t seed = 0;
     // group, bomb, row: the cell, column * 15 + row.
     std::uint8_t cell = 0;
-    // reward: the item (0 bomb, 1 row) and whether the advertisement was watched to the end.
+    // reward: the item (0 bomb, 1 row, 2 undo) and whether the advertisement was watched to the
+    // end.
     std::uint8_t item = 0;
     bool watched = false;
     // tick: frames of that second during which the game was held (an advertisement card).
@@ -52,9 +54,10 @@ struct Event {
     // leave: the board and score saved.
     std::uint64_t digest = 0;
     std::int32_t score = 0;
-    // resume: the items held and the rewards taken (bit 0 bomb, bit 1 row).
+    // resume: the items held and the rewards taken (bit 0 bomb, bit 1 row, bit 2 undo).
     std::int32_t bombs = 0;
     std::int32_t rows = 0;
+    std::int32_t undos = 0;
     std::uint8_t rewardFlags = 0;
 
     friend bool operator==(const Event&, const Event&) = default;

@@ -1,7 +1,9 @@
 #include "records/verifier.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "common/items.hpp"
 #include "common/modes.hpp"
@@ -23,8 +25,19 @@ enum class Phase { before, running, over, left };
 
 // The item table's row of a kind the record names (0 the bomb, 1 the row item).
 const items::ItemInfo& itemRow(core::ItemKind kind) {
-    return *items::find(kind == core::ItemKind::Bomb ? ItemType::Bomb : ItemType::Horizontal);
+    switch (kind) {
+        case core::ItemKind::Bomb:
+            return *items::find(ItemType::Bomb);
+        case core::ItemKind::Row:
+            return *items::find(ItemType::Horizontal);
+        case core::ItemKind::Undo:
+            break;
+    }
+    return *items::find(ItemType::Undo);
 }
+
+// The most removals a take-back can go back through: the board keeps that many earlier boards.
+constexpr std::size_t kMostTakeBacks = 20;
 
 // One game replayed with the rules alone.
 class Replay {
@@ -66,7 +79,8 @@ class Replay {
                 firstSeed_ = e.seed;
                 items_ = {};
                 items_.counts = {itemRow(core::ItemKind::Bomb).perGame,
-                                 itemRow(core::ItemKind::Row).perGame};
+                                 itemRow(core::ItemKind::Row).perGame,
+                                 itemRow(core::ItemKind::Undo).perGame};
                 freshBoard(e);
                 return std::nullopt;
             case EventKind::group:
@@ -83,6 +97,9 @@ class Replay {
                 return std::nullopt;
             case EventKind::tick:
                 return tick(e);
+            case EventKind::undo:
+                takeBack(e);
+                return std::nullopt;
             case EventKind::hold:
                 if (!countdownRuns() || holding_) {
                     return "a hold without a running countdown";
@@ -129,8 +146,10 @@ class Replay {
                     return "a resume without a saved game";
                 }
                 draws_.reseed(e.seed);
-                items_.counts = {e.bombs, e.rows};
-                items_.rewardTaken = {(e.rewardFlags & 1u) != 0, (e.rewardFlags & 2u) != 0};
+                items_.counts = {e.bombs, e.rows, e.undos};
+                items_.rewardTaken = {(e.rewardFlags & 1u) != 0, (e.rewardFlags & 2u) != 0,
+                                      (e.rewardFlags & 4u) != 0};
+                takeBacks_.clear();
                 phase_ = Phase::running;
                 return std::nullopt;
         }
@@ -158,6 +177,7 @@ class Replay {
         draws_.reseed(e.seed);
         board_ = dealBoard(draws_, colours_);
         phase_ = Phase::running;
+        takeBacks_.clear();
         remaining_ = core::kStartSeconds;
         anchor_ = e.frame;
         holding_ = false;
@@ -180,12 +200,14 @@ class Replay {
             return std::nullopt;  // no ball there to tap
         }
         core::Move m{core::Move::Kind::Group, cell};
+        std::optional<core::ItemKind> used;
         if (e.kind != EventKind::group) {
             const core::ItemKind item =
                 e.kind == EventKind::bomb ? core::ItemKind::Bomb : core::ItemKind::Row;
             // With none held the button arms nothing: the tap plays the group.
             if (items_.canArm(item)) {
                 items_.use(item);
+                used = item;
                 m.kind =
                     item == core::ItemKind::Bomb ? core::Move::Kind::Bomb : core::Move::Kind::Row;
             }
@@ -203,8 +225,17 @@ class Replay {
         if (out.removed.empty()) {
             return std::nullopt;
         }
+        // What a take-back restores: the board, the score, the seconds this removal added and
+        // the item it used.
+        TakeBack back{board_, score_, 0, used};
         if (timed_) {
+            const std::int32_t before = remaining_;
             remaining_ = core::refilledTime(remaining_, out.timeBonus);
+            back.refill = remaining_ - before;
+        }
+        takeBacks_.push_back(back);
+        if (takeBacks_.size() > kMostTakeBacks) {
+            takeBacks_.erase(takeBacks_.begin());
         }
         score_ = saturatingAdd(score_, out.points);
         board_ = out.board;
@@ -212,6 +243,28 @@ class Replay {
             return end(e.frame);
         }
         return std::nullopt;
+    }
+
+    // The take-back item goes back before the last removal, as the game does: only in a game
+    // that runs, with one held and a removal to go back through; otherwise nothing happens and
+    // nothing is spent. The board's new balls are not drawn again: the source goes on.
+    void takeBack(const Event& e) {
+        if (phase_ != Phase::running ||
+            (holding_ && e.frame > holdFrame_ && !releasedInFrame(e.frame)) ||
+            !items_.canArm(core::ItemKind::Undo) || takeBacks_.empty()) {
+            return;
+        }
+        const TakeBack back = takeBacks_.back();
+        takeBacks_.pop_back();
+        board_ = back.board;
+        score_ = back.score;
+        if (back.refill > 0) {
+            remaining_ = std::max(1, remaining_ - back.refill);
+        }
+        if (back.used) {
+            items_.counts[core::ItemStock::at(*back.used)] += 1;
+        }
+        items_.use(core::ItemKind::Undo);
     }
 
     Fault tick(const Event& e) {
@@ -252,7 +305,15 @@ class Replay {
     const Record& record_;
     const std::int32_t colours_;
     const bool timed_;
+    struct TakeBack {
+        core::Board board;
+        std::int32_t score = 0;
+        std::int32_t refill = 0;
+        std::optional<core::ItemKind> used;
+    };
+
     engine::RandomStream draws_;
+    std::vector<TakeBack> takeBacks_;
     core::Board board_;
     core::ItemStock items_;
     Phase phase_ = Phase::before;

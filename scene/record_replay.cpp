@@ -1,5 +1,7 @@
 #include "scene/record_replay.hpp"
 
+#include <tuple>
+
 #include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
@@ -121,6 +123,11 @@ void RecordReplay::play(const records::Event& e) {
         case K::release:
             GameRecorder::Instance().countdownHeld(false);
             return;
+        case K::undo:
+            if (BoostItem* button = itemButton(ItemType::Undo)) {
+                button->OnClick();
+            }
+            return;
         case K::keyL:
             GameRecorder::Instance().keyL();
             GameOverScript::Instance().gameOver();
@@ -145,8 +152,9 @@ void RecordReplay::play(const records::Event& e) {
         }
         case K::resume: {
             core::ItemStock held;
-            held.counts = {e.bombs, e.rows};
-            held.rewardTaken = {(e.rewardFlags & 1) != 0, (e.rewardFlags & 2) != 0};
+            held.counts = {e.bombs, e.rows, e.undos};
+            held.rewardTaken = {(e.rewardFlags & 1) != 0, (e.rewardFlags & 2) != 0,
+                                (e.rewardFlags & 4) != 0};
             GameRecorder::Instance().resumeInPlace(e.seed, held);
             const std::pair<ItemType, std::int32_t> counts[] = {{ItemType::Bomb, e.bombs},
                                                                 {ItemType::Horizontal, e.rows}};

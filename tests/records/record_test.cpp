@@ -329,6 +329,25 @@ TEST(Verifier, ImpossibleInputsReplayAsTheGameWouldTakeThem) {
             << verifyRecord(game.finished()).message;
     }
 
+    {
+        // A take-back restores the board and the score before the last removal, and gives back
+        // the item that removal used; with nothing to take back it does nothing.
+        HandGame game;
+        game.record.events.push_back(event(5, EventKind::undo));  // nothing to take back yet
+        const core::Board start = game.board;
+        game.play(10, core::Move::Kind::Bomb, {5, 0});
+        game.record.events.push_back(event(40, EventKind::undo));
+        game.board = start;
+        game.record.finalScore = 0;
+        // Three bombs after the take-back: the one taken back came back to the player.
+        for (int i = 0; i < 3; ++i) {
+            game.play(60 + 20 * i, core::Move::Kind::Bomb, {1 + 4 * i, 0});
+        }
+        game.end(200);
+        const records::Verification v = verifyRecord(game.finished());
+        EXPECT_EQ(v.verdict, Verdict::ok) << v.message;
+    }
+
     // Orders of events the game cannot make.
     struct Case {
         const char* name;

@@ -157,6 +157,30 @@ const std::vector<ScriptedGame>& scriptedGames() {
              pressL(game);
          },
          {K::tick, K::reward, K::bomb, K::keyL}},
+        {"NormalWithRemovalsTakenBack",
+         GameMode::GameMode_Normal,
+         [](GameFixture& game) {
+             playGroups(game, 3);
+             useItem(game, paths::itemButton(ItemType::Bomb), 5, 0);
+             game.tap(paths::itemButton(ItemType::Undo));  // the bomb comes back
+             game.step(15);
+             playGroups(game, 4);
+             game.tap(paths::itemButton(ItemType::Undo));
+             game.step(15);
+             playGroups(game, 2);
+             pressL(game);
+         },
+         {K::bomb, K::undo, K::keyL}},
+        {"TimeRemovalTakenBackGivesItsSecondsBack",
+         GameMode::GameMode_Time,
+         [](GameFixture& game) {
+             useItem(game, paths::itemButton(ItemType::Bomb), 5, 3);
+             game.tap(paths::itemButton(ItemType::Undo));
+             game.step(15);
+             playGroups(game, 3);
+             game.stepUntil([] { return head() == EnumScreen::GAME_OVER; }, 120 * kSecond);
+         },
+         {K::bomb, K::undo, K::tick}},
         {"EasyContinuedAfterAnAdvertisementThenGivenUp",
          GameMode::GameMode_Easy,
          [](GameFixture& game) {
@@ -232,13 +256,15 @@ TEST_P(RecordedGames, ReplayToTheScoreTheGameEndedWithAndAChangedEventFails) {
         EXPECT_EQ(GameRecorder::Instance().record(), original);
     }
 
-    // The first move tapped another cell: the replay goes another way.
+    // The last move played another kind of move on its cell: the replay goes another way. (The
+    // last one: an earlier move may have been taken back, which no change to it would show.)
     const records::Record& recorded = original;
     records::Record changed = recorded;
-    for (records::Event& e : changed.events) {
-        if (e.kind == records::EventKind::group || e.kind == records::EventKind::bomb ||
-            e.kind == records::EventKind::row) {
-            e.cell = static_cast<std::uint8_t>((e.cell + 16) % 165);
+    for (auto e = changed.events.rbegin(); e != changed.events.rend(); ++e) {
+        if (e->kind == records::EventKind::group || e->kind == records::EventKind::bomb ||
+            e->kind == records::EventKind::row) {
+            e->kind = e->kind == records::EventKind::row ? records::EventKind::group
+                                                         : records::EventKind::row;
             break;
         }
     }
