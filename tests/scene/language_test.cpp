@@ -57,6 +57,9 @@ TEST(Language, TheSettingsSwitchRelabelsTheSceneAndTheNextStartKeepsIt) {
         EXPECT_EQ(english.languageButton, "English");
         // The icon before a caption moves with the caption's length.
         EXPECT_NE(english.quitIconX, korean.quitIconX);
+        // The settings' own status line, made as the settings run.
+        EXPECT_EQ(game.label(paths::kOnlineStatus),
+                  texts::get(TextKey::OnlineNoServer, Language::English));
 
         // Texts made later are English too.
         game.tap(paths::kSettingsClose);
