@@ -149,6 +149,12 @@ int runFrames(const Options& options, const DataDir& dataDir,
     run.screenshotPath = options.screenshot;
     run.dumpPath = options.dump;
     run.script = script ? &*script : nullptr;
+    // Offscreen frames do not run ahead of the score service's answers.
+    run.awaitOutside = [queue = game.runtime->mainQueue()] {
+        if (const OnlineScoreStore* store = OnlineScoreStore::Active()) {
+            store->AwaitAnswer(*queue);
+        }
+    };
     const sdl::OffscreenRunResult result = sdl::runOffscreen(*game.runtime, *target, renderer, run);
     quitGame(game);
 

@@ -175,6 +175,24 @@ RgbaImage makeGlyph(Icon icon, int size) {
                 return sdf::unite(body(p), sdf::polygon(p, head) - u(0.012f));
             });
         }
+        case Icon::Undo: {
+            // The restart arrow seen in a mirror: it turns back, against the clock.
+            const Vec2 c = u(0.5f, 0.53f);
+            const float radius = u(0.27f);
+            const float from = -0.30f * kPi;
+            const float to = 1.22f * kPi;
+            const Vec2 radial{std::cos(to), std::sin(to)};
+            const Vec2 along{-radial.y, radial.x};
+            const Vec2 end = c + radial * radius;
+            const std::vector<Vec2> head = {end + along * u(0.13f), end + radial * u(0.13f),
+                                            end - radial * u(0.13f)};
+            const sdf::Arc body(c, radius, u(kStroke), from, to - 0.1f);
+            const float width = u(1.0f);
+            return glyph(size, [u, body, head, width](Vec2 p) {
+                const Vec2 mirrored{width - p.x, p.y};
+                return sdf::unite(body(mirrored), sdf::polygon(mirrored, head) - u(0.012f));
+            });
+        }
         case Icon::Settings: {
             const Vec2 c = u(0.5f, 0.5f);
             std::vector<Rotation> teeth;
@@ -243,7 +261,7 @@ RgbaImage makeGlyph(Icon icon, int size) {
 constexpr std::array<std::string_view, kIconCount> kNames = {
     "pause", "play",  "sound_on", "sound_off", "music_on",   "music_off", "back",
     "close", "clock", "trophy",   "crown",     "home",       "restart",   "settings",
-    "lock",  "video", "star",     "bomb",      "horizontal", "globe"};
+    "lock",  "video", "star",     "bomb",      "horizontal", "globe",     "undo"};
 
 }  // namespace
 

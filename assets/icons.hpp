@@ -29,6 +29,7 @@ enum class Icon {
     Bomb,
     Horizontal,
     Globe,
+    Undo,
     Count
 };
 

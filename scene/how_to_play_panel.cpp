@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -107,19 +108,19 @@ void buildFallingPage(const ScreenContext& ctx, engine::GameObject& pages) {
     addText(fresh, TextKey::HowToNewColumn, {30.0f, palette::kTextOnBackground});
 }
 
-// The two items, each with its picture and name.
+// The items, each with its picture and name, spread over the page's picture.
 void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
     addPage(ctx, pages, 2, TextKey::HowToItemsHeading, TextKey::HowToItemsBody, &art);
     const auto count = static_cast<float>(items::kItems.size());
     for (std::size_t i = 0; i < items::kItems.size(); ++i) {
         const items::ItemInfo& item = items::kItems[i];
-        const float x = (static_cast<float>(i) - (count - 1.0f) / 2.0f) * 340.0f;
-        engine::GameObject& disc = addNode(*art, item.key, centered({x, 40.0f}, {200.0f, 200.0f}));
+        const float x = (static_cast<float>(i) - (count - 1.0f) / 2.0f) * 680.0f / count;
+        engine::GameObject& disc = addNode(*art, item.key, centered({x, 40.0f}, {180.0f, 180.0f}));
         addImage(disc, ctx.art.disc(), toEngine(palette::kIconButton));
-        engine::GameObject& icon = addNode(disc, "Icon", centered({}, {150.0f, 150.0f}));
+        engine::GameObject& icon = addNode(disc, "Icon", centered({}, {136.0f, 136.0f}));
         addImage(icon, ctx.art.icon(assets::iconNamed(item.icon)), engine::Color::white());
-        addLabel(*art, std::string(item.key) + "Name", centered({x, -130.0f}, {260.0f, 60.0f}),
+        addLabel(*art, std::string(item.key) + "Name", centered({x, -130.0f}, {220.0f, 60.0f}),
                  item.name, {40.0f, palette::kTextOnBackground});
     }
 }
@@ -175,7 +176,9 @@ engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameOb
     addButton(ctx.art, *card, "Next", right, TextKey::Next, next);
     addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 112.0f}), TextKey::Close,
               secondaryButton());
-    scaleDesign(*card, ctx.scale);
+    // As tall as the canvas allows, with a margin: on a short canvas the card (and its text)
+    // stays larger than the rest of the design scale would make it, so its pages read.
+    scaleDesign(*card, std::min(1.0f, ctx.canvas.y * 0.94f / kCardSize.y));
     return panel;
 }
 
