@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/texts.hpp"
+
 namespace app {
 
 // A window's size in pixels.
@@ -46,7 +48,8 @@ struct HelpText {
     std::string_view english;
 };
 
-enum class Language { Korean, English };
+// The game's languages; the help is written in both.
+using Language = texts::Language;
 
 constexpr std::string_view pick(const HelpText& text, Language language) {
     return language == Language::Korean ? text.korean : text.english;

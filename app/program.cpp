@@ -240,10 +240,7 @@ int runFrames(const Options& options, const DataDir& dataDir,
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
     // The system's language, until the scene finds one chosen in the settings.
-    texts::setCurrent(texts::languageOfEnvironment([](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }));
+    texts::setCurrent(environmentLanguage());
     // A malformed script stops the run before anything else is touched.
     std::optional<sdl::ScriptedInput> script;
     if (!loadScript(options, script)) {
@@ -281,7 +278,7 @@ int programMain(int argc, const char* const* argv) {
         return kExitUsage;
     }
     if (parsed.options.help) {
-        std::fputs(usageText(program, localeLanguage()).c_str(), stdout);
+        std::fputs(usageText(program, environmentLanguage()).c_str(), stdout);
         return kExitOk;
     }
     if (parsed.options.version) {
