@@ -12,6 +12,7 @@
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/text_renderer.hpp"
 #include "scene/game_scene.hpp"
+#include "services/online_score_store.hpp"
 #include "services/advertising_package.hpp"
 #include "services/house_ad_network.hpp"
 #include "services/score_store.hpp"
@@ -109,6 +110,8 @@ std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramPa
 
 void quitGame(Game& game) {
     game.runtime->shutdown();
+    // Requests still under way are dropped; what waits to be sent is in the store already.
+    OnlineScoreStore::Uninstall();
     savePreferences();
 }
 

@@ -65,6 +65,32 @@ std::string applyFrames(Options& options, std::string_view value) {
     return {};
 }
 
+// An http:// or https:// address with a host and nothing the address may not hold (the game
+// checks it again before it uses it), or nothing at all, which forgets the stored one.
+std::string applyScoresUrl(Options& options, std::string_view value) {
+    std::string_view rest = value;
+    bool usable = value.empty();
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (value.substr(0, scheme.size()) == scheme) {
+            rest = value.substr(scheme.size());
+            usable = !rest.empty() && rest.front() != '/';
+        }
+    }
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7f || c == '?' || c == '#') {
+            usable = false;
+        }
+    }
+    if (!usable) {
+        return "option --scores-url needs an http:// or https:// address, or nothing to forget "
+               "the stored one, got '" +
+               std::string(value) + "'";
+    }
+    options.scoresUrl = std::string(value);
+    return {};
+}
+
 std::string applyWindowSize(Options& options, std::string_view value) {
     options.windowSize = parseWindowSize(value);
     if (!options.windowSize) {
@@ -83,6 +109,13 @@ std::string applyAds(Options& options, std::string_view value) {
     } else {
         return "option --ads needs house or none, got '" + std::string(value) + "'";
     }
+    return {};
+}
+
+// A switch: sets its flag.
+template <bool Options::*flag>
+std::string setSwitch(Options& options, std::string_view) {
+    options.*flag = true;
     return {};
 }
 
@@ -125,6 +158,16 @@ constexpr OptionRow kOptions[] = {
       "once, which forgoes the reward; others can be closed after 2 s); none never has an "
       "advertisement ready"},
      applyAds},
+    {"--scores-url",
+     "",
+     "URL",
+     Game,
+     false,
+     {"온라인 순위의 점수 서버 주소입니다 (다음 실행에도 기억하며, 빈 주소를 주면 잊습니다). "
+      "온라인 순위는 플레이어가 설정에서 켜야 쓰입니다",
+      "the score service for online rankings (remembered for later starts; an empty URL "
+      "forgets it); the player still switches online rankings on in the settings"},
+     applyScoresUrl},
     {"--seed",
      "",
      "N",
@@ -191,30 +234,21 @@ constexpr OptionRow kOptions[] = {
       "고를 수 있습니다)",
       "also log information lines (the default is warnings and errors; "
       "COLORBALLS_LOG=error|warning|info chooses too)"},
-     [](Options& o, std::string_view) {
-         o.verbose = true;
-         return std::string();
-     }},
+     setSwitch<&Options::verbose>},
     {"--help",
      "-h",
      "",
      Information,
      false,
      {"이 도움말을 보이고 끝냅니다", "show this help and exit"},
-     [](Options& o, std::string_view) {
-         o.help = true;
-         return std::string();
-     }},
+     setSwitch<&Options::help>},
     {"--version",
      "",
      "",
      Information,
      false,
      {"버전과 라이선스를 보이고 끝냅니다", "show the version and the licence and exit"},
-     [](Options& o, std::string_view) {
-         o.version = true;
-         return std::string();
-     }},
+     setSwitch<&Options::version>},
 };
 
 const OptionRow* findOption(std::string_view name) {

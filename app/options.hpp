@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::string> input;       // --input FILE (needs --frames)
     std::optional<WindowSize> windowSize;   // --window-size WxH: the window or offscreen frame
     AdsSource ads = AdsSource::House;       // --ads house|none
+    std::optional<std::string> scoresUrl;   // --scores-url URL (empty: forget the stored one)
     bool verbose = false;                   // --verbose: information lines too
     bool help = false;
     bool version = false;

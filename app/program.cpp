@@ -19,6 +19,7 @@
 #include "common/texts.hpp"
 #include "engine/asset_queue.hpp"
 #include "engine/log.hpp"
+#include "engine/net/curl_http_client.hpp"
 #include "engine/prefs/data_dir.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
@@ -29,6 +30,7 @@
 #include "engine/sdl/scripted_input.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
+#include "services/online_score_store.hpp"
 
 namespace app {
 namespace {
@@ -53,8 +55,14 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
-    return startGame(options.seed, parts, view, std::move(assets),
-                     engine::defaultCacheDir("colorballs"));
+    Game game = startGame(options.seed, parts, view, std::move(assets),
+                          engine::defaultCacheDir("colorballs"));
+    // The online rankings, when a score service is configured; its answers come to the main
+    // thread through the runtime's queue.
+    OnlineScoreStore::Install(
+        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
+        std::make_unique<engine::net::CurlHttpClient>(game.runtime->mainQueue()));
+    return game;
 }
 
 // The launcher icon's picture, at a size window systems show without scaling much, made on the

@@ -1,5 +1,6 @@
 // The game in a web page. The page starts it with arguments from its address:
 //   --seed N                the random seed (repeatable runs)
+//   --scores-url URL        the score service for online rankings
 //   --window-size WxH       the shape the canvas is laid out in (else the page's viewport's)
 //   --input FILE --frames N an input script replayed from the first frame, as on the desktop
 //   --frames N --dump PAGE  after frame N the scene dump is handed to the page
@@ -31,10 +32,12 @@
 #include "engine/sdl/window_frames.hpp"
 #include "engine/web/browser_loop.hpp"
 #include "engine/web/browser_storage.hpp"
+#include "engine/web/fetch_http_client.hpp"
 #include "engine/web/page.hpp"
 #include "engine/web/page_files.hpp"
 #include "services/local_score_store.hpp"
 #include "services/score_store.hpp"
+#include "services/online_score_store.hpp"
 
 namespace {
 
@@ -134,6 +137,10 @@ int start(const app::Options& options) {
     run->game =
         app::startGame(options.seed, {}, run->window->view(),
                        std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices));
+    // Online rankings through the browser's fetch, when a score service is given or stored.
+    OnlineScoreStore::Install(
+        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
+        std::make_unique<engine::web::FetchHttpClient>(run->game.runtime->mainQueue()));
     // The game switched the screen's sleep off as it started; the page keeps it awake.
     web::keepScreenAwake(!run->game.application->screenSleepAllowed());
     run->game.application->onScreenSleepChanged(

@@ -51,6 +51,16 @@ void InputState::beginFrame() {
     }
     wheel_.swap(queuedWheel_);
     queuedWheel_.clear();
+    text_.swap(queuedText_);
+    queuedText_.clear();
+}
+
+void InputState::queueText(std::string_view utf8) {
+    // A runaway stream of text (a stuck key repeating) is not kept without bound.
+    constexpr std::size_t kMostQueued = 4096;
+    if (queuedText_.size() + utf8.size() <= kMostQueued) {
+        queuedText_.append(utf8);
+    }
 }
 
 bool InputState::keyDown(Key key) const {
@@ -70,6 +80,11 @@ std::optional<Vec2> Input::hoverPosition() {
 bool Input::focusLost() {
     Runtime* runtime = Runtime::current();
     return runtime != nullptr && runtime->input().focusLost();
+}
+
+std::string Input::typedText() {
+    Runtime* runtime = Runtime::current();
+    return runtime != nullptr ? runtime->input().typedText() : std::string();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -25,6 +27,7 @@ enum class Key : std::uint8_t {
     PageDown,
     Home,
     End,
+    Backspace,
     Count
 };
 
@@ -60,19 +63,27 @@ class InputState {
     void queueWheel(Vec2 canvasPosition, float notches);
     // The window was hidden, minimised or lost the keyboard focus.
     void queueFocusLost();
+    // Text the player typed (UTF-8), as the platform composed it.
+    void queueText(std::string_view utf8);
 
     // Frame phase: the queued events become this frame's, the previous frame's are dropped.
     void beginFrame();
     // Events wait for the next frame.
-    bool queued() const { return !queuedKeys_.empty() || !queuedPointer_.empty(); }
+    bool queued() const {
+        return !queuedKeys_.empty() || !queuedPointer_.empty() || !queuedText_.empty();
+    }
     bool keyDown(Key key) const;
     const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
     const std::vector<WheelEvent>& wheelEvents() const { return wheel_; }
     // Where the mouse is over the canvas after this frame's events, if known.
     std::optional<Vec2> hoverPosition() const { return hover_; }
     bool focusLost() const { return focusLost_; }
+    // What was typed for this frame (empty when nothing).
+    const std::string& typedText() const { return text_; }
 
   private:
+    std::string queuedText_;
+    std::string text_;
     std::vector<Key> queuedKeys_;
     std::vector<PointerEvent> queuedPointer_;
     std::vector<PointerEvent> pointer_;
@@ -90,6 +101,7 @@ struct Input {
     static std::optional<Vec2> hoverPosition();
     // True during the frame after the window was hidden, minimised or lost the focus.
     static bool focusLost();
+    static std::string typedText();
 };
 
 }  // namespace engine

@@ -102,8 +102,8 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
     // The seconds a large removal adds ("+2초"), shown under the countdown by the time keeper.
     engine::GameObject& bonus =
         addLabel(time, "Bonus",
-                 Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -2.0f}, {230.0f, 56.0f}}, "",
-                 {40.0f, palette::kGold, engine::HAlign::Right});
+                 Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -2.0f}, {230.0f, 56.0f}},
+                 "", {40.0f, palette::kGold, engine::HAlign::Right});
     bonus.setActive(false);
     time.setActive(false);
     scaleDesign(frame, ctx.scale);
@@ -162,13 +162,36 @@ void buildItemHint(const ScreenContext& ctx, engine::GameObject& game) {
 }
 
 void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
+    const BoardLayout layout = boardLayout(ctx.canvas);
+    const auto count = static_cast<float>(items::kItems.size());
+    if (layout.landscape) {
+        // Beside the board on the right, one above the other, larger than a phone's strip.
+        const Vec2 size{360.0f, 220.0f * count};
+        engine::GameObject& bottom = addNode(
+            game, "Bottom",
+            Place{
+                {1.0f, 0.0f},
+                {1.0f, 0.0f},
+                {0.5f, 0.5f},
+                {-layout.sideWidth / 2.0f, layout.anchorBottom * ctx.canvas.y + layout.cell * 7.5f},
+                size * layout.sideScale});
+        engine::GameObject& frame = addNode(bottom, "Frame", centered({}, size));
+        for (std::size_t i = 0; i < items::kItems.size(); ++i) {
+            const items::ItemInfo& item = items::kItems[i];
+            buildItemButton(ctx, frame, item.key, 0.0f, assets::iconNamed(item.icon),
+                            texts::get(item.name));
+            frame.children().back()->rect()->setAnchoredPosition(
+                {0.0f, ((count - 1.0f) / 2.0f - static_cast<float>(i)) * 220.0f + 22.0f});
+        }
+        scaleDesign(frame, layout.sideScale);
+        return;
+    }
     const float height = 190.0f;
     engine::GameObject& bottom =
         addNode(game, "Bottom",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {}, {0.0f, height * ctx.scale}});
     engine::GameObject& frame = addNode(bottom, "Frame", bottomCentered(0.0f, {1080.0f, height}));
     // The items' buttons side by side, 240 apart, in the table's order.
-    const auto count = static_cast<float>(items::kItems.size());
     for (std::size_t i = 0; i < items::kItems.size(); ++i) {
         const items::ItemInfo& item = items::kItems[i];
         buildItemButton(ctx, frame, item.key,
@@ -176,6 +199,32 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
                         assets::iconNamed(item.icon), texts::get(item.name));
     }
     scaleDesign(frame, ctx.scale);
+}
+
+// On a landscape canvas, left of the board: the best score of the mode being played, which the
+// score keeper's neighbour keeps up to date ("Aside/Best").
+void buildBestAside(const ScreenContext& ctx, engine::GameObject& game) {
+    const BoardLayout layout = boardLayout(ctx.canvas);
+    if (!layout.landscape) {
+        return;
+    }
+    const Vec2 size{360.0f, 300.0f};
+    engine::GameObject& aside = addNode(
+        game, "Aside",
+        Place{{0.0f, 0.0f},
+              {0.0f, 0.0f},
+              {0.5f, 0.5f},
+              {layout.sideWidth / 2.0f, layout.anchorBottom * ctx.canvas.y + layout.cell * 7.5f},
+              size * layout.sideScale});
+    engine::GameObject& frame = addNode(aside, "Frame", centered({}, size));
+    addImage(frame, ctx.art.roundedRect(size, 40.0f), toEngine(palette::kIconButton));
+    engine::GameObject& trophy = addNode(frame, "Trophy", topCentered(28.0f, {84.0f, 84.0f}));
+    addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
+    addLabel(frame, "Title", topCentered(122.0f, {320.0f, 56.0f}), texts::get(TextKey::BestScore),
+             {40.0f, palette::kTextOnBackground});
+    addLabel(frame, "Best", topCentered(184.0f, {320.0f, 80.0f}), "0",
+             {60.0f, palette::kBestScore});
+    scaleDesign(frame, layout.sideScale);
 }
 
 }  // namespace
@@ -221,6 +270,7 @@ engine::GameObject& buildGamePanel(const ScreenContext& ctx, engine::GameObject&
     buildBoardFeedback(ctx, game);
     buildTopBar(ctx, game);
     buildBottomStrip(ctx, game);
+    buildBestAside(ctx, game);
     buildItemHint(ctx, game);
     game.setActive(false);
     return game;

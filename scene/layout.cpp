@@ -16,6 +16,8 @@ constexpr int kRows = 15;
 constexpr float kHeightFactor = 1.0058f;
 // From this aspect on the board panel narrows the board to width * (1 - 0.2 * aspect).
 constexpr float kWideAspect = 0.6666667f;
+// From this aspect on the item buttons and the best score stand beside the board.
+constexpr float kLandscapeAspect = 1.3f;
 
 }  // namespace
 
@@ -26,8 +28,10 @@ float designScale(engine::Vec2 canvasSize) {
 BoardLayout boardLayout(engine::Vec2 canvasSize) {
     const float s = designScale(canvasSize);
     BoardLayout layout;
+    const float aspect = canvasSize.x / canvasSize.y;
+    layout.landscape = aspect >= kLandscapeAspect;
     layout.topBar = kTopBar * s;
-    layout.bottomStrip = kBottomStrip * s;
+    layout.bottomStrip = layout.landscape ? 0.0f : kBottomStrip * s;
     const float available = canvasSize.y - layout.topBar - layout.bottomStrip - 2.0f * kGap * s;
     const float maxWidth = canvasSize.x - 2.0f * kSideMargin;
     layout.cell = std::max(1.0f, std::min(maxWidth / kColumns, available / kRows));
@@ -39,9 +43,12 @@ BoardLayout boardLayout(engine::Vec2 canvasSize) {
     layout.anchorBottom = bottom / canvasSize.y;
     layout.anchorTop = layout.anchorBottom + span;
 
-    const float aspect = canvasSize.x / canvasSize.y;
     const float width = layout.cell * kColumns;
     layout.panelWidth = aspect >= kWideAspect ? width / (1.0f - 0.2f * aspect) : width;
+    if (layout.landscape) {
+        layout.sideWidth = (canvasSize.x - width) / 2.0f - kSideMargin * s;
+        layout.sideScale = std::min(layout.sideWidth / 400.0f, available / 900.0f);
+    }
     return layout;
 }
 

@@ -26,6 +26,11 @@ struct BoardLayout {
     float panelWidth = 0.0f;  // width to give the panel before it is created
     float topBar = 0.0f;      // heights of the top bar and the bottom strip
     float bottomStrip = 0.0f;
+    // A landscape canvas has room beside the board: the item buttons go to the right of it
+    // (the bottom strip is then 0 and the board taller) and the mode's best score to the left.
+    bool landscape = false;
+    float sideWidth = 0.0f;  // of each column beside the board, canvas units
+    float sideScale = 0.0f;  // design units to canvas units in those columns
 };
 BoardLayout boardLayout(engine::Vec2 canvasSize);
 

@@ -72,12 +72,20 @@ engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 700.0f}, &card);
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 1180.0f}, &card);
     addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), texts::get(TextKey::Settings),
              titleStyle());
     addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn,
                  texts::get(TextKey::SoundEffects));
     addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, texts::get(TextKey::Music));
+    // Online rankings: the switch, what the service knows of the player, and their data.
+    addSwitchRow(ctx, *card, "Online", 470.0f, assets::Icon::Trophy,
+                 texts::get(TextKey::OnlineRankings));
+    addLabel(*card, "OnlineStatus", topCentered(604.0f, {700.0f, 60.0f}), "",
+             {36.0f, palette::kTextMutedOnPanel});
+    ButtonColumn online{ctx.art, *card, 690.0f};
+    online.add("Nickname", texts::get(TextKey::NicknameChange), secondaryButton());
+    online.add("DeleteOnline", texts::get(TextKey::OnlineDelete), dangerButton());
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}),
               texts::get(TextKey::Close), primaryButton());
     scaleDesign(*card, ctx.scale);

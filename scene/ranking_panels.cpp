@@ -139,7 +139,20 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
         addButton(ctx.art, tabs, table[m].key, centered({x, 0.0f}, {tabWidth, 96.0f}),
                   texts::get(table[m].tab), style);
     }
-    addRankingList(ctx, *card, "List", 330.0f, {820.0f, kRowHeight * 10.0f});
+    // The spans of the board, in the order of LeaderboardScreen::kSpans.
+    engine::GameObject& spans = addNode(*card, "Spans", topCentered(324.0f, {820.0f, 72.0f}));
+    constexpr std::array<const char*, 3> kSpanNames = {"All", "Week", "Today"};
+    constexpr std::array<TextKey, 3> kSpanCaptions = {TextKey::SpanAllTab, TextKey::SpanWeekTab,
+                                                      TextKey::SpanTodayTab};
+    constexpr float kSpanWidth = 264.0f;
+    for (std::size_t s = 0; s < kSpanNames.size(); ++s) {
+        const float x = (static_cast<float>(s) - 1.0f) * (kSpanWidth + 14.0f);
+        ButtonStyle style = secondaryButton();
+        style.textSize = 34.0f;
+        addButton(ctx.art, spans, kSpanNames[s], centered({x, 0.0f}, {kSpanWidth, 72.0f}),
+                  texts::get(kSpanCaptions[s]), style);
+    }
+    addRankingList(ctx, *card, "List", 414.0f, {820.0f, kRowHeight * 9.0f});
     addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}),
               texts::get(TextKey::Close), primaryButton());
     scaleDesign(*card, ctx.scale);

@@ -64,6 +64,8 @@ inline std::string itemButton(ItemType kind) {
     const items::ItemInfo* item = items::find(kind);
     return item != nullptr ? std::string(kItemRow) + "/" + item->key : std::string();
 }
+// Beside the board on a landscape screen only: the mode's best score ("Frame/Best").
+inline constexpr std::string_view kBestAside = "Canvas/Game/Aside";
 // The hint shown the first time an item is armed.
 inline constexpr std::string_view kItemHint = "Canvas/Game/ItemHint";
 
@@ -72,6 +74,10 @@ inline constexpr std::string_view kSettings = "Canvas/Settings";
 inline constexpr std::string_view kSoundToggle = "Canvas/Settings/Card/Sound/Toggle";
 inline constexpr std::string_view kMusicToggle = "Canvas/Settings/Card/Music/Toggle";
 inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
+inline constexpr std::string_view kOnlineToggle = "Canvas/Settings/Card/Online/Toggle";
+inline constexpr std::string_view kOnlineStatus = "Canvas/Settings/Card/OnlineStatus";
+inline constexpr std::string_view kOnlineNickname = "Canvas/Settings/Card/Nickname";
+inline constexpr std::string_view kOnlineDelete = "Canvas/Settings/Card/DeleteOnline";
 
 // The credits panel.
 inline constexpr std::string_view kCredits = "Canvas/Credits";
@@ -93,6 +99,7 @@ inline constexpr std::string_view kPauseGiveUp = "Canvas/Pause/Card/GiveUp";
 inline constexpr std::string_view kPauseLeave = "Canvas/Pause/Card/Leave";
 // The ranking list of the mode being played; its rows are "Content/Cell <index>".
 inline constexpr std::string_view kPauseRanking = "Canvas/Pause/Card/Ranking";
+inline constexpr std::string_view kPauseRankingTitle = "Canvas/Pause/Card/RankingTitle";
 
 // The game-over panel.
 inline constexpr std::string_view kGameOver = "Canvas/GameOver";
@@ -114,6 +121,9 @@ inline std::string leaderboardTab(std::int32_t mode) {
     const modes::ModeInfo* row = modes::find(mode);
     return row != nullptr ? std::string(kLeaderboardTabRow) + "/" + row->key : std::string();
 }
+inline constexpr std::array<std::string_view, 3> kLeaderboardSpans = {
+    "Canvas/Leaderboard/Card/Spans/All", "Canvas/Leaderboard/Card/Spans/Week",
+    "Canvas/Leaderboard/Card/Spans/Today"};
 inline constexpr std::string_view kLeaderboardList = "Canvas/Leaderboard/Card/List";
 inline constexpr std::string_view kLeaderboardClose = "Canvas/Leaderboard/Card/Close";
 

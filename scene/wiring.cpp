@@ -30,6 +30,7 @@
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
 #include "engine/toggle.hpp"
+#include "flow/best_score_aside.hpp"
 #include "flow/boost_item.hpp"
 #include "flow/continue_menu.hpp"
 #include "flow/game_mode_manager.hpp"
@@ -60,6 +61,7 @@
 #include "ui/how_to_play.hpp"
 #include "ui/keyboard_cursor.hpp"
 #include "ui/leaderboard_screen.hpp"
+#include "ui/online_settings.hpp"
 #include "ui/save_failure_notice.hpp"
 
 namespace game_scene {
@@ -107,6 +109,7 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     auto& leaderboards = managers.addComponent<LeaderboardManager>();
     leaderboards.ranking_controller_ =
         &component<RankingListController>(scene, paths::kPauseRanking);
+    leaderboards.sourceText_ = &component<engine::TextLabel>(scene, paths::kPauseRankingTitle);
     managers.addComponent<GooglePlayGameServices>();
     managers.addComponent<FirstStartGuide>();
 
@@ -132,6 +135,13 @@ void placeManagers(engine::Scene& scene, const SceneArt& art) {
     auto& settings = *managers.getComponent<SettingsManager>();
     settings.toggle_sound_ = &component<engine::Toggle>(scene, paths::kSoundToggle);
     settings.toggle_bgm_ = &component<engine::Toggle>(scene, paths::kMusicToggle);
+    auto& online = at(scene, paths::kSettings).addComponent<OnlineSettings>();
+    online.toggle_ = &component<engine::Toggle>(scene, paths::kOnlineToggle);
+    online.status_ = &component<engine::TextLabel>(scene, paths::kOnlineStatus);
+    online.deleteButton_ = &at(scene, paths::kOnlineDelete);
+    online.nicknameButton_ = &at(scene, paths::kOnlineNickname);
+    online.nicknameCaption_ =
+        &component<engine::TextLabel>(scene, std::string(paths::kOnlineNickname) + "/Label");
 
     // Effects play on the audio source of the audio manager's own object.
     engine::GameObject& audio = managers.createChild("Audio");
@@ -230,6 +240,11 @@ void placeLeaderboardScreen(engine::Scene& scene) {
         screen.tabImages_.at(index) = &component<engine::Image>(scene, tab);
         screen.tabLabels_.at(index) = &component<engine::TextLabel>(scene, tab + "/Label");
     }
+    for (std::size_t s = 0; s < paths::kLeaderboardSpans.size(); ++s) {
+        const std::string tab(paths::kLeaderboardSpans[s]);
+        screen.spanImages_[s] = &component<engine::Image>(scene, tab);
+        screen.spanLabels_[s] = &component<engine::TextLabel>(scene, tab + "/Label");
+    }
     LocalGameServices::SetLeaderboardScreen([](std::int32_t mode) {
         if (LeaderboardScreen* open = LeaderboardScreen::Registered()) {
             open->Open(mode);
@@ -280,6 +295,12 @@ void placeScreenManagers(engine::Scene& scene, const SceneArt& art) {
     gameOver.rankText = &component<engine::TextLabel>(scene, paths::kGameOverRank);
 
     placeLeaderboardScreen(scene);
+
+    // Beside the board on a landscape screen: the mode's best score.
+    if (engine::GameObject* aside = scene.find(paths::kBestAside)) {
+        aside->addComponent<BestScoreAside>().best_ =
+            &component<engine::TextLabel>(scene, std::string(paths::kBestAside) + "/Frame/Best");
+    }
 
     for (const modes::ModeInfo& mode : modes::all()) {
         const std::string label = paths::bestScoreLabel(mode.number);
@@ -342,6 +363,21 @@ void connectButtons(engine::Scene& scene) {
     component<engine::Toggle>(scene, paths::kMusicToggle).onValueChanged().add([](bool on) {
         SettingsManager::Instance().SwitchBgm(on);
     });
+    component<engine::Toggle>(scene, paths::kOnlineToggle).onValueChanged().add([&scene](bool on) {
+        if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
+            online->SwitchOnline(on);
+        }
+    });
+    onClick(scene, paths::kOnlineNickname, [&scene] {
+        if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
+            online->NicknameButton();
+        }
+    });
+    onClick(scene, paths::kOnlineDelete, [&scene] {
+        if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {
+            online->AskToDelete();
+        }
+    });
     onClick(scene, paths::kCreditsClose, [] { CanvasController::Instance().fromCredits(); });
 
     onClick(scene, paths::kPauseResume, [] { CanvasController::Instance().fromGamePause(); });
@@ -357,6 +393,13 @@ void connectButtons(engine::Scene& scene) {
         onClick(scene, paths::leaderboardTab(mode.number), [number = mode.number] {
             if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
                 screen->ShowMode(number);
+            }
+        });
+    }
+    for (std::size_t s = 0; s < paths::kLeaderboardSpans.size(); ++s) {
+        onClick(scene, paths::kLeaderboardSpans[s], [s] {
+            if (LeaderboardScreen* screen = LeaderboardScreen::Registered()) {
+                screen->ShowSpan(s);
             }
         });
     }

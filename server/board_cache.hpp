@@ -36,6 +36,14 @@ class BoardCache {
 
     bool listening() const { return listening_.load(); }
 
+    // A change this instance has just committed (mode -1: every mode): the next read of the
+    // mode's boards loads afresh from the primary, without waiting for the notice.
+    void changedHere(int mode) { changed(mode, kPrimaryOnly); }
+
+    // The position given to a loader after a change of this instance's own: only the primary
+    // has it for certain.
+    static constexpr const char* kPrimaryOnly = "primary";
+
   private:
     struct Slot {
         std::mutex refresh;

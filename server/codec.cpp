@@ -89,6 +89,12 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return decode(text, kStandard, true);
 }
 
+std::string encodeBase64(std::string_view bytes) {
+    std::string text = encode(bytes, kStandard);
+    text.append((4 - text.size() % 4) % 4, '=');
+    return text;
+}
+
 std::string encodeBase64Url(std::string_view bytes) {
     return encode(bytes, kUrl);
 }

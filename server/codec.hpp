@@ -11,6 +11,7 @@ namespace scores {
 // Standard base64 (RFC 4648 section 4); padding optional on decode. Anything else in the text
 // (white space, the URL-safe letters, a stray '=') makes decode fail.
 std::optional<std::string> decodeBase64(std::string_view text);
+std::string encodeBase64(std::string_view bytes);  // with padding
 // The URL-safe alphabet without padding, as in game ids and secrets.
 std::string encodeBase64Url(std::string_view bytes);
 std::optional<std::string> decodeBase64Url(std::string_view text);

@@ -45,9 +45,11 @@ Verdict judgeRecord(const SubmissionRequest& request, const GameClaims& claims, 
     }
     if (facts.replayedScore != facts.recordedScore || facts.recordedScore != request.score) {
         verdict.replayedScore = facts.replayedScore;
+        verdict.detail = facts.problem.substr(0, 200);
         return reject("score_mismatch");
     }
-    if (!facts.boardMatches) {
+    if (!facts.replays) {
+        verdict.detail = facts.problem.substr(0, 200);
         return reject("board_mismatch");
     }
     if (facts.frames > framesAllowed(nowMs - claims.issuedMs)) {

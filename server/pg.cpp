@@ -80,7 +80,8 @@ Connection::Connection(const std::string& conninfo) : conn_(PQconnectdb(conninfo
         throw Unavailable(conn_ ? PQerrorMessage(conn_.get()) : "out of memory");
     }
     // The server's notices ("terminating connection…") are not for the service's log.
-    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
 bool Connection::broken() const {
@@ -107,9 +108,16 @@ Result Connection::exec(std::string_view sql, const Params& params, bool binaryR
     if (broken()) {
         throw Unavailable("connection lost");
     }
-    const std::string text(sql);
-    return check(PQexecParams(conn_.get(), text.c_str(), params.count(), nullptr, params.values(),
-                              params.lengths(), params.formats(), binaryResult ? 1 : 0));
+    std::string text(sql);
+    auto found = prepared_.find(text);
+    if (found == prepared_.end()) {
+        std::string name(1, 's');
+        name += std::to_string(prepared_.size());
+        check(PQprepare(conn_.get(), name.c_str(), text.c_str(), params.count(), nullptr));
+        found = prepared_.emplace(std::move(text), name).first;
+    }
+    return check(PQexecPrepared(conn_.get(), found->second.c_str(), params.count(), params.values(),
+                                params.lengths(), params.formats(), binaryResult ? 1 : 0));
 }
 
 void Connection::execScript(std::string_view sql) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scores::pg {
@@ -80,6 +81,8 @@ class Connection {
     // Connects at once; throws Unavailable when it cannot.
     explicit Connection(const std::string& conninfo);
 
+    // Runs one statement; each distinct text is prepared once per connection and then only
+    // executed, so its plan is made once.
     Result exec(std::string_view sql, const Params& params = {}, bool binaryResult = false);
     // Several statements without parameters (migrations, BEGIN/COMMIT).
     void execScript(std::string_view sql);
@@ -94,6 +97,7 @@ class Connection {
     };
     std::unique_ptr<PGconn, Finish> conn_;
     bool broken_ = false;
+    std::unordered_map<std::string, std::string> prepared_;  // text -> statement name
     Result check(PGresult* result);
 };
 

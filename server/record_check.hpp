@@ -18,7 +18,9 @@ struct RecordFacts {
     std::int64_t frames = 0;         // frames the record plays, at 30 per second
     std::int64_t recordedScore = 0;  // the final score the record states
     std::int64_t replayedScore = 0;  // the final score the replay reached
-    bool boardMatches = false;       // the replay's final board is the one the record states
+    // The replay took every input and ended on the record's final score and board.
+    bool replays = false;
+    std::string problem;  // what did not replay, in the verifier's words
 };
 
 struct RecordReading {

@@ -274,6 +274,7 @@ HttpReply Service::deleteMe(const HttpRequest& request) {
     if (!store::deletePlayer(*connection, std::get<Player>(player).id)) {
         return errorReply(unauthorized());
     }
+    boards_->changedHere(-1);
     return ok(200, {{"deleted", true}});
 }
 
@@ -298,6 +299,7 @@ HttpReply Service::setNickname(const HttpRequest& request) {
     if (!store::setNickname(*connection, id, check.nickname)) {
         return errorReply(unauthorized());
     }
+    boards_->changedHere(-1);
     return ok(200, {{"nickname", check.nickname}});
 }
 
@@ -428,6 +430,7 @@ HttpReply Service::submit(const HttpRequest& request) {
     try {
         if (verdict.outcome == Verdict::Outcome::accepted) {
             if (const auto stored = store::recordAccepted(*connection, game)) {
+                boards_->changedHere(claims->mode);
                 return submissionReply(*stored, submission.gameId);
             }
         } else if (store::recordRejected(*connection, game,
@@ -460,7 +463,7 @@ std::string Service::loadBoard(int mode, int span, std::int64_t spanStartMs,
                                const std::string& lsn) {
     std::vector<BoardRow> rows;
     bool done = false;
-    if (standby_) {
+    if (standby_ && lsn != BoardCache::kPrimaryOnly) {
         try {
             auto connection = standby_->acquire();
             const pg::Result caught = connection->exec(

@@ -1,5 +1,6 @@
 #include "services/leaderboard_manager.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -7,13 +8,16 @@
 #include "common/game_enums.hpp"
 #include "common/mode_keys.hpp"
 #include "common/modes.hpp"
+#include "common/texts.hpp"
 #include "engine/game_object.hpp"
 #include "engine/task.hpp"
+#include "engine/text_label.hpp"
 #include "engine/time.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/score_manager.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/google_play_game_services.hpp"
+#include "services/online_score_store.hpp"
 #include "services/ranking_list_controller.hpp"
 
 single_instance::BareOrPlaced<LeaderboardManager> LeaderboardManager::instance_;
@@ -44,6 +48,33 @@ void LeaderboardManager::start() {
         }
     }
     startTask(CheckScore());
+    if (OnlineScoreStore::Active() != nullptr) {
+        startTask(OnlineTask(this));
+    }
+}
+
+engine::Task LeaderboardManager::OnlineTask(engine::Handle<LeaderboardManager> manager) {
+    while (manager) {
+        OnlineScoreStore* store = OnlineScoreStore::Active();
+        if (store == nullptr) {
+            co_return;
+        }
+        store->SendQueued();
+        store->PrepareIssuedGames();
+        double wait = -1.0;  // until the store changes
+        if (store->QueuedSubmissions() > 0) {
+            const auto retry = store->RetryWait();
+            wait = std::max(0.5, static_cast<double>(retry.count()) / 1000.0);
+        } else if (store->OnlineRankings()) {
+            for (const modes::ModeInfo& mode : modes::all()) {
+                if (!store->HasIssuedGame(mode.number)) {
+                    wait = kIssueRetryWait;
+                }
+            }
+        }
+        // A store that goes away wakes the wait (its signal ends with it).
+        co_await engine::waitAny({&store->changed()}, wait);
+    }
 }
 
 std::string LeaderboardManager::DatabasePath(std::int32_t mode) {
@@ -110,16 +141,25 @@ engine::Task LeaderboardManager::GetRankers() {
     return GetRankersTask(this);
 }
 
-void LeaderboardManager::showRankers(std::uint64_t serial, std::vector<ScoreEntry> rows) {
+void LeaderboardManager::showRankers(std::uint64_t serial, ScoreStore::Board board) {
     // An older fetch that answers after a newer one changes nothing.
     if (serial <= shownSerial_) {
         return;
     }
     shownSerial_ = serial;
     leaderboard_rankers.clear();
-    leaderboard_rankers.reserve(rows.size());
-    for (ScoreEntry& row : rows) {
+    leaderboard_rankers.reserve(board.rows.size());
+    for (ScoreEntry& row : board.rows) {
         leaderboard_rankers.push_back(LeaderboardData{std::move(row.nickname), row.score});
+    }
+    if (engine::TextLabel* title = sourceText_.get()) {
+        const bool local = ScoreStore::Current().OnlineRankings() && !board.online;
+        std::string text = texts::get(TextKey::PauseRankingTitle);
+        if (local) {
+            text += " · ";
+            text += texts::get(TextKey::OwnRecords);
+        }
+        title->setText(text);
     }
     ShowLeaderboard();
 }
@@ -133,30 +173,31 @@ engine::Task LeaderboardManager::GetRankersTask(engine::Handle<LeaderboardManage
     ++manager->fetchesStarted_;
     // The store may answer inside the call or frames later; the answer outlives this task.
     struct Answer {
-        std::optional<std::vector<ScoreEntry>> rows;
+        std::optional<ScoreStore::Board> board;
         bool failed = false;
         engine::TaskSignal arrived;
     };
     auto answer = std::make_shared<Answer>();
-    ScoreStore::Current().Fetch(path, ScoreStore::kKeptRows,
-                                [answer](bool ok, std::vector<ScoreEntry> rows) {
-                                    if (ok) {
-                                        answer->rows = std::move(rows);
-                                    } else {
-                                        answer->failed = true;
-                                    }
-                                    answer->arrived.notify();
-                                });
+    ScoreStore::Current().FetchBoard(path, ScoreStore::BoardSpan::All, ScoreStore::kKeptRows,
+                                     [answer](ScoreStore::Board board) {
+                                         if (board.ok) {
+                                             answer->board = std::move(board);
+                                         } else {
+                                             answer->failed = true;
+                                         }
+                                         answer->arrived.notify();
+                                     });
     const double deadline = engine::Time::time() + kFetchTimeout;
-    while (!answer->rows.has_value() && !answer->failed && engine::Time::time() < deadline) {
+    while (!answer->board.has_value() && !answer->failed && engine::Time::time() < deadline) {
         co_await answer->arrived.wait(deadline - engine::Time::time());
         if (!manager) {
             co_return;
         }
     }
-    // Rows of a mode that is no longer on screen are not shown.
-    if (answer->rows.has_value() && manager && manager->cur_database_ == path) {
-        manager->showRankers(serial, std::move(*answer->rows));
+    // Rows of a mode that is no longer on screen are not shown; an answer after the fetch
+    // limit finds no one waiting.
+    if (answer->board.has_value() && manager && manager->cur_database_ == path) {
+        manager->showRankers(serial, std::move(*answer->board));
     }
 }
 

@@ -13,7 +13,8 @@
 
 namespace engine {
 class GameObject;
-}
+class TextLabel;
+}  // namespace engine
 class RankingListController;
 
 // One ranker of a mode's ranking.
@@ -37,6 +38,9 @@ class LeaderboardManager : public engine::Component {
     engine::Handle<RankingListController> ranking_controller_;
     engine::Handle<engine::GameObject> firebase_on_btn_;
     engine::Handle<engine::GameObject> firebase_off_btn_;
+    // Optional: the list's title, which says when the list is the player's own while online
+    // rankings are on (the service could not be asked).
+    engine::Handle<engine::TextLabel> sourceText_;
 
     std::vector<LeaderboardData> leaderboard_rankers;
     std::string cur_database_;
@@ -74,6 +78,8 @@ class LeaderboardManager : public engine::Component {
     static constexpr double kRefreshInterval = 30.0;
     static constexpr double kPollWait = 1.0;
     static constexpr double kSignedOutWait = 5.0;
+    // How often a missing issued game is asked for again while the service does not give one.
+    static constexpr double kIssueRetryWait = 30.0;
 
     // Fetches started so far (tests).
     int fetchesStarted() const { return fetchesStarted_; }
@@ -86,8 +92,11 @@ class LeaderboardManager : public engine::Component {
 
   private:
     static engine::Task CheckScoreTask(engine::Handle<LeaderboardManager> manager);
+    // With an online store: sends the finished games that wait and keeps an issued game at hand
+    // for each mode, whenever the store changes or its wait for a retry is over.
+    static engine::Task OnlineTask(engine::Handle<LeaderboardManager> manager);
     static engine::Task GetRankersTask(engine::Handle<LeaderboardManager> manager);
-    void showRankers(std::uint64_t serial, std::vector<ScoreEntry> rows);
+    void showRankers(std::uint64_t serial, ScoreStore::Board board);
 
     int fetchesStarted_ = 0;
     std::uint64_t fetchSerial_ = 0;

@@ -17,6 +17,12 @@ class SelectedService {
     }
 
     static void select(std::unique_ptr<Interface> service) { slot() = std::move(service); }
+    // Hands the selected one over (the default is made first when none is); the next current()
+    // makes a fresh default.
+    static std::unique_ptr<Interface> take() {
+        current();
+        return std::move(slot());
+    }
 
   private:
     static std::unique_ptr<Interface>& slot() {

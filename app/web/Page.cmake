@@ -22,6 +22,7 @@ add_custom_target(colorballs_font DEPENDS ${font_subset})
 
 add_executable(colorballs web_main.cpp)
 target_link_libraries(colorballs PRIVATE cb_app cb_engine_web)
+target_compile_definitions(colorballs PRIVATE COLORBALLS_SCORES_URL="${COLORBALLS_SCORES_URL}")
 add_dependencies(colorballs colorballs_font)
 set_target_properties(colorballs PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${parts_dir})
 target_link_options(colorballs PRIVATE

@@ -3,6 +3,7 @@
 // tap or key, turns the browser's back gesture into the back key, and runs the quit path when
 // the page is left. For tests the address may carry:
 //   seed=N       the random seed
+//   scores=URL   the score service for online rankings
 //   input=TEXT   an input script, one event per line, as the desktop's --input takes it
 //   report=N     after frame N, post the scene dump and a picture of the canvas to ./report
 //                (and, at once, when the first picture was shown); Module._colorballs_report_again()
@@ -78,6 +79,11 @@
   const args = [];
   if (params.has("seed")) {
     args.push("--seed", params.get("seed"));
+  }
+  // The score service for online rankings (the game checks it is a plain http(s) address; the
+  // player still opts in in the settings, and a credential goes only to the service it came from).
+  if (params.has("scores")) {
+    args.push("--scores-url", params.get("scores"));
   }
   const input = params.get("input");
   const report = params.get("report");

@@ -150,6 +150,8 @@ void DesktopWindow::keyDown(const SDL_Event& event, InputState& input) {
         input.queueKey(Key::Enter);
     } else if (key == SDLK_SPACE) {
         input.queueKey(Key::Space);
+    } else if (key == SDLK_BACKSPACE) {
+        input.queueKey(Key::Backspace);
     }
 }
 
@@ -228,6 +230,9 @@ bool DesktopWindow::handleEvent(const SDL_Event& event, InputState& input) {
             break;
         case SDL_KEYDOWN:
             keyDown(event, input);
+            break;
+        case SDL_TEXTINPUT:
+            input.queueText(event.text.text);
             break;
         case SDL_MOUSEWHEEL:
             if (event.wheel.which != SDL_TOUCH_MOUSEID) {

@@ -66,9 +66,17 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeyNames[] = {
-    {"escape", Key::Escape}, {"l", Key::L},         {"left", Key::Left}, {"right", Key::Right},
-    {"up", Key::Up},         {"down", Key::Down},   {"tab", Key::Tab},   {"backtab", Key::BackTab},
-    {"enter", Key::Enter},   {"space", Key::Space},
+    {"escape", Key::Escape},
+    {"l", Key::L},
+    {"left", Key::Left},
+    {"right", Key::Right},
+    {"up", Key::Up},
+    {"down", Key::Down},
+    {"tab", Key::Tab},
+    {"backtab", Key::BackTab},
+    {"enter", Key::Enter},
+    {"space", Key::Space},
+    {"backspace", Key::Backspace},
 };
 
 // True when the whole word is a number (so "tap 3 x" is a bad coordinate, not a path).
@@ -153,13 +161,23 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
                                         [&key](const KeyName& k) { return k.name == key; });
         if (named == std::end(kKeyNames)) {
             return "unknown key '" + messageExcerpt(keyWord) +
-                   "' (expected escape, l, left, right, up, down, tab, backtab, enter or space)";
+                   "' (expected escape, l, left, right, up, down, tab, backtab, enter, space or "
+                   "backspace)";
         }
         event.key = named->key;
         if (!rest.empty()) {
             return "unexpected text after the key: '" + messageExcerpt(rest) + "'";
         }
         event.kind = ScriptEvent::Kind::Key;
+        return {};
+    }
+    if (verb == "type") {
+        // The rest of the line, as typed (UTF-8).
+        if (rest.empty()) {
+            return "type needs the text to type";
+        }
+        event.kind = ScriptEvent::Kind::Text;
+        event.path = std::string(rest);
         return {};
     }
     if (verb == "focus") {
@@ -177,11 +195,11 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
         return {};
     }
     if (verbWord.empty()) {
-        return "expected an event (tap, press, release, move, key, focus or quit) after the "
-               "frame number";
+        return "expected an event (tap, press, release, move, key, type, focus or quit) after "
+               "the frame number";
     }
     return "unknown event '" + messageExcerpt(verbWord) +
-           "' (expected tap, press, release, move, key, focus or quit)";
+           "' (expected tap, press, release, move, key, type, focus or quit)";
 }
 
 }  // namespace

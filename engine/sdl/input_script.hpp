@@ -11,7 +11,7 @@ namespace engine::sdl {
 // One scripted input event. A script drives an offscreen run: each event is injected in the
 // input step of its frame, in the order the script gives for events of one frame.
 struct ScriptEvent {
-    enum class Kind { TapPoint, TapPath, Key, FocusLost, Quit };
+    enum class Kind { TapPoint, TapPath, Key, Text, FocusLost, Quit };
     // What a TapPoint or TapPath event does there: a tap, or one half of it, or a mouse move.
     enum class Pointer { Tap, Press, Release, Move };
 
@@ -21,6 +21,7 @@ struct ScriptEvent {
     float x = 0.0F;
     float y = 0.0F;
     // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
+    // Text: the text typed.
     std::string path;
     Pointer pointer = Pointer::Tap;
     // Key: the key pressed.
@@ -42,7 +43,8 @@ std::string messageExcerpt(std::string_view text);
 
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
-// KEY is escape, l, left, right, up, down, tab, backtab, enter or space.
+//   FRAME type TEXT (the rest of the line is typed)
+// KEY is escape, l, left, right, up, down, tab, backtab, enter, space or backspace.
 // and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);

@@ -60,6 +60,9 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
             case ScriptEvent::Kind::Key:
                 runtime.input().queueKey(e.key);
                 break;
+            case ScriptEvent::Kind::Text:
+                runtime.input().queueText(e.path);
+                break;
             case ScriptEvent::Kind::FocusLost:
                 runtime.input().queueFocusLost();
                 break;

@@ -5,9 +5,19 @@ lives in a temporary folder, runs as an unprivileged user (`nobody` when started
 PostgreSQL refuses to run as root) and listens only on a unix socket inside its own folder, so
 two runs never share a port. Everything started here is stopped by `Stack.close()` (also on
 exit, on SIGINT and on SIGTERM), and the folder is removed.
+
+A run that dies without closing (a test killed at its time limit) leaves its cluster behind,
+since pg_ctl starts PostgreSQL in a session of its own. With COLORBALLS_SCORES_RUNS set to a
+folder, every stack notes its folder there, and
+
+    throwaway_scores.py --cleanup FOLDER
+
+stops whatever the noted stacks left running (scripts/test does so when it ends). Services are
+started so that they die with the process that started them.
 """
 
 import atexit
+import ctypes
 import glob
 import os
 import shutil
@@ -34,6 +44,12 @@ def _as_postgres_user():
 def _own(path):
     if os.geteuid() == 0:
         os.chown(path, 65534, 65534)
+
+
+def _die_with_parent():
+    """In the child before exec: SIGKILL when the starting process goes away."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def free_port():
@@ -68,7 +84,8 @@ class Postgres:
                    "--no-sync", "-E", "UTF8", "--locale=C"])
         return self
 
-    def start(self):
+    def start(self, prefix=()):
+        """`prefix` goes before pg_ctl (taskset -c ... pins the server and its backends)."""
         options = {
             "listen_addresses": "127.0.0.1" if self.tcp_port else "",
             "port": "5432",
@@ -83,8 +100,8 @@ class Postgres:
         if self.tcp_port:
             # Over TCP the port is the one given; the socket keeps 5432 in its own folder.
             opts = opts.replace("-c port=5432", f"-c port={self.tcp_port}")
-        self._run([f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", self.log, "-w", "-t", "30",
-                   "-o", opts, "start"])
+        self._run(list(prefix) + [f"{PG_BIN}/pg_ctl", "-D", self.data, "-l", self.log, "-w",
+                                  "-t", "30", "-o", opts, "start"])
         self.running = True
         return self
 
@@ -129,7 +146,8 @@ class Postgres:
 class Service:
     """One colorballs-scores process."""
 
-    def __init__(self, binary, conninfo, key_file, args=(), standby=None, log=None):
+    def __init__(self, binary, conninfo, key_file, args=(), standby=None, log=None, prefix=()):
+        self.prefix = list(prefix)  # e.g. taskset -c 2,3
         self.binary = binary
         self.conninfo = conninfo
         self.key_file = key_file
@@ -141,14 +159,18 @@ class Service:
         self.port = None
 
     def start(self, port=0):
-        cmd = [self.binary, "--db", self.conninfo, "--key-file", self.key_file,
+        cmd = self.prefix + [self.binary, "--db", self.conninfo, "--key-file", self.key_file,
                "--port", str(port)] + self.args
         if self.standby:
             cmd += ["--standby-db", self.standby]
         log = open(self.log_path, "ab") if self.log_path else subprocess.DEVNULL
-        self.process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=log)
+        self.process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=log,
+                                        preexec_fn=_die_with_parent)
         if log is not subprocess.DEVNULL:
             log.close()
+        if self.log_path:
+            with open(self.log_path[:-len(".log")] + ".pid", "w") as f:
+                f.write(str(self.process.pid))
         line = self.process.stdout.readline().decode()
         if not line.startswith("listening on "):
             self.process.wait(timeout=10)
@@ -183,6 +205,12 @@ class Stack:
     def __init__(self, prefix="colorballs-scores-"):
         self.root = tempfile.mkdtemp(prefix=prefix)
         os.chmod(self.root, 0o711)
+        runs = os.environ.get("COLORBALLS_SCORES_RUNS")
+        self.note = None
+        if runs and os.path.isdir(runs):
+            self.note = os.path.join(runs, os.path.basename(self.root))
+            with open(self.note, "w") as f:
+                f.write(self.root)
         self.clusters = []
         self.services = []
         self.others = []  # Popen objects of helpers (haproxy, nginx, ...)
@@ -196,10 +224,10 @@ class Stack:
             os.chmod(path, 0o600)
         return path
 
-    def primary(self, settings=None, tcp_port=None):
+    def primary(self, settings=None, tcp_port=None, prefix=()):
         pg = Postgres(self.root, f"pg{len(self.clusters)}", settings, tcp_port)
         self.clusters.append(pg)
-        pg.init().start().create_database()
+        pg.init().start(prefix).create_database()
         return pg
 
     def standby_of(self, primary):
@@ -208,10 +236,10 @@ class Stack:
         pg.start()
         return pg
 
-    def service(self, binary, primary, args=(), standby=None, port=0):
+    def service(self, binary, primary, args=(), standby=None, port=0, prefix=()):
         svc = Service(binary, primary.conninfo_socket(), self.key_file(), args,
                       standby.conninfo_socket() if standby else None,
-                      os.path.join(self.root, f"service{len(self.services)}.log"))
+                      os.path.join(self.root, f"service{len(self.services)}.log"), prefix)
         self.services.append(svc)
         svc.start(port)
         return svc
@@ -231,6 +259,8 @@ class Stack:
             pg.stop("immediate" if os.environ.get("SCORES_FAST_STOP") else "fast")
         self.services, self.clusters, self.others = [], [], []
         shutil.rmtree(self.root, ignore_errors=True)
+        if self.note and os.path.exists(self.note):
+            os.remove(self.note)
         if self in Stack._open:
             Stack._open.remove(self)
 
@@ -239,6 +269,26 @@ class Stack:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def cleanup(runs):
+    """Stops every cluster and service the stacks noted in `runs` left running."""
+    for note in glob.glob(os.path.join(runs, "*")):
+        with open(note) as f:
+            root = f.read().strip()
+        for pidfile in glob.glob(os.path.join(root, "service*.pid")):
+            try:
+                os.kill(int(open(pidfile).read()), signal.SIGKILL)
+            except (OSError, ValueError):
+                pass
+        for data in glob.glob(os.path.join(root, "pg*", "data")):
+            if os.path.exists(os.path.join(data, "postmaster.pid")):
+                subprocess.run(_as_postgres_user() + [f"{PG_BIN}/pg_ctl", "-D", data, "-m",
+                                                      "immediate", "-w", "stop"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/")
+                print(f"stopped a cluster left running in {data}", file=sys.stderr)
+        shutil.rmtree(root, ignore_errors=True)
+        os.remove(note)
 
 
 def _close_all(*_):
@@ -254,3 +304,10 @@ def _on_signal(number, _frame):
 atexit.register(_close_all)
 for _sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
     signal.signal(_sig, _on_signal)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--cleanup":
+        cleanup(sys.argv[2])
+    else:
+        sys.exit("usage: throwaway_scores.py --cleanup FOLDER")

@@ -40,6 +40,12 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.ads, AdsSource::House);
     EXPECT_EQ(parse({"--ads", "none"}).options.ads, AdsSource::None);
     EXPECT_EQ(parse({"--ads=house"}).options.ads, AdsSource::House);
+    EXPECT_EQ(parse({"--scores-url", "http://127.0.0.1:8080"}).options.scoresUrl,
+              "http://127.0.0.1:8080");
+    EXPECT_EQ(parse({"--scores-url=https://scores.example.org/v"}).options.scoresUrl,
+              "https://scores.example.org/v");
+    EXPECT_EQ(parse({"--scores-url="}).options.scoresUrl, "");
+    EXPECT_FALSE(parse({}).options.scoresUrl.has_value());
 
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"-h"}).options.help);
@@ -86,6 +92,11 @@ TEST(Options, RejectsBadCommandLinesWithAClearMessage) {
         {{"--ads", "House"}, "--ads needs house or none"},
         {{"--ads", ""}, "--ads needs house or none"},
         {{"--ads"}, "--ads needs a value"},
+        {{"--scores-url", "ftp://host"}, "--scores-url needs an http:// or https:// address"},
+        {{"--scores-url", "http://"}, "--scores-url needs an http:// or https:// address"},
+        {{"--scores-url", "http:///path"}, "--scores-url needs an http:// or https:// address"},
+        {{"--scores-url", "http://host/a b"}, "--scores-url needs an http:// or https:// address"},
+        {{"--scores-url", "http://host?x"}, "--scores-url needs an http:// or https:// address"},
     };
     for (const Bad& c : cases) {
         const ParsedOptions parsed = parse(c.args);

@@ -100,22 +100,20 @@ def main():
         faults.append(f"--help lists too little: {sorted(reference)}")
     reference_exits = help_entries(helps["English"], exits["English"])
     for language in ("English", "Korean"):
-        listed = {
+        options = {
             f"--help ({language})": help_options(helps[language], stops[language]),
             f"manual ({language})": man_options(pages[language][man_headings[language][0]]),
         }
-        for where, names in listed.items():
-            if names != reference:
-                faults.append(f"{where} differs from --help (English): only there "
-                              f"{sorted(names - reference)}, missing {sorted(reference - names)}")
         statuses = {
             f"--help ({language})": help_entries(helps[language], exits[language]),
             f"manual ({language})": man_exit_statuses(pages[language][man_headings[language][1]]),
         }
-        for where, found in statuses.items():
-            if found != reference_exits:
-                faults.append(f"exit statuses of {where}: {sorted(found)}, "
-                              f"expected {sorted(reference_exits)}")
+        for what, found_at, expected in (("options", options, reference),
+                                         ("exit statuses", statuses, reference_exits)):
+            for where, found in found_at.items():
+                if found != expected:
+                    faults.append(f"{what} of {where} differ from --help (English): only there "
+                                  f"{sorted(found - expected)}, missing {sorted(expected - found)}")
         for number, line in enumerate(helps[language].splitlines(), 1):
             if width(line) > 79:
                 faults.append(f"--help ({language}) line {number} is {width(line)} columns wide")

@@ -39,6 +39,14 @@ for page in usr/share/man/man6/colorballs.6.gz usr/share/man/ko/man6/colorballs.
   [[ -s $work/root/$page ]] || fault "no $page"
 done
 [[ ! -e $work/root/usr/share/doc/colorballs/LICENSE ]] || fault "the licence is there twice"
+desktop=$work/root/usr/share/applications/org.colorballs.Colorballs.desktop
+[[ $(grep '^Exec=' "$desktop") == Exec=/usr/games/colorballs ]] || fault "the launcher does not start /usr/games/colorballs"
+
+# debian/changelog and CMake's project version name the same release (a Debian revision aside).
+version=$("$game" --version | head -n 1)
+upstream=$(field Version)
+upstream=${upstream%-*}
+[[ $version == "colorballs $upstream" ]] || fault "the package is $(field Version), the game says $version"
 
 XDG_CACHE_HOME=$work/cache "$game" --data-dir "$work/data" --frames 30 --screenshot "$work/shot.png"
 [[ -s $work/shot.png ]] || fault "the packaged game wrote no screenshot"

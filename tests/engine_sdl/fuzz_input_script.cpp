@@ -48,6 +48,8 @@ const char* keyWord(engine::Key key) {
             return "enter";
         case engine::Key::Space:
             return "space";
+        case engine::Key::Backspace:
+            return "backspace";
         default:
             break;
     }
@@ -68,6 +70,8 @@ std::string lineOf(const ScriptEvent& e) {
             return line + " tap " + e.path;
         case ScriptEvent::Kind::Key:
             return line + " key " + keyWord(e.key);
+        case ScriptEvent::Kind::Text:
+            return line + " type " + e.path;
         case ScriptEvent::Kind::FocusLost:
             return line + " focus lost";
         case ScriptEvent::Kind::Quit:

@@ -61,14 +61,23 @@ TEST(InputScript, PressReleaseAndMoveTakeAPointOrAPathAsTapDoes) {
     EXPECT_EQ(script.events[3].pointer, Pointer::Tap);
 }
 
+TEST(InputScript, TypesTheRestOfTheLineAsText) {
+    const InputScript script = parseInputScript("4 type 볼 마스터  # a nickname\n5 TYPE x\n");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    ASSERT_EQ(script.events.size(), 2U);
+    EXPECT_EQ(script.events[0].kind, Kind::Text);
+    EXPECT_EQ(script.events[0].path, "볼 마스터");
+    EXPECT_EQ(script.events[1].path, "x");
+}
+
 TEST(InputScript, NamesEveryKeyboardKeyAndTheLostFocus) {
     const InputScript script = parseInputScript(
         "1 key left\n1 key Right\n1 key up\n1 key down\n1 key tab\n1 key backtab\n"
-        "1 key enter\n1 key space\n2 focus lost\n");
+        "1 key enter\n1 key space\n1 key backspace\n2 focus lost\n");
     ASSERT_TRUE(script.ok()) << script.errors.front();
     const engine::Key expected[] = {engine::Key::Left,  engine::Key::Right, engine::Key::Up,
                                     engine::Key::Down,  engine::Key::Tab,   engine::Key::BackTab,
-                                    engine::Key::Enter, engine::Key::Space};
+                                    engine::Key::Enter, engine::Key::Space, engine::Key::Backspace};
     ASSERT_EQ(script.events.size(), std::size(expected) + 1);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(script.events[i].kind, Kind::Key) << i;
@@ -126,6 +135,7 @@ TEST(InputScript, ReportsEachMalformedLineWithItsNumber) {
         {"3 focus gained", "focus needs 'lost'"},
         {"3 key l l", "unexpected text"},
         {"3 quit now", "unexpected text"},
+        {"3 type", "type needs the text"},
     };
     for (const BadLine& c : cases) {
         const InputScript script = parseInputScript(std::string("# header\n") + c.text + "\n");

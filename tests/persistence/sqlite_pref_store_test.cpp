@@ -530,6 +530,14 @@ void scribble(const std::filesystem::path& file, std::uintmax_t from, std::uintm
     }
 }
 
+// A store that holds a best score and a saved game, closed.
+bool storeBestScoreAndGame(const std::filesystem::path& dir, const std::string& saveData) {
+    SqlitePrefStore store(dir);
+    store.setInt("Easy", 4200);
+    store.setString("SaveData", saveData);
+    return store.save();
+}
+
 // The values of a store that ran with the file already holding "Easy" and a saved game.
 void expectEveryValue(const std::filesystem::path& dir, const std::string& saveData,
                       const char* what) {
@@ -564,12 +572,7 @@ TEST(SqlitePrefStore, ADamagedLogIsNeverCopiedIntoTheFile) {
     const std::string saveData(6000, 'g');
     for (const Case& c : cases) {
         test::TempDir dir;
-        {
-            SqlitePrefStore store(dir.path());
-            store.setInt("Easy", 4200);
-            store.setString("SaveData", saveData);
-            ASSERT_TRUE(store.save()) << c.what;
-        }
+        ASSERT_TRUE(storeBestScoreAndGame(dir.path(), saveData)) << c.what;
         const auto file = dir.path() / SqlitePrefStore::kFileName;
         const std::string before = readFile(file);
         test_support::LogCapture log;
@@ -619,12 +622,7 @@ TEST(SqlitePrefStore, DamageToTheFileDuringARunIsNoticedAtTheNextSave) {
     for (const Case& c : cases) {
         test::TempDir dir;
         test::TempDir elsewhere;
-        {
-            SqlitePrefStore store(dir.path());
-            store.setInt("Easy", 4200);
-            store.setString("SaveData", saveData);
-            ASSERT_TRUE(store.save()) << c.what;
-        }
+        ASSERT_TRUE(storeBestScoreAndGame(dir.path(), saveData)) << c.what;
         const auto file = dir.path() / SqlitePrefStore::kFileName;
         {
             SqlitePrefStore other(elsewhere.path());

@@ -67,6 +67,12 @@ class GameSceneLayout : public ::testing::TestWithParam<Shape> {
                r.x + r.w <= outer.x + outer.w + slack && r.y + r.h <= outer.y + outer.h + slack;
     }
 
+    // Whether the two share more than `slack` units either way.
+    static bool overlaps(const engine::Rect& a, const engine::Rect& b, float slack) {
+        return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h &&
+               b.y + slack < a.y + a.h;
+    }
+
     // Runs the frames of a slide-in.
     void settle() { game_.step(16); }
 
@@ -115,8 +121,8 @@ TEST_P(GameSceneLayout, BoardCellsAreSquareAndTheBoardFitsBetweenTheBars) {
     const engine::Rect top = game_.get("Canvas/Game/Top").rect()->worldRect();
     const engine::Rect bottom = game_.get("Canvas/Game/Bottom").rect()->worldRect();
     const engine::Rect canvas = canvasRect();
-    // Every ball of the landed board is on the canvas, below the top bar and above the bottom
-    // strip, and no two balls overlap.
+    // Every ball of the landed board is on the canvas, below the top bar and clear of the item
+    // buttons, and no two balls overlap.
     for (int x = 0; x < 11; ++x) {
         for (int y = 0; y < 15; ++y) {
             ColoredBall* ball = game_.ballAt(x, y);
@@ -124,7 +130,8 @@ TEST_P(GameSceneLayout, BoardCellsAreSquareAndTheBoardFitsBetweenTheBars) {
             const engine::Rect r = ball->rect()->worldRect();
             EXPECT_TRUE(inside(r, canvas)) << x << "," << y;
             EXPECT_LE(r.y + r.h, top.y + 1.0f) << x << "," << y;
-            EXPECT_GE(r.y, bottom.y + bottom.h - 1.0f) << x << "," << y;
+            // Clear of the item buttons, under the board or (landscape) beside it.
+            EXPECT_FALSE(overlaps(r, bottom, 1.0f)) << x << "," << y;
             if (x > 0) {
                 const engine::Rect left = game_.ballAt(x - 1, y)->rect()->worldRect();
                 EXPECT_LE(left.x + left.w, r.x + 1.0f) << x << "," << y;
@@ -182,7 +189,8 @@ TEST_P(GameSceneLayout, TheBoardClipsTheBallsDroppingInAndNothingOfALandedBoard)
     for (int x = 0; x < 11; ++x) {
         for (int y = 0; y < 15; ++y) {
             const engine::Rect r = game_.ballAt(x, y)->rect()->worldRect();
-            EXPECT_TRUE(inside(r, clip, 0.0f)) << x << "," << y << " is cut";
+            // (within float noise: a hundredth of a canvas unit, far below a pixel)
+            EXPECT_TRUE(inside(r, clip, 0.01f)) << x << "," << y << " is cut";
         }
     }
 }
@@ -233,7 +241,8 @@ TEST_P(GameSceneLayout, GameOverCardFitsAndItsControlsAreReachable) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GameSceneLayout,
                          ::testing::Values(Shape{"Phone", 9.0f / 16.0f},
                                            Shape{"Tablet", 3.0f / 4.0f},
-                                           Shape{"Tall", 9.0f / 19.5f}, Shape{"Square", 1.0f}),
+                                           Shape{"Tall", 9.0f / 19.5f}, Shape{"Square", 1.0f},
+                                           Shape{"Landscape", 16.0f / 9.0f}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                              return info.param.name;
                          });

@@ -209,7 +209,7 @@ TEST(ServerIntake, ARecordPassesOnlyWhenEveryCheckHolds) {
     good.frames = 5400;
     good.recordedScore = 1234;
     good.replayedScore = 1234;
-    good.boardMatches = true;
+    good.replays = true;
 
     struct Case {
         const char* what;
@@ -224,7 +224,7 @@ TEST(ServerIntake, ARecordPassesOnlyWhenEveryCheckHolds) {
          "score_mismatch"},
         {"claims another score", [](auto&, SubmissionRequest& r, auto&) { r.score = 1235; },
          "score_mismatch"},
-        {"another final board", [](RecordFacts& f, auto&, auto&) { f.boardMatches = false; },
+        {"another final board", [](RecordFacts& f, auto&, auto&) { f.replays = false; },
          "board_mismatch"},
         {"three minutes sent after one", [](auto&, auto&, std::int64_t& now) { now -= 125'000; },
          "too_fast"},
