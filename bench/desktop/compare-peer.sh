@@ -10,11 +10,10 @@
 # Like with like: sgt-samegame plays the game's board, 11 x 15 with 4 colours
 # ("11x15c4s2"), not its default 5 x 5 one. Every program runs once unmeasured first, so that
 # no one meets the fresh server's slow first connections. All of it twice: without a session
-# bus (SDL then forks dbus-launch, where it is installed, before its window maps) and with one,
-# as a desktop has.
+# bus (SDL then forks dbus-launch before its window maps) and with one, as a desktop has.
 # Prints each round, then for each case the medians and the ratios game / peer.
 # Usage: bench/desktop/compare-peer.sh [ROUNDS] [IDLE_SECONDS]   (default 10 rounds, 20 s)
-# Installs xvfb, x11-utils, dbus-daemon and sgt-puzzles when missing, like scripts/deps.
+# Installs xvfb, x11-utils, dbus-daemon, dbus-x11 and sgt-puzzles when missing, like scripts/deps.
 # GAME (a command; default the release build) and PEERS (programs in /usr/games; default
 # sgt-samegame) choose what is measured; bench/desktop/compare-peers.sh sets both.
 set -euo pipefail
@@ -27,6 +26,8 @@ need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xdpyinfo >/dev/null || need+=(x11-utils)
 command -v dbus-daemon >/dev/null || need+=(dbus-daemon)
+# What SDL starts on a desktop without a session bus, as a player's machine has it.
+command -v dbus-launch >/dev/null || need+=(dbus-x11)
 peers=(${PEERS:-sgt-samegame})
 for peer in "${peers[@]}"; do
   [[ -x /usr/games/$peer ]] && continue
