@@ -34,7 +34,8 @@ endfunction()
 #                        [MAX_LEN N])
 # A libFuzzer target (clang only; elsewhere nothing is made). It compiles the code under test
 # from its SOURCES itself, so that the code carries the fuzzer's coverage instrumentation. CTest
-# runs it for 25 s from the seed CORPUS (new inputs go to a work folder in the build tree).
+# runs it for 25 s from the seed CORPUS (new inputs go to a work folder in the build tree)
+# through cmake/fuzz_run.py, which keeps the run's executions and coverage for scripts/test.
 function(colorballs_fuzz_target name)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
@@ -56,9 +57,14 @@ function(colorballs_fuzz_target name)
   if(ARG_DICT)
     set(dict -dict=${ARG_DICT})
   endif()
+  # The runner keeps each run's executions and coverage in fuzz-results/, for scripts/test.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-results)
   add_test(NAME ${ARG_TEST}
-           COMMAND ${name} -max_total_time=25 -max_len=${ARG_MAX_LEN} -timeout=10 ${dict}
-                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}-
+           COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/fuzz_run.py
+                   ${PROJECT_BINARY_DIR}/fuzz-results/${ARG_TEST}.txt ${ARG_TEST} --
+                   $<TARGET_FILE:${name}> -max_total_time=25 -max_len=${ARG_MAX_LEN} -timeout=10
+                   ${dict} -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}-
                    ${work} ${ARG_CORPUS})
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()

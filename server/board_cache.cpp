@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <charconv>
 #include <cstdio>
 
 #include "server/pg.hpp"
@@ -102,9 +103,13 @@ void BoardCache::listen(std::stop_token stop) {
                 while (PGnotify* notice = PQnotifies(connection.raw())) {
                     const std::string payload = notice->extra ? notice->extra : "";
                     PQfreemem(notice);
-                    const int m = payload.size() == 1 && payload[0] >= '0' && payload[0] <= '3'
-                                      ? payload[0] - '0'
-                                      : -1;
+                    int m = -1;
+                    const auto [end, error] =
+                        std::from_chars(payload.data(), payload.data() + payload.size(), m);
+                    if (error != std::errc() || end != payload.data() + payload.size() || m < 0 ||
+                        m >= kModeCount) {
+                        m = -1;  // "*", or anything else: every mode
+                    }
                     mode = !any ? m : (m == mode ? mode : -1);
                     any = true;
                 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/codec.hpp"
+#include "server/requests.hpp"
 
 namespace scores {
 
@@ -67,7 +68,7 @@ std::optional<GameClaims> GameTokens::check(std::string_view gameId) const {
     claims.mode = static_cast<unsigned char>(p[32]);
     claims.seed = getBigEndian(p.substr(33, 8));
     claims.issuedMs = static_cast<std::int64_t>(getBigEndian(p.substr(41, 8)));
-    if (claims.mode > 3) {
+    if (claims.mode >= kModeCount) {
         return std::nullopt;
     }
     return claims;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -24,6 +25,33 @@ std::string clientAddress(const httplib::Request& req, bool trustProxy) {
         return first == std::string::npos ? req.remote_addr : last.substr(first);
     }
     return req.remote_addr;
+}
+
+// A page of an allowed origin may read the answers (CORS): the origin is echoed, never "*".
+void allowOrigin(const httplib::Request& req, httplib::Response& res,
+                 const std::vector<std::string>& allowed) {
+    if (!req.has_header("Origin")) {
+        return;
+    }
+    const std::string origin = req.get_header_value("Origin");
+    if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
+        return;
+    }
+    res.set_header("Access-Control-Allow-Origin", origin);
+    res.set_header("Vary", "Origin");
+    res.set_header("Access-Control-Expose-Headers", "Retry-After");
+}
+
+// A browser's preflight before a request with a credential or a JSON body.
+void preflight(const httplib::Request& req, httplib::Response& res,
+               const std::vector<std::string>& allowed) {
+    res.status = 204;
+    allowOrigin(req, res, allowed);
+    if (res.has_header("Access-Control-Allow-Origin")) {
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE");
+        res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+        res.set_header("Access-Control-Max-Age", "600");
+    }
 }
 
 void answer(const HttpReply& reply, httplib::Response& res) {
@@ -107,8 +135,13 @@ int runServer(const Options& options) {
         }
     });
     const bool trustProxy = options.trustProxy;
-    const auto handler = [&service, trustProxy](const httplib::Request& req,
-                                                httplib::Response& res) {
+    const std::vector<std::string> origins = options.allowedOrigins;
+    const auto handler = [&service, trustProxy, &origins](const httplib::Request& req,
+                                                          httplib::Response& res) {
+        if (req.method == "OPTIONS") {
+            preflight(req, res, origins);
+            return;
+        }
         HttpRequest request;
         request.method = req.method;
         request.path = req.path;
@@ -120,6 +153,7 @@ int runServer(const Options& options) {
         request.body = req.body;
         request.address = clientAddress(req, trustProxy);
         answer(service.handle(request), res);
+        allowOrigin(req, res, origins);
     };
     const std::string any = ".*";
     server.Get(any, handler);
@@ -128,10 +162,11 @@ int runServer(const Options& options) {
     server.Delete(any, handler);
     server.Patch(any, handler);
     server.Options(any, handler);
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    server.set_error_handler([&origins](const httplib::Request& req, httplib::Response& res) {
         if (res.body.empty()) {
             answer(errorReply(libraryError(res.status)), res);
         }
+        allowOrigin(req, res, origins);
     });
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {

@@ -73,6 +73,8 @@ std::string usage() {
            "  --read-timeout S      seconds a client may take to send a request (5)\n"
            "  --trust-proxy         take the client's address from X-Forwarded-For (behind the\n"
            "                        reverse proxy only)\n"
+           "  --allow-origin ORIGIN a web page's origin (https://example.org) whose scripts may\n"
+           "                        call the service (CORS); repeatable, none by default\n"
            "  --limit NAME=M/B      a rate limit: M a minute, bursts of B; NAME is address,\n"
            "                        register, games, submissions or nickname\n"
            "  --wait-db S           seconds to wait for the database at start (30)\n"
@@ -103,6 +105,8 @@ std::variant<Options, std::string> parseOptions(
             options.service.standby = value;
         } else if (arg == "--key-file") {
             keyFile = value;
+        } else if (arg == "--allow-origin") {
+            options.allowedOrigins.push_back(value);
         } else if (arg == "--listen") {
             options.listen = value;
         } else if (arg == "--port") {

@@ -15,6 +15,8 @@ struct Options {
     int threads = 32;
     int readTimeoutSeconds = 5;
     bool trustProxy = false;  // take the client's address from X-Forwarded-For
+    // Origins of web pages that may call the service from a browser (CORS); none by default.
+    std::vector<std::string> allowedOrigins;
     int waitForDatabaseSeconds = 30;
     ServiceConfig service;
 };

@@ -64,11 +64,12 @@ namespace {
 // SQLSTATE classes that say the server or the link is the trouble, not the statement: the
 // request may be sent again later.
 bool transient(const std::string& state) {
-    return state.rfind("08", 0) == 0 ||           // connection exception
-           state.rfind("53", 0) == 0 ||           // insufficient resources
-           state.rfind("57", 0) == 0 ||           // operator intervention, statement timeout
-           state.rfind("58", 0) == 0 ||           // system error
-           state == "40001" || state == "40P01";  // serialization failure, deadlock
+    return state.rfind("08", 0) == 0 ||             // connection exception
+           state.rfind("53", 0) == 0 ||             // insufficient resources
+           state.rfind("57", 0) == 0 ||             // operator intervention, statement timeout
+           state.rfind("58", 0) == 0 ||             // system error
+           state == "40001" || state == "40P01" ||  // serialization failure, deadlock
+           state == "55P03";                        // lock wait past lock_timeout
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace scores {
 
 // What replaying a record showed.
 struct RecordFacts {
-    int mode = 0;
+    int mode = 0;  // a number of the mode table
     std::uint64_t seed = 0;
     std::int64_t frames = 0;         // frames the record plays, at 30 per second
     std::int64_t recordedScore = 0;  // the final score the record states

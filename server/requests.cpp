@@ -12,7 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, kModeCount> kModes = {"Easy", "Normal", "Hard", "Time"};
 constexpr std::array<std::string_view, kSpanCount> kSpans = {"all", "week", "today"};
 
 enum class Kind { string, integer };
@@ -202,16 +201,21 @@ std::optional<Credential> parseAuthorization(std::string_view header) {
 }
 
 std::optional<int> parseMode(std::string_view name) {
-    for (int i = 0; i < kModeCount; ++i) {
-        if (kModes[static_cast<std::size_t>(i)] == name) {
-            return i;
+    for (const modes::ModeInfo& mode : modes::kModes) {
+        if (mode.key == name) {
+            return mode.number;
         }
     }
     return std::nullopt;
 }
 
 std::string_view modeName(int mode) {
-    return kModes.at(static_cast<std::size_t>(mode));
+    for (const modes::ModeInfo& row : modes::kModes) {
+        if (row.number == mode) {
+            return row.key;
+        }
+    }
+    return "";
 }
 
 std::optional<int> parseSpan(std::string_view name) {

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/modes.hpp"
+
 // What the service reads from a request: bodies, the credential, modes and spans. Everything
 // here is pure; anything that does not fit is an ApiError naming the fault.
 namespace scores {
@@ -59,13 +61,15 @@ struct Credential {
 };
 std::optional<Credential> parseAuthorization(std::string_view header);
 
-// "Easy" 0, "Normal" 1, "Hard" 2, "Time" 3; spans "all" 0, "week" 1, "today" 2.
+// Modes by the keys of the game's mode table ("Easy" 0, "Normal" 1, "Hard" 2, "Time" 3);
+// spans "all" 0, "week" 1, "today" 2.
 std::optional<int> parseMode(std::string_view name);
 std::string_view modeName(int mode);
 std::optional<int> parseSpan(std::string_view name);
 std::string_view spanName(int span);
 
-inline constexpr int kModeCount = 4;
+// The table's numbers run from 0 to its size - 1.
+inline constexpr int kModeCount = static_cast<int>(modes::kModes.size());
 inline constexpr int kSpanCount = 3;
 
 }  // namespace scores

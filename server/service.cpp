@@ -410,15 +410,8 @@ HttpReply Service::submit(const HttpRequest& request) {
         return errorReply(
             {409, "game_already_submitted", "this game was submitted with another record"});
     };
-    // A resend is answered from what was stored, without replaying it again.
-    const auto bytes = decodeBase64(submission.record);
-    const std::string digest = sha256(bytes ? *bytes : submission.record);
-    {
-        auto connection = primary_.acquire();
-        if (const auto stored = store::findSubmission(*connection, submission.gameId)) {
-            return sameOrConflict(*stored, digest);
-        }
-    }
+    // Replaying costs less than a look-up: a resend is replayed too, and its write finds the
+    // stored game and answers with what was stored.
     const std::int64_t now = nowMs();
     const Verdict verdict = judgeRecord(submission, *claims, now, *verifier_);
     if (verdict.outcome == Verdict::Outcome::unavailable) {
@@ -451,7 +444,7 @@ HttpReply Service::submit(const HttpRequest& request) {
         }
         throw;
     }
-    // Sent twice at once: the other one stored it first.
+    // Stored before: a resend, or the same game sent twice at once.
     const auto stored = store::findSubmission(*connection, submission.gameId);
     if (!stored) {
         throw pg::Unavailable("a stored submission could not be read back");

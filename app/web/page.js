@@ -235,6 +235,21 @@
     });
   }
 
+  // The sound output's audio context is made while the game's files load (the main thread
+  // is idle then); SDL takes a context it finds instead of making one as the game starts. It
+  // stays suspended until the first tap or key (below).
+  window.setTimeout(function () {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    const sdl = window.Module.SDL2 || (window.Module.SDL2 = {});
+    if (Context && !sdl.audioContext && !window.Module.calledRun) {
+      try {
+        sdl.audioContext = new Context();
+      } catch (e) {
+        // no sound output: SDL tries again as the game starts
+      }
+    }
+  }, 0);
+
   // Browsers start sound only after the player did something; any tap or key resumes it (and
   // wakes the game's loop).
   function resumeSound() {

@@ -8,8 +8,8 @@ server should send), each run in a fresh browser profile.
 - phone: a 390 x 844 phone at a density of 3 with the CPU slowed 4 times (DevTools throttling):
   the bytes that came over the network until the game's first frame and its service worker had
   kept the files (goal: at most 1.2 MB), the first frame (navigation start to the first picture
-  shown; goal: under 1.5 s), and the first frame of a second load from the cache (goal: under
-  0.5 s; same throttling).
+  shown; goal: under 1.5 s), and the first frame of a second load from the cache, a few seconds
+  later (goal: under 0.5 s; same throttling).
 - Lighthouse (npm lighthouse, pinned below, installed once into the web cache folder) in its
   mobile configuration: performance (goal >= 95), accessibility (>= 90), best practices (100).
 
@@ -39,6 +39,7 @@ import browser  # noqa: E402
 import page_server  # noqa: E402
 
 LIGHTHOUSE = "12.8.2"  # runs on Debian's node 20
+SETTLE_SECONDS = 6
 
 
 def transfer_bytes(folder):
@@ -82,10 +83,20 @@ def phone_run(folder):
                 if step == "first":
                     page.wait_for("navigator.serviceWorker.ready.then(r => r.active &&"
                                   " r.active.state === 'activated')", 60)
-                    received = sum(e["params"].get("encodedDataLength", 0)
-                                   for e in list(chromium.protocol.events)
-                                   if e.get("method") == "Network.loadingFinished")
-            return received, timings[0], timings[1]
+                    # A player comes back later, not in the instant after the first load: the
+                    # page finishes the art it makes after its first frame first.
+                    time.sleep(SETTLE_SECONDS)
+                    events = list(chromium.protocol.events)
+                    urls = {e["params"]["requestId"]: e["params"]["request"]["url"]
+                            for e in events if e.get("method") == "Network.requestWillBeSent"}
+                    files = {}
+                    for e in events:
+                        if e.get("method") == "Network.loadingFinished":
+                            name = urls.get(e["params"]["requestId"], "?").rsplit("/", 1)[-1]
+                            files[name.split("?")[0] or "index.html"] = files.get(
+                                name, 0) + e["params"].get("encodedDataLength", 0)
+                    received = sum(files.values())
+            return received, timings[0], timings[1], files
     finally:
         server.shutdown()
         server.server_close()
@@ -206,6 +217,7 @@ def main():
     print(f"phone, 4x slower CPU, medians of {len(phone)} runs:")
     print(f"  bytes over the network on the first load: {received / 1e6:.3f} MB "
           f"(goal <= 1.2 MB): {'ok' if received <= 1.2e6 else 'OVER'}")
+    print("    of them: " + ", ".join(f"{n} {b / 1e3:.0f} kB" for n, b in phone[0][3].items()))
     print(f"  first frame: {first:.3f} s (runs {', '.join(f'{p[1]:.3f}' for p in phone)}; "
           f"goal < 1.5 s): {'ok' if first < 1.5 else 'OVER'}")
     print(f"  second load from the cache, first frame: {cached:.3f} s (runs "

@@ -143,6 +143,14 @@ PrefDatabase::OpenResult PrefDatabase::open(const std::filesystem::path& path,
                                             std::chrono::milliseconds busyTimeout, int maxPages,
                                             PrefTable& values) {
     OpenResult result;
+    // A FIFO, a device or a directory in the file's place: SQLite would say "disk I/O error".
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (!ec && kind != std::filesystem::file_type::regular) {
+        result.status = OpenStatus::Damaged;
+        result.error = "it is not a regular file";
+        return result;
+    }
     auto db = std::make_unique<PrefDatabase>();
     configureSqliteMemory();
     SqliteFile file = openSqliteFile(path, true);

@@ -81,7 +81,6 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
     for (int n = 2; std::filesystem::exists(target, ec); ++n) {
         target = path.string() + suffix + "-" + std::to_string(n);
     }
-    std::string used = target.string().substr(path.string().size());
     const bool gone = !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     if (!gone) {
         std::filesystem::rename(path, target, ec);
@@ -89,10 +88,11 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
             return {};
         }
     }
+    // Named after the moved file, so that SQLite opens them with it as one database.
     for (const char* extra : {"-journal", "-wal", "-shm"}) {
         std::filesystem::path side = path.string() + extra;
         if (std::filesystem::exists(side, ec)) {
-            std::filesystem::rename(side, side.string() + used, ec);
+            std::filesystem::rename(side, target.string() + extra, ec);
         }
     }
     return target;

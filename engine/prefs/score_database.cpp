@@ -132,29 +132,7 @@ bool ScoreDatabase::usable(std::string& why) {
 // The preference store moved the damaged file aside and made a new one (or another program put
 // one there): the rows still readable go with the table into it.
 bool ScoreDatabase::follow(std::string& why) {
-    std::vector<StoredScoreRow> carried;
-    {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_,
-                               "SELECT board, nickname, score, time, used_key, check_digest, "
-                               "game_id FROM score_rows",
-                               -1, &raw, nullptr) == SQLITE_OK) {
-            Statement all(raw);
-            while (sqlite3_step(all.get()) == SQLITE_ROW) {
-                StoredScoreRow row;
-                row.board = columnText(all.get(), 0);
-                row.nickname = columnText(all.get(), 1);
-                row.score = sqlite3_column_int(all.get(), 2);
-                row.time = sqlite3_column_int64(all.get(), 3);
-                row.usedKey = sqlite3_column_int(all.get(), 4);
-                row.check = columnText(all.get(), 5);
-                row.gameId = columnText(all.get(), 6);
-                carried.push_back(std::move(row));
-            }
-        } else {
-            sqlite3_finalize(raw);
-        }
-    }
+    const std::vector<StoredScoreRow> carried = allRows();
     const SqliteFile file = openSqliteFile(check_->path(), false);
     if (file.code != SQLITE_OK) {
         why = "the new file cannot be opened: " + describe(file.db, file.code);
@@ -185,6 +163,72 @@ bool ScoreDatabase::follow(std::string& why) {
             std::to_string(carried.size()) + " rows carried over");
     damageReported_ = false;
     return true;
+}
+
+std::vector<StoredScoreRow> ScoreDatabase::allRows() {
+    std::vector<StoredScoreRow> out;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT board, nickname, score, time, used_key, check_digest, game_id "
+                           "FROM score_rows",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        raw = nullptr;
+        // A table from before game ids, not yet given the column.
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT board, nickname, score, time, used_key, check_digest, '' "
+                               "FROM score_rows",
+                               -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return out;
+        }
+    }
+    Statement all(raw);
+    while (sqlite3_step(all.get()) == SQLITE_ROW) {
+        StoredScoreRow row;
+        row.board = columnText(all.get(), 0);
+        row.nickname = columnText(all.get(), 1);
+        row.score = sqlite3_column_int(all.get(), 2);
+        row.time = sqlite3_column_int64(all.get(), 3);
+        row.usedKey = sqlite3_column_int(all.get(), 4);
+        row.check = columnText(all.get(), 5);
+        row.gameId = columnText(all.get(), 6);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::size_t ScoreDatabase::carryRows(const std::filesystem::path& from,
+                                     const std::filesystem::path& to,
+                                     std::chrono::milliseconds busyTimeout) {
+    configureSqliteMemory();
+    // The log's index is made again from the log, checking each page: the old one still counts
+    // the damaged pages. Nothing but the index is written, and the log is never copied into the
+    // file, which stays as it was moved aside.
+    std::error_code ec;
+    std::filesystem::remove(from.string() + "-shm", ec);
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(from.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return 0;
+    }
+    leaveCheckpointsToTheStore(raw);
+    ScoreDatabase old(Private{}, raw);
+    const std::vector<StoredScoreRow> rows = old.allRows();
+    if (rows.empty()) {
+        return 0;
+    }
+    std::unique_ptr<ScoreDatabase> target = open(to, busyTimeout);
+    if (!target) {
+        return 0;
+    }
+    std::size_t copied = 0;
+    for (const StoredScoreRow& row : rows) {
+        int code = SQLITE_OK;
+        copied += target->tryInsert(row, {}, code) != 0 ? 1 : 0;
+    }
+    return copied;
 }
 
 std::unique_ptr<ScoreDatabase> ScoreDatabase::openInMemory() {

@@ -54,6 +54,12 @@ class ScoreDatabase {
     // A database that lives as long as the object.
     static std::unique_ptr<ScoreDatabase> openInMemory();
 
+    // Copies the rows that can be read from the score table of the file `from` (a damaged file
+    // the preference store moved aside; read as SQLite recovers it, never written) into the one
+    // of `to`. Returns how many rows were copied.
+    static std::size_t carryRows(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 std::chrono::milliseconds busyTimeout);
+
     // Whether the schema object (type "table" or "index", and its name) is the score table's, so
     // the preference store leaves it to this class.
     static bool ownsObject(const char* type, const char* name);
@@ -95,6 +101,8 @@ class ScoreDatabase {
     // Whether the file may be used now (see above); `why` says what is wrong with it.
     bool usable(std::string& why);
     bool follow(std::string& why);
+    // Every row of the table (of any board), as far as it can be read.
+    std::vector<StoredScoreRow> allRows();
     bool ensureTable();
     bool rebuild(const std::string& why);
     bool readRows(std::string_view board, std::vector<StoredScoreRow>& out, int& code);

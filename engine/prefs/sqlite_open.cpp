@@ -16,8 +16,8 @@ std::string readOnlyAddress(const std::filesystem::path& path) {
     std::string address = "file://";
     for (const unsigned char c : path.string()) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' ||
-                           c == '-' || c == '~';
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '~';
         if (plain) {
             address += static_cast<char>(c);
         } else {
@@ -47,9 +47,9 @@ SqliteFile openSqliteFile(const std::filesystem::path& path, bool create) {
     }
     if (file.readOnly) {
         const std::string address = readOnlyAddress(path);
-        file.code = sqlite3_open_v2(address.c_str(), &file.db,
-                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                    nullptr);
+        file.code =
+            sqlite3_open_v2(address.c_str(), &file.db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         return file;
     }
     file.code = sqlite3_open_v2(

@@ -5,6 +5,7 @@
 #include "engine/log.hpp"
 #include "engine/prefs/pref_database.hpp"
 #include "engine/prefs/pref_files.hpp"
+#include "engine/prefs/score_database.hpp"
 
 namespace engine {
 
@@ -190,7 +191,12 @@ bool SqlitePrefStore::rescue(const std::string& why) {
              (gone ? std::string("its log was moved to ") + aside.string() + "-wal"
                    : "moved it to " + aside.string()) +
              " and wrote the values held in memory to a new file");
-    return writePending();
+    const bool written = writePending();
+    // The rankings share the file: what can still be read of them goes to the new one too.
+    if (!gone) {
+        ScoreDatabase::carryRows(aside, path_, options_.busyTimeout);
+    }
+    return written;
 }
 
 }  // namespace engine

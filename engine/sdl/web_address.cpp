@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -231,9 +232,15 @@ void WebAddressOpener::watch() {
         }
         if (children_.empty()) {
             wake_.wait(lock, [this] { return stopping_ || !children_.empty(); });
-        } else {
-            wake_.wait_for(lock, milliseconds(50), [this] { return stopping_; });
+            continue;
         }
+        // Openers still being judged are looked at often; those counted as opened (a browser
+        // in the foreground, perhaps for hours) only now and then, to be reaped.
+        const bool judging = std::any_of(children_.begin(), children_.end(),
+                                         [](const Child& child) { return !child.decided; });
+        const std::size_t count = children_.size();
+        wake_.wait_for(lock, judging ? milliseconds(50) : seconds(1),
+                       [this, count] { return stopping_ || children_.size() != count; });
     }
 #endif
 }

@@ -12,8 +12,8 @@ folder, every stack notes its folder there, and
 
     throwaway_scores.py --cleanup FOLDER
 
-stops whatever the noted stacks left running (scripts/test does so when it ends). Services are
-started so that they die with the process that started them.
+stops whatever the noted stacks left running (scripts/test does so when it ends). Services
+started from the main thread die with the process that started them.
 """
 
 import atexit
@@ -26,6 +26,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PG_BIN = sorted(glob.glob("/usr/lib/postgresql/*/bin"))[-1] if glob.glob(
@@ -164,8 +165,11 @@ class Service:
         if self.standby:
             cmd += ["--standby-db", self.standby]
         log = open(self.log_path, "ab") if self.log_path else subprocess.DEVNULL
+        # The death signal follows the thread that starts the child, so it is asked for only
+        # from the main thread (a worker thread's end would kill the service with it).
+        main = threading.current_thread() is threading.main_thread()
         self.process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=log,
-                                        preexec_fn=_die_with_parent)
+                                        preexec_fn=_die_with_parent if main else None)
         if log is not subprocess.DEVNULL:
             log.close()
         if self.log_path:

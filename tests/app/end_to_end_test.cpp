@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -155,6 +157,69 @@ TEST_F(EndToEnd, SigtermEndsALongRunThroughTheQuitPath) {
     const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
     EXPECT_GE(dump["frame"].get<long long>(), 0);
     EXPECT_LT(dump["frame"].get<long long>(), 100000000 - 1);
+}
+
+// The text of one stored value, read as another program would; "(none)" when it cannot be read.
+std::string storedText(const std::filesystem::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::string value = "(none)";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW) {
+                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Another program writes over the store's log while the game runs: at the quit the game does not
+// copy it into the file (which would put garbage over the file's pages, and the next start would
+// lose every value), says so, and keeps every value in a new file.
+TEST_F(EndToEnd, AStoreLogOverwrittenDuringTheRunLosesNothingAtTheQuit) {
+    const auto file = dir_ / "data" / "prefs.sqlite3";
+    const auto log = file.string() + "-wal";
+    ASSERT_EQ(runColorballs(withData({"--frames", "5"}), dir_).exitCode, 0);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs(key, value) VALUES('probe', 12345)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto lockFile = dir_ / "data" / "instance.lock";
+    const auto run = runColorballs(withData({"--frames", "100000000"}), dir_, [&](pid_t pid) {
+        awaitLock(lockFile, pid);
+        // Once the running game has committed to its log, the log is overwritten whole.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::error_code error;
+        std::uintmax_t size = 0;
+        while ((size = std::filesystem::file_size(log, error)) <= 32 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        {
+            std::fstream out(log, std::ios::in | std::ios::out | std::ios::binary);
+            for (std::uintmax_t i = 0; i < size; ++i) {
+                out.put(static_cast<char>((i * 131 + 17) % 251));
+            }
+        }
+        kill(pid, SIGTERM);
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("was damaged while the game ran"), std::string::npos) << run.err;
+    EXPECT_EQ(storedText(file, "probe"), "12345");
+    // And the next start reads it as it is, moving nothing aside.
+    const auto next = runColorballs(withData({"--frames", "5"}), dir_);
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(next.err.find("unusable"), std::string::npos) << next.err;
+    EXPECT_EQ(storedText(file, "probe"), "12345");
 }
 
 TEST_F(EndToEnd, ASecondCopyOnTheSameDataDirectoryIsRefusedWithAMessage) {

@@ -330,6 +330,36 @@ TEST(SqlitePrefStore, MovesADamagedFileAsideAndStartsAfresh) {
     EXPECT_EQ(store.getInt("x"), 3);
 }
 
+// Something other than a file in the store's place is moved aside as well, and said for what it
+// is (SQLite would only say "disk I/O error").
+TEST(SqlitePrefStore, MovesAsideWhatIsNotAFileInItsPlace) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a directory",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        c.make(dir.path() / SqlitePrefStore::kFileName);
+        test_support::LogCapture log;
+        {
+            SqlitePrefStore store(dir.path());
+            EXPECT_TRUE(store.persistent()) << c.what;
+            store.setInt("Easy", 40);
+            EXPECT_TRUE(store.save()) << c.what;
+        }
+        EXPECT_EQ(log.count(LogLevel::Error), 1) << c.what;
+        EXPECT_NE(log.text().find("not a regular file"), std::string::npos) << log.text();
+        EXPECT_EQ(damagedFiles(dir.path()).size(), 1u) << c.what;
+        SqlitePrefStore reopened(dir.path());
+        EXPECT_EQ(reopened.getInt("Easy"), 40) << c.what;
+    }
+}
+
 TEST(SqlitePrefStore, MovesAsideADatabaseOfAnotherLayoutUntouched) {
     const char* layouts[] = {
         "CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1;",
@@ -530,6 +560,14 @@ void scribble(const std::filesystem::path& file, std::uintmax_t from, std::uintm
     }
 }
 
+// A store that holds a best score and a saved game, closed.
+bool storeBestScoreAndGame(const std::filesystem::path& dir, const std::string& saveData) {
+    SqlitePrefStore store(dir);
+    store.setInt("Easy", 4200);
+    store.setString("SaveData", saveData);
+    return store.save();
+}
+
 // The values of a store that ran with the file already holding "Easy" and a saved game.
 void expectEveryValue(const std::filesystem::path& dir, const std::string& saveData,
                       const char* what) {
@@ -564,12 +602,7 @@ TEST(SqlitePrefStore, ADamagedLogIsNeverCopiedIntoTheFile) {
     const std::string saveData(6000, 'g');
     for (const Case& c : cases) {
         test::TempDir dir;
-        {
-            SqlitePrefStore store(dir.path());
-            store.setInt("Easy", 4200);
-            store.setString("SaveData", saveData);
-            ASSERT_TRUE(store.save()) << c.what;
-        }
+        ASSERT_TRUE(storeBestScoreAndGame(dir.path(), saveData)) << c.what;
         const auto file = dir.path() / SqlitePrefStore::kFileName;
         const std::string before = readFile(file);
         test_support::LogCapture log;
@@ -619,12 +652,7 @@ TEST(SqlitePrefStore, DamageToTheFileDuringARunIsNoticedAtTheNextSave) {
     for (const Case& c : cases) {
         test::TempDir dir;
         test::TempDir elsewhere;
-        {
-            SqlitePrefStore store(dir.path());
-            store.setInt("Easy", 4200);
-            store.setString("SaveData", saveData);
-            ASSERT_TRUE(store.save()) << c.what;
-        }
+        ASSERT_TRUE(storeBestScoreAndGame(dir.path(), saveData)) << c.what;
         const auto file = dir.path() / SqlitePrefStore::kFileName;
         {
             SqlitePrefStore other(elsewhere.path());

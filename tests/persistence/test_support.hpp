@@ -41,11 +41,15 @@ inline std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Files in `dir` that the store moved aside ("prefs.sqlite3.damaged-<time>").
+// Database files in `dir` that the store moved aside ("prefs.sqlite3.damaged-<time>"), without
+// the logs moved with them ("...-wal").
 inline std::vector<std::filesystem::path> damagedFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged")) {
+        const std::string name = entry.path().filename().string();
+        const bool side =
+            name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
+        if (name.starts_with("prefs.sqlite3.damaged") && !side) {
             found.push_back(entry.path());
         }
     }

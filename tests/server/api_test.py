@@ -5,23 +5,41 @@ The test starts a throwaway cluster (scripts/lib/throwaway_scores.py) and the se
 named by SCORES_BINARY (or the first argument), and stops both when it ends.
 """
 
+import base64
+import concurrent.futures
 import hashlib
 import json
 import os
 import socket
+import subprocess
 import sys
 import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scores_client import Client, throwaway_scores  # noqa: E402
+from scores_client import OPEN_LIMITS, Client, throwaway_scores  # noqa: E402
 
 BINARY = os.environ.get("SCORES_BINARY", "")
-# Generous limits for the tests that are not about limits.
-OPEN_LIMITS = ["--limit", "address=6000000/100000", "--limit", "register=6000000/100000",
-               "--limit", "games=6000000/100000", "--limit", "submissions=6000000/100000",
-               "--limit", "nickname=6000000/100000"]
+RECORD_MAKER = os.environ.get("SCORES_RECORD_MAKER", "")
+MODES = {"Easy": 0, "Normal": 1, "Hard": 2, "Time": 3}
+
+
+# The tests that submit played games need the record maker, which comes with the verifier.
+needs_records = unittest.skipUnless(RECORD_MAKER, "no record verifier in this build")
+
+
+def make_records(seeds, mode="Easy", seconds=3, tap_every=10, lie=0):
+    """Records of games played from `seeds` by the record maker, one dict per seed."""
+    out = subprocess.run([RECORD_MAKER, "--seed", ",".join(str(s) for s in seeds), "--mode",
+                          str(MODES[mode]), "--seconds", str(seconds), "--tap-every",
+                          str(tap_every), "--lie", str(lie)],
+                         check=True, stdout=subprocess.PIPE, text=True).stdout
+    return [json.loads(line) for line in out.splitlines()]
+
+
+def make_record(seed, **kw):
+    return make_records([seed], **kw)[0]
 # fsync off keeps the tests quick; synchronous_commit stays on, since an answer means a commit.
 FAST_PG = {"fsync": "off"}
 
@@ -325,6 +343,242 @@ class Boards(Stacked):
         self.assertEqual([e["rank"] for e in entries], list(range(1, 101)))
 
 
+@unittest.skipIf(RECORD_MAKER, "this build has the verifier")
+class NoVerifier(Stacked):
+    def test_submissions_are_refused_unseen(self):
+        auth, _ = self.api.register()
+        game = self.api.start_game(auth)
+        r = self.api.call("POST", "/v1/submissions",
+                          {"game_id": game["game_id"], "score": 10, "record": "Q0JSRA=="},
+                          auth=auth)
+        self.assertError(r, 503, "unavailable", reason="verifier")
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions"), "0")
+
+
+@needs_records
+class Submissions(Stacked):
+    def submit(self, auth, game, record, score=None):
+        return self.api.call("POST", "/v1/submissions",
+                             {"game_id": game["game_id"], "record": record["record"],
+                              "score": record["score"] if score is None else score}, auth=auth)
+
+    def test_a_played_game_is_verified_ranked_and_counted_once(self):
+        auth, body = self.api.register("first")
+        game = self.api.start_game(auth, "Normal")
+        record = make_record(game["seed"], mode="Normal")
+        self.assertGreater(record["score"], 0)
+        first = self.submit(auth, game, record)
+        self.assertEqual(first.status, 200, first)
+        self.assertEqual(first.json["status"], "accepted")
+        self.assertEqual(first.json["score"], record["score"])
+        self.assertEqual(first.json["mode"], "Normal")
+        self.assertEqual(first.json["place"], {"all": 1, "week": 1, "today": 1})
+        # Sent again after a lost answer: the same answer, counted once.
+        again = self.submit(auth, game, record)
+        self.assertEqual((again.status, again.text), (first.status, first.text))
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions WHERE game_id = "
+                                  f"'{game['game_id']}'"), "1")
+        # The same game id with another record: refused, the first one stands.
+        other = make_record(game["seed"], mode="Normal", tap_every=9)
+        self.assertNotEqual(other["record"], record["record"])
+        self.assertError(self.submit(auth, game, other), 409, "game_already_submitted")
+        for span in ["all", "week", "today"]:
+            board = self.api.call("GET", f"/v1/boards/Normal?span={span}").json["entries"]
+            self.assertEqual([(e["rank"], e["nickname"], e["score"]) for e in board],
+                             [(1, "first", record["score"])])
+        ranks = self.api.call("GET", "/v1/players/me/ranks?mode=Normal", auth=auth).json
+        self.assertEqual({r["span"]: (r["best"], r["rank"]) for r in ranks["ranks"]},
+                         {s: (record["score"], 1) for s in ["all", "week", "today"]})
+
+        # A second player's lower game comes second; their better one later takes the lead,
+        # and the board keeps one row per player, their best.
+        auth2, _ = self.api.register("second")
+        low_game = self.api.start_game(auth2, "Normal")
+        low, high = None, None
+        for seed_try in range(40):
+            g = self.api.start_game(auth2, "Normal") if seed_try else low_game
+            r = make_record(g["seed"], mode="Normal")
+            if low is None and r["score"] < record["score"]:
+                low = (g, r)
+            elif high is None and r["score"] > record["score"]:
+                high = (g, r)
+            if low and high:
+                break
+        self.assertTrue(low and high, "no games scoring below and above the first")
+        placed = self.submit(auth2, *low)
+        self.assertEqual(placed.json["place"]["all"], 2)
+        self.assertEqual(self.submit(auth2, *high).json["place"]["all"], 1)
+        board = self.api.call("GET", "/v1/boards/Normal").json["entries"]
+        self.assertEqual([(e["nickname"], e["score"]) for e in board],
+                         [("second", high[1]["score"]), ("first", record["score"])])
+
+    def test_records_that_do_not_prove_their_game_are_rejected(self):
+        auth, body = self.api.register()
+        mine = f"player_id = '{body['player_id']}'"
+
+        def flip(text, at):
+            raw = bytearray(base64.b64decode(text))
+            raw[at] ^= 0x10
+            return base64.b64encode(bytes(raw)).decode()
+
+        cases = [
+            ("claims more than it plays", lambda g: (make_record(g["seed"], lie=5), None),
+             "score_mismatch"),
+            ("another score than sent", lambda g: (make_record(g["seed"]),
+                                                   make_record(g["seed"])["score"] + 1),
+             "score_mismatch"),
+            ("another seed", lambda g: (make_record(g["seed"] + 1), None), "seed_mismatch"),
+            ("another mode", lambda g: (make_record(g["seed"], mode="Hard"), None),
+             "mode_mismatch"),
+            ("a minute played in a moment",
+             lambda g: (make_record(g["seed"], seconds=60, tap_every=30), None), "too_fast"),
+            ("a changed byte", lambda g: (dict(make_record(g["seed"]),
+                                               record=flip(make_record(g["seed"])["record"], 9)),
+                                          None), "damaged_record"),
+            ("cut short", lambda g: (dict(make_record(g["seed"]),
+                                          record=base64.b64encode(base64.b64decode(
+                                              make_record(g["seed"])["record"])[:-6]).decode()),
+                                     None), "damaged_record"),
+            ("not base64", lambda g: ({"record": "not base64!", "score": 1}, None),
+             "damaged_record"),
+            ("not a record", lambda g: ({"record": base64.b64encode(b"MZ\x90\x00" * 64)
+                                         .decode(), "score": 1}, None), "damaged_record"),
+        ]
+        for what, make, reason in cases:
+            with self.subTest(what):
+                game = self.api.start_game(auth)
+                record, score = make(game)
+                r = self.submit(auth, game, record, score)
+                self.assertError(r, 422, "record_rejected", reason=reason)
+                # The game id stays used: the same answer again, another record refused.
+                again = self.submit(auth, game, record, score)
+                self.assertEqual((again.status, again.text), (r.status, r.text))
+                good = make_record(game["seed"])
+                if good["record"] != record["record"]:
+                    self.assertError(self.submit(auth, game, good), 409,
+                                     "game_already_submitted")
+        self.assertEqual(self.sql(f"SELECT count(*) FROM submissions WHERE {mine}"),
+                         str(len(cases)))
+        self.assertEqual(self.sql(f"SELECT count(*) FROM submissions WHERE accepted AND {mine}"),
+                         "0")
+        self.assertEqual(self.sql(f"SELECT count(*) FROM bests WHERE {mine}"), "0")
+
+    def test_the_same_submission_sent_at_once_counts_once(self):
+        auth, _ = self.api.register("racer")
+        game = self.api.start_game(auth, "Hard")
+        record = make_record(game["seed"], mode="Hard")
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            replies = list(pool.map(lambda _: self.submit(auth, game, record), range(16)))
+        self.assertEqual({(r.status, r.text) for r in replies}, {(replies[0].status,
+                                                                 replies[0].text)})
+        self.assertEqual(replies[0].status, 200)
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions WHERE mode = 2"), "1")
+
+
+@needs_records
+class Killed(Stacked):
+    """SIGKILL under load: no acknowledged submission is lost or counted twice."""
+
+    def test_no_acknowledged_game_is_lost_or_counted_twice(self):
+        players = [self.api.register(f"k{i}")[0] for i in range(4)]
+        games = []
+        for auth in players:
+            issued = [self.api.start_game(auth) for _ in range(15)]
+            for g, r in zip(issued, make_records([g["seed"] for g in issued])):
+                games.append((auth, g, r))
+        acknowledged = {}
+        lock = threading.Lock()
+        enough = threading.Event()
+
+        def send(item, url):
+            auth, g, r = item
+            client = type(self.api)(url, timeout=5)
+            try:
+                reply = client.call("POST", "/v1/submissions",
+                                    {"game_id": g["game_id"], "score": r["score"],
+                                     "record": r["record"]}, auth=auth)
+            except OSError:
+                return None
+            if reply.status == 200:
+                with lock:
+                    acknowledged[g["game_id"]] = reply.text
+                    if len(acknowledged) >= 15:
+                        enough.set()
+            return reply
+
+        with concurrent.futures.ThreadPoolExecutor(6) as pool:
+            futures = [pool.submit(send, item, self.service.url) for item in games]
+            enough.wait(30)
+            self.service.kill()
+            concurrent.futures.wait(futures)
+        self.assertGreaterEqual(len(acknowledged), 15)
+        self.assertLess(len(acknowledged), len(games), "the kill came after every answer")
+        acked_before = dict(acknowledged)
+
+        # A new instance; every game is sent again, acknowledged or not.
+        revived = self.stack.service(BINARY, self.pg, OPEN_LIMITS)
+        replies = [send(item, revived.url) for item in games]
+        self.assertTrue(all(r is not None and r.status == 200 for r in replies), replies)
+        for game_id, text in acked_before.items():
+            self.assertEqual(acknowledged[game_id], text)  # the very same answer
+        self.assertEqual(self.sql("SELECT count(*), count(DISTINCT game_id) FROM submissions"),
+                         f"{len(games)}|{len(games)}")
+        # Each player's best is the best of their games.
+        best = {}
+        for auth, g, r in games:
+            best[auth] = max(best.get(auth, 0), r["score"])
+        board = self.api_for(revived).call("GET", "/v1/boards/Easy").json["entries"]
+        self.assertEqual(sorted(e["score"] for e in board), sorted(best.values()))
+
+    def api_for(self, service):
+        return type(self.api)(service.url)
+
+
+class Browsers(Stacked):
+    service_args = OPEN_LIMITS + ["--allow-origin", "http://page.example"]
+
+    def test_only_allowed_origins_may_read_answers(self):
+        preflight = {"Origin": "http://page.example", "Access-Control-Request-Method": "POST",
+                     "Access-Control-Request-Headers": "authorization, content-type"}
+        r = self.api.call("OPTIONS", "/v1/submissions", headers=preflight)
+        self.assertEqual(r.status, 204)
+        self.assertEqual(r.headers.get("access-control-allow-origin"), "http://page.example")
+        self.assertIn("POST", r.headers.get("access-control-allow-methods", ""))
+        self.assertIn("Authorization", r.headers.get("access-control-allow-headers", ""))
+        other = self.api.call("OPTIONS", "/v1/submissions",
+                              headers=dict(preflight, Origin="http://evil.example"))
+        self.assertNotIn("access-control-allow-origin", other.headers)
+        for origin, expected in [("http://page.example", "http://page.example"),
+                                 ("http://evil.example", None), (None, None)]:
+            with self.subTest(origin=origin):
+                r = self.api.call("GET", "/v1/boards/Easy",
+                                  headers={"Origin": origin} if origin else {})
+                self.assertEqual(r.status, 200)
+                self.assertEqual(r.headers.get("access-control-allow-origin"), expected)
+                if expected:
+                    self.assertIn("Retry-After",
+                                  r.headers.get("access-control-expose-headers", ""))
+        # Errors carry the header too, so that a page can read why.
+        r = self.api.call("GET", "/v1/players/me", headers={"Origin": "http://page.example"})
+        self.assertError(r, 401, "unauthorized")
+        self.assertEqual(r.headers.get("access-control-allow-origin"), "http://page.example")
+
+
+class Migrations(unittest.TestCase):
+    def test_instances_starting_at_once_apply_each_migration_once(self):
+        with throwaway_scores.Stack() as stack:
+            pg = stack.primary(FAST_PG)
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                started = list(pool.map(lambda _: stack.service(BINARY, pg, OPEN_LIMITS),
+                                        range(4)))
+            for service in started:
+                self.assertEqual(Client(service.url).call("GET", "/v1/health").status, 200)
+            self.assertEqual(pg.psql("SELECT count(*), count(DISTINCT version), min(version) "
+                                     "FROM schema_migrations"), "1|1|1")
+            logs = "".join(open(s.log_path).read() for s in started)
+            self.assertEqual(logs.count("applied 1 migration"), 1, logs)
+
+
 class RateLimits(Stacked):
     service_args = ["--limit", "games=60/2", "--limit", "register=60/3",
                     "--limit", "address=6000/1000", "--limit", "nickname=60/1"]
@@ -399,6 +653,44 @@ class DatabaseAway(Stacked):
         self.assertEqual(status, 200)
         self.assertEqual(self.api.call("POST", "/v1/players", {}).status, 201)
 
+    @needs_records
+    def test_the_database_dying_under_a_request_in_flight(self):
+        auth, _ = self.api.register()
+        game = self.api.start_game(auth)
+        record = make_record(game["seed"])
+        body = {"game_id": game["game_id"], "score": record["score"],
+                "record": record["record"]}
+        # A session holds the table, so that the submission waits inside the database ...
+        holder = subprocess.Popen(
+            throwaway_scores._as_postgres_user() + [
+                f"{throwaway_scores.PG_BIN}/psql", "-h", self.pg.sockets, "-U", "scores", "-d",
+                "scores", "-X", "-q", "-c",
+                "BEGIN; LOCK TABLE submissions IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(30);"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/")
+        try:
+            time.sleep(0.3)
+            with concurrent.futures.ThreadPoolExecutor(1) as pool:
+                pending = pool.submit(self.api.call, "POST", "/v1/submissions", body, auth)
+                time.sleep(0.5)
+                self.assertFalse(pending.done())
+                # ... when the database goes away under it.
+                self.pg.stop("immediate")
+                r = pending.result(timeout=10)
+            self.assertError(r, 503, "unavailable", reason="database")
+        finally:
+            holder.kill()
+            holder.wait()
+            self.pg.start()
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            r = self.api.call("POST", "/v1/submissions", body, auth=auth)
+            if r.status != 503:
+                break
+            time.sleep(0.1)
+        self.assertEqual(r.status, 200, r)
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions WHERE game_id = "
+                                  f"'{game['game_id']}'"), "1")
+
     def test_the_service_waits_for_the_database_at_start(self):
         self.pg.stop("immediate")
         starter = threading.Timer(1.0, self.pg.start)
@@ -411,7 +703,7 @@ class DatabaseAway(Stacked):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+    if len(sys.argv) > 1 and os.path.isfile(sys.argv[1]):
         BINARY = sys.argv.pop(1)
     if not BINARY or not os.path.exists(BINARY):
         sys.exit("give the colorballs-scores binary (SCORES_BINARY or the first argument)")

@@ -81,9 +81,12 @@ TEST(ServerRequests, OtherBodiesAndNames) {
     for (const char* bad : {R"({"mode":"easy"})", R"({"mode":3})", R"({"mode":"Easy "})"}) {
         EXPECT_TRUE(std::holds_alternative<ApiError>(parseGame(bad))) << bad;
     }
-    for (int mode = 0; mode < kModeCount; ++mode) {
-        EXPECT_EQ(parseMode(modeName(mode)), mode);
+    // The names are the mode table's keys, as the game's rankings name them.
+    for (const modes::ModeInfo& mode : modes::kModes) {
+        EXPECT_EQ(parseMode(mode.key), mode.number);
+        EXPECT_EQ(modeName(mode.number), mode.key);
     }
+    EXPECT_FALSE(parseMode("easy"));
     for (int span = 0; span < kSpanCount; ++span) {
         EXPECT_EQ(parseSpan(spanName(span)), span);
     }

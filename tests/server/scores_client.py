@@ -10,6 +10,12 @@ sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 import throwaway_scores  # noqa: E402,F401
 
 
+# Rate limits no test or benchmark reaches, for the runs that are not about limits.
+OPEN_LIMITS = []
+for _name in ["address", "register", "games", "submissions", "nickname"]:
+    OPEN_LIMITS += ["--limit", f"{_name}=100000000/100000000"]
+
+
 class Reply:
     def __init__(self, status, headers, body):
         self.status = status

@@ -395,4 +395,38 @@ TEST_F(ScoreFile, TheTableFollowsTheNewFileThatReplacesADamagedOne) {
     EXPECT_EQ(reopened.getInt("Hard"), 5);
 }
 
+// A log damaged while the game ran is never copied into the file: at the quit the preference
+// store moves the file aside and writes a new one, and the rankings go with it as far as the
+// file and the log's sound part hold them.
+TEST_F(ScoreFile, TheRowsGoWithTheValuesToTheFileThatReplacesADamagedOne) {
+    {
+        auto store = LocalScoreStore::OpenFile(file());
+        EXPECT_EQ(submit(*store, kEasy, "Old", 10, 900, "game-old"), 1);
+    }
+    {
+        engine::SqlitePrefStore prefs(dir_);  // the earlier run's quit: the log into the file
+    }
+    auto prefs = std::make_unique<engine::SqlitePrefStore>(dir_);
+    auto store = LocalScoreStore::OpenFile(file());
+    EXPECT_EQ(submit(*store, kEasy, "A", 100, 1000, "game-a"), 1);
+    prefs->setInt("Hard", 5);
+    EXPECT_TRUE(prefs->save());
+    // Another program overwrites the end of the log, after the row's commit.
+    const auto log = file().string() + "-wal";
+    {
+        std::fstream out(log, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(std::filesystem::file_size(log) - 500));
+        out.write(std::string(200, 'x').data(), 200);
+    }
+    store.reset();
+    prefs.reset();
+    store = LocalScoreStore::OpenFile(file());
+    const std::vector<ScoreEntry> rows = fetch(*store, kEasy);
+    EXPECT_EQ(names(rows), (std::vector<std::pair<std::string, int>>{{"A", 100}, {"Old", 10}}));
+    store.reset();
+    engine::SqlitePrefStore reopened(dir_);
+    EXPECT_EQ(reopened.getInt("Easy"), 4200);
+    EXPECT_EQ(reopened.getInt("Hard"), 5);
+}
+
 }  // namespace
