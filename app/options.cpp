@@ -214,7 +214,7 @@ constexpr OptionRow kOptions[] = {
       "  FRAME quit\n"
       "('#'부터는 주석; X Y는 왼쪽 위가 원점인 화면 좌표; PATH는 장면 덤프에 나오는 물체의 "
       "경로이며 그 가운데를 누릅니다; KEY는 escape, l, left, right, up, down, tab, backtab, "
-      "enter, space 가운데 하나)",
+      "enter, space, backspace, undo 가운데 하나)",
       "replay the input script FILE, one event per line:\n"
       "  FRAME tap|press|release|move X Y\n"
       "  FRAME tap|press|release|move PATH\n"
@@ -223,7 +223,7 @@ constexpr OptionRow kOptions[] = {
       "  FRAME quit\n"
       "('#' starts a comment; X Y are canvas coordinates, origin top-left; PATH is an object "
       "path as in the dump, tapped at its centre; KEY is escape, l, left, right, up, down, tab, "
-      "backtab, enter or space)"},
+      "backtab, enter, space, backspace or undo)"},
      [](Options& o, std::string_view v) { return setPath(o.input, "--input", v); }},
     {"--verbose",
      "",

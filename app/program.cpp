@@ -171,6 +171,11 @@ int runFrames(const Options& options, const DataDir& dataDir,
 
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
+    // The system's language, until the scene finds one chosen in the settings.
+    texts::setCurrent(texts::languageOfEnvironment([](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }));
     // A malformed script stops the run before anything else is touched.
     std::optional<sdl::ScriptedInput> script;
     if (!loadScript(options, script)) {

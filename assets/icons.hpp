@@ -28,6 +28,8 @@ enum class Icon {
     Star,
     Bomb,
     Horizontal,
+    Globe,
+    Undo,
     Count
 };
 

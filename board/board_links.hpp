@@ -22,6 +22,9 @@ struct BoardLinks {
     std::function<bool()> timeAttack;
     std::function<void(std::int32_t seconds)> addTime;
     std::function<void(std::int32_t points)> addScore;
+    // A removal begins: the board before it is on the stack, its points and seconds not yet
+    // counted, its item not yet used (so the game can take it back).
+    std::function<void()> removalBegins;
     // No two balls of one colour touch any more.
     std::function<void()> gameOver;
     // The kind of the item armed for the next tap, nothing when none is; and disarming it.

@@ -95,10 +95,11 @@ void ColoredBallManager::destroyBalls(const BallList& balls) {
     const auto n = static_cast<std::int32_t>(removed.size());
 
     addPreviousBalls();
+    BoardLinks& links = boardLinks();
+    links.removalBegins();
     if (const ColoredBall* first = removed.front().get()) {
         AudioManager::Instance().PlayColorSound(first->colorNumber);
     }
-    BoardLinks& links = boardLinks();
     if (links.timeAttack()) {
         links.addTime(CalculationTime(n));
     }

@@ -1,10 +1,15 @@
 #include "board/colored_ball_manager.hpp"
 
+#include <cmath>
+
 #include "board/ball_grid_colours.hpp"
 #include "board/colored_ball.hpp"
+#include "board/field_manager.hpp"
+#include "board/middle_panel_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/modes.hpp"
 #include "common/single_instance.hpp"
+#include "engine/layout_rect.hpp"
 #include "engine/log.hpp"
 
 engine::Handle<ColoredBallManager> ColoredBallManager::instance;
@@ -50,6 +55,68 @@ core::Board ColoredBallManager::boardColours() const {
 void ColoredBallManager::addPreviousBalls() {
     pushStackPrevious(boardColours());
     deactivatedBallsCount.push_back(static_cast<std::int32_t>(deactivatedBalls.size()));
+}
+
+bool ColoredBallManager::BallsMoving() const {
+    if (touchable != 0 || ball_falling_ || push_pending_) {
+        return true;
+    }
+    if (!currentBalls) {
+        return false;
+    }
+    for (const auto& column : *currentBalls) {
+        for (const engine::Handle<ColoredBall>& cell : column) {
+            const ColoredBall* ball = cell.get();
+            if (ball != nullptr && (!ball->touchable_ || ball->beingColumnTranslated)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ColoredBallManager::TakeBackRemoval() {
+    if (previousBalls.empty() || game_over_ || BallsMoving()) {
+        return false;
+    }
+    const core::Board before = previousBalls.back();
+    previousBalls.pop_back();
+    if (!deactivatedBallsCount.empty()) {
+        deactivatedBallsCount.pop_back();
+    }
+    // InitBalls empties the stack with the grid; the older boards go back on it.
+    std::vector<core::Board> older = std::move(previousBalls);
+    previousBalls.clear();
+    InitBalls();
+    BallInfoGrid infos{};
+    for (std::size_t x = 0; x < infos.size(); ++x) {
+        for (std::size_t y = 0; y < infos[x].size(); ++y) {
+            const core::Colour colour =
+                before.colour(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+            if (colour != core::kEmpty) {
+                infos[x][y] = BallInfo{colour};
+            }
+        }
+    }
+    MiddlePanelManager::Instance().RudeSpawn(infos);
+    // The board comes back where it was, not dropping in from above: each ball starts on its
+    // cell (its drop then has no way to go, and still holds taps for its 0.2 seconds).
+    const FieldManager& field = FieldManager::Instance();
+    for (const auto& column : *currentBalls) {
+        for (const engine::Handle<ColoredBall>& cell : column) {
+            ColoredBall* ball = cell.get();
+            engine::LayoutRect* rect = ball != nullptr ? ball->rect() : nullptr;
+            if (rect != nullptr) {
+                const engine::Vec2 at = field.Positions()[static_cast<std::size_t>(ball->currentX)]
+                                                         [static_cast<std::size_t>(ball->currentY)];
+                rect->setAnchoredPosition({at.x, std::floor(at.y)});
+            }
+        }
+    }
+    for (const core::Board& board : older) {
+        pushStackPrevious(board);
+    }
+    return true;
 }
 
 void ColoredBallManager::pushStackPrevious(const core::Board& board) {

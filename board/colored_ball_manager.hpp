@@ -130,6 +130,13 @@ class ColoredBallManager : public engine::Component {
     // The newest board, taken off the stack; none (and an error logged) when it is empty.
     std::optional<core::Board> popStackPrevious();
     bool isStackPreviousEmpty() const { return previousBalls.empty(); }
+    // Takes back the newest removal: the board on top of the stack comes back in place of the
+    // grid (the new columns of its push go with the rest, and its balls drop in as a saved
+    // board's do), and the stack keeps the older boards. False, changing nothing, while balls
+    // move, once the game is over, or with nothing on the stack.
+    bool TakeBackRemoval();
+    // A ball falls, slides, drops in or waits for its push: no tap or undo is taken.
+    bool BallsMoving() const;
 
     // Read access for the game's other parts and for tests.
     const BallList& DeactivatedBalls() const { return deactivatedBalls; }

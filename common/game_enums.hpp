@@ -29,6 +29,8 @@ enum class ItemType : std::int32_t {
     Bomb = 0,
     Horizontal = 1,
     None = 2,
+    // Takes back the last removal of the game (after None: the stored numbers never change).
+    Undo = 3,
 };
 
 // The screens of the screen stack. MENU and NONE are never pushed. LEADERBOARD is the local

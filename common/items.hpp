@@ -15,6 +15,9 @@ namespace items {
 enum class ItemArea : std::uint8_t {
     Diamond,  // every ball within `reach` steps (columns plus rows) of the tapped one
     Row,      // the tapped ball's whole row
+    // No area: the item is never armed; pressing its button takes back the last removal of
+    // the game (board, score, countdown and item counts as they were before it).
+    TakeBack,
 };
 
 struct ItemInfo {
@@ -33,11 +36,13 @@ struct ItemInfo {
     std::int32_t perReward;
 };
 
-inline constexpr std::array<ItemInfo, 2> kItems = {{
+inline constexpr std::array<ItemInfo, 3> kItems = {{
     {ItemType::Bomb, "Bomb", "bomb", TextKey::ItemBomb, TextKey::ItemBombHint, ItemArea::Diamond, 3,
      3, 10},
     {ItemType::Horizontal, "Horizontal", "horizontal", TextKey::ItemHorizontal,
      TextKey::ItemHorizontalHint, ItemArea::Row, 0, 3, 10},
+    {ItemType::Undo, "Undo", "undo", TextKey::ItemUndo, TextKey::ItemUndoHint, ItemArea::TakeBack,
+     0, 3, 10},
 }};
 
 // The row of a kind, or nullptr (ItemType::None).

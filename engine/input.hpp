@@ -28,6 +28,8 @@ enum class Key : std::uint8_t {
     Home,
     End,
     Backspace,
+    // The undo command: Ctrl+Z, or U.
+    Undo,
     Count
 };
 

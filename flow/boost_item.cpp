@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/audio_manager.hpp"
 #include "common/dialog_data.hpp"
 #include "common/items.hpp"
 #include "common/texts.hpp"
@@ -256,6 +257,17 @@ void BoostItem::OnClick() {
         return;
     }
     have_count_ = GuardedPrefs::GetInt(CountKey(type_), 0);
+    const items::ItemInfo* row = items::find(type_);
+    if (have_count_ > 0 && row != nullptr && row->area == items::ItemArea::TakeBack) {
+        // Not armed: it acts at once, and is spent only when something was taken back.
+        if (GameModeManager::Instance().TakeBackRemoval()) {
+            DecItemCount();
+            showHintOnce();
+        } else if (AudioManager* audio = AudioManager::Registered()) {
+            audio->PlayFeedbackSound(FeedbackSound::bump);
+        }
+        return;
+    }
     if (have_count_ > 0) {
         GameModeManager::Instance().ActiveBoostItem(this);
         return;

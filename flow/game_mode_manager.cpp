@@ -86,6 +86,70 @@ void GameModeManager::update() {
     if (engine::Input::keyDown(engine::Key::L)) {
         GameOverScript::Instance().gameOver();
     }
+    // The undo key presses the undo button (which offers more when none are held).
+    if (engine::Input::keyDown(engine::Key::Undo) &&
+        mScreenStack().getScreenHead() == EnumScreen::GAME) {
+        if (BoostItem* undo = UndoButton()) {
+            undo->OnClick();
+        }
+    }
+}
+
+BoostItem* GameModeManager::UndoButton() const {
+    for (const engine::Handle<BoostItem>& button : items_) {
+        BoostItem* b = button.get();
+        if (b != nullptr && b->GetBoostItemType() == ItemType::Undo) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+void GameModeManager::RemovalBegins() {
+    ColoredBallManager& board = ColoredBallManager::Instance();
+    // The board's stack has just taken the board before this removal: a stack of one is a
+    // board begun afresh, with nothing of an earlier one to come back.
+    if (board.PreviousBall().size() <= 1) {
+        take_backs_.clear();
+    }
+    const BoostItem* armed = active_item_.get();
+    take_backs_.push_back({ScoreManager::Instance().Score(), 0,
+                           armed != nullptr ? armed->GetBoostItemType() : ItemType::None});
+    if (take_backs_.size() > static_cast<std::size_t>(ColoredBallManager::STACK_SIZE)) {
+        take_backs_.erase(take_backs_.begin());
+    }
+}
+
+void GameModeManager::RemovalRefilled(std::int32_t seconds) {
+    if (!take_backs_.empty()) {
+        take_backs_.back().refill += seconds;
+    }
+}
+
+bool GameModeManager::TakeBackRemoval() {
+    ColoredBallManager& board = ColoredBallManager::Instance();
+    if (take_backs_.empty() || take_backs_.size() != board.PreviousBall().size() || active_item_ ||
+        mScreenStack().getScreenHead() != EnumScreen::GAME || flowLinks().dialogOpen()) {
+        return false;
+    }
+    if (!board.TakeBackRemoval()) {
+        return false;
+    }
+    const TakeBack back = take_backs_.back();
+    take_backs_.pop_back();
+    ScoreManager::Instance().SetValue(back.score);
+    if (back.refill > 0) {
+        LimitManager& limit = LimitManager::Instance();
+        // The seconds the removal added go; the countdown keeps at least one.
+        limit.SetValue(std::max(1, limit.RemainingTime() - back.refill));
+    }
+    for (const engine::Handle<BoostItem>& button : items_) {
+        BoostItem* b = button.get();
+        if (b != nullptr && back.used != ItemType::None && b->GetBoostItemType() == back.used) {
+            b->IncItemCount(1);
+        }
+    }
+    return true;
 }
 
 void GameModeManager::StartPushColumnEasy() {
@@ -115,6 +179,8 @@ void GameModeManager::InitGameLevel(std::int32_t mode) {
         label->setText(texts::get(row->title));
     }
     current_game_mode_type_ = row->type;
+    // Every start, continue and restart begins a game of its own: nothing before it comes back.
+    take_backs_.clear();
     // The board takes its colours from the mode when it is next filled.
     ColoredBallManager::Instance().SetMode(mode);
 }

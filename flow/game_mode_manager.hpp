@@ -57,6 +57,22 @@ class GameModeManager : public engine::Component {
     void ActiveBoostItem(BoostItem* item);
     // The item selected for the next tap, or nullptr.
     BoostItem* GetActiveBoostItem() const;
+
+    // Takes back the newest removal of this game: the board as it was just before it (with
+    // the new columns of its push gone), the score, the seconds it added to the countdown and
+    // the item it used. The undo button and key ask for it and spend an undo item when it
+    // answers true. False, changing nothing, when nothing of this game is left to take back
+    // (its first removal, or one from before a saved game was left), while balls move, while an
+    // item is armed, or when the game is not what is on screen (paused, a dialog, game over).
+    bool TakeBackRemoval();
+    // The removals of this game that can be taken back (at most the board's stack of 20).
+    std::size_t TakeBacks() const { return take_backs_.size(); }
+    // Told by the board when a removal begins (before its points and seconds count), and by
+    // the countdown what the removal's refill added.
+    void RemovalBegins();
+    void RemovalRefilled(std::int32_t seconds);
+    // The undo button, which the undo key presses.
+    BoostItem* UndoButton() const;
     GameModeType GetCurrentGameModeType() const { return current_game_mode_type_; }
     bool isContinuePanelVisible() const;
 
@@ -85,6 +101,14 @@ class GameModeManager : public engine::Component {
     void deselectItem();
 
     engine::Handle<BoostItem> active_item_;
+    // What a removal changed besides the board, newest last, one per board on the board's
+    // stack of earlier boards.
+    struct TakeBack {
+        std::int32_t score = 0;          // before it
+        std::int32_t refill = 0;         // seconds it added to the countdown
+        ItemType used = ItemType::None;  // the item it used
+    };
+    std::vector<TakeBack> take_backs_;
     GameModeType current_game_mode_type_ = GameModeType::GameModeType_None;
 
     static engine::Handle<GameModeManager> instance;

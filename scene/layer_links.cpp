@@ -33,7 +33,19 @@ bool timeAttackInPlay() {
 void linkBoard() {
     BoardLinks& board = boardLinks();
     board.timeAttack = timeAttackInPlay;
-    board.addTime = [](std::int32_t seconds) { LimitManager::Instance().IncreaseValue(seconds); };
+    board.addTime = [](std::int32_t seconds) {
+        LimitManager& limit = LimitManager::Instance();
+        const std::int32_t before = limit.RemainingTime();
+        limit.IncreaseValue(seconds);
+        if (GameModeManager* flow = GameModeManager::Registered()) {
+            flow->RemovalRefilled(limit.RemainingTime() - before);
+        }
+    };
+    board.removalBegins = [] {
+        if (GameModeManager* flow = GameModeManager::Registered()) {
+            flow->RemovalBegins();
+        }
+    };
     board.addScore = [](std::int32_t points) { ScoreManager::Instance().IncreaseValue(points); };
     board.gameOver = [] { GameOverScript::Instance().gameOver(); };
     board.armedItem = []() -> std::optional<ItemType> {

@@ -146,6 +146,8 @@ void DesktopWindow::keyDown(const SDL_Event& event, InputState& input) {
         input.queueKey(Key::Escape);
     } else if (key == SDLK_l) {
         input.queueKey(Key::L);
+    } else if (key == SDLK_u || (key == SDLK_z && (event.key.keysym.mod & KMOD_CTRL) != 0)) {
+        input.queueKey(Key::Undo);
     } else if (enter) {
         input.queueKey(Key::Enter);
     } else if (key == SDLK_SPACE) {

@@ -77,6 +77,7 @@ constexpr KeyName kKeyNames[] = {
     {"enter", Key::Enter},
     {"space", Key::Space},
     {"backspace", Key::Backspace},
+    {"undo", Key::Undo},
 };
 
 // True when the whole word is a number (so "tap 3 x" is a bad coordinate, not a path).

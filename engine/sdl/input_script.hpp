@@ -44,7 +44,7 @@ std::string messageExcerpt(std::string_view text);
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
 //   FRAME type TEXT (the rest of the line is typed)
-// KEY is escape, l, left, right, up, down, tab, backtab, enter, space or backspace.
+// KEY is escape, l, left, right, up, down, tab, backtab, enter, space, backspace or undo.
 // and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).
 // '#' starts a comment; blank lines are ignored. Every malformed line gives one error.
 InputScript parseInputScript(std::string_view text);

@@ -73,11 +73,12 @@ TEST(InputScript, TypesTheRestOfTheLineAsText) {
 TEST(InputScript, NamesEveryKeyboardKeyAndTheLostFocus) {
     const InputScript script = parseInputScript(
         "1 key left\n1 key Right\n1 key up\n1 key down\n1 key tab\n1 key backtab\n"
-        "1 key enter\n1 key space\n1 key backspace\n2 focus lost\n");
+        "1 key enter\n1 key space\n1 key backspace\n1 key undo\n2 focus lost\n");
     ASSERT_TRUE(script.ok()) << script.errors.front();
     const engine::Key expected[] = {engine::Key::Left,  engine::Key::Right, engine::Key::Up,
                                     engine::Key::Down,  engine::Key::Tab,   engine::Key::BackTab,
-                                    engine::Key::Enter, engine::Key::Space, engine::Key::Backspace};
+                                    engine::Key::Enter, engine::Key::Space, engine::Key::Backspace,
+                                    engine::Key::Undo};
     ASSERT_EQ(script.events.size(), std::size(expected) + 1);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(script.events[i].kind, Kind::Key) << i;

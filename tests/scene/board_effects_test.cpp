@@ -20,6 +20,7 @@
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/text_label.hpp"
+#include "flow/score_manager.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "ui/board_preview.hpp"
@@ -186,6 +187,27 @@ TEST(BoardEffects, TheFirstItemHintLiesOffTheBoardAtEveryShape) {
             EXPECT_FALSE(overlaps(hint, game.get(path).rect()->worldRect())) << path;
         }
     }
+}
+
+// A landscape window shows the mode's best score beside the board, the game's own once it is
+// higher; a portrait one has no room for it.
+TEST(BoardEffects, ALandscapeWindowShowsTheBestScoreBesideTheBoard) {
+    {
+        GameFixture game({.aspect = 9.0f / 16.0f});
+        game.start();
+        EXPECT_EQ(game.find(paths::kBestAside), nullptr);
+    }
+    GameFixture game({.aspect = 16.0f / 9.0f});
+    game.start();
+    game.startMode(GameMode::GameMode_Easy);
+    const std::string best = std::string(paths::kBestAside) + "/Frame/Best";
+    ASSERT_TRUE(game.shown(best));
+    EXPECT_EQ(game.label(best), "0");
+    EXPECT_FALSE(overlaps(game.get(paths::kBestAside).rect()->worldRect(), boardRect()));
+    EXPECT_FALSE(overlaps(game.get(paths::kItemRow).rect()->worldRect(), boardRect()));
+    ScoreManager::Instance().SetValue(1500);
+    game.step();
+    EXPECT_EQ(game.label(best), "1,500");
 }
 
 }  // namespace

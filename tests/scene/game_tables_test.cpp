@@ -164,10 +164,11 @@ TEST(ItemTable, TheKeysStayAndEachRowHasItsButton) {
         const char* reward;
         const char* hint;
     };
-    const std::array<Stored, 2> expected = {
+    const std::array<Stored, 3> expected = {
         Stored{ItemType::Bomb, "BoostItemCount_Bomb", "AdWatchReward_Bomb", "ItemHintShown_Bomb"},
         Stored{ItemType::Horizontal, "BoostItemCount_Horizontal", "AdWatchReward_Horizontal",
-               "ItemHintShown_Horizontal"}};
+               "ItemHintShown_Horizontal"},
+        Stored{ItemType::Undo, "BoostItemCount_Undo", "AdWatchReward_Undo", "ItemHintShown_Undo"}};
     ASSERT_EQ(items::kItems.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(items::kItems[i].kind, expected[i].kind);
@@ -179,6 +180,8 @@ TEST(ItemTable, TheKeysStayAndEachRowHasItsButton) {
     EXPECT_EQ(items::find(ItemType::Bomb)->area, items::ItemArea::Diamond);
     EXPECT_EQ(items::find(ItemType::Bomb)->reach, 3);
     EXPECT_EQ(items::find(ItemType::Horizontal)->area, items::ItemArea::Row);
+    EXPECT_EQ(items::find(ItemType::Undo)->area, items::ItemArea::TakeBack);
+    EXPECT_EQ(static_cast<int>(ItemType::Undo), 3);  // stored numbers never change
 
     GameFixture game;
     game.start();
