@@ -67,10 +67,12 @@ class OnlinePage(unittest.TestCase):
             self.assertEqual(got.get(step + "/error", []), [])
         labels = {o["path"]: o for o in json.loads(got["opted/dump"][0])["objects"]}
         self.assertEqual(players, "1")
-        self.assertEqual(labels[STATUS].get("text"), "닉네임: " + (nickname or "(없음)"))
+        # The page speaks the browser's language: Korean, or English for any other.
+        self.assertIn(labels[STATUS].get("text"),
+                      ("닉네임: " + (nickname or "(없음)"), "Nickname: " + (nickname or "(none)")))
         labels = {o["path"]: o for o in json.loads(got["board/dump"][0])["objects"]}
-        self.assertTrue(labels["Canvas/Leaderboard/Card/Mode"]["text"].endswith(" · 온라인 순위"),
-                        labels["Canvas/Leaderboard/Card/Mode"]["text"])
+        title = labels["Canvas/Leaderboard/Card/Mode"]["text"]
+        self.assertTrue(title.endswith((" · 온라인 순위", " · Online rankings")), title)
 
 
 if __name__ == "__main__":
