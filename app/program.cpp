@@ -149,6 +149,12 @@ int runFrames(const Options& options, const DataDir& dataDir,
     run.screenshotPath = options.screenshot;
     run.dumpPath = options.dump;
     run.script = script ? &*script : nullptr;
+    // Offscreen frames do not run ahead of the score service's answers.
+    run.awaitOutside = [queue = game.runtime->mainQueue()] {
+        if (const OnlineScoreStore* store = OnlineScoreStore::Active()) {
+            store->AwaitAnswer(*queue);
+        }
+    };
     const sdl::OffscreenRunResult result = sdl::runOffscreen(*game.runtime, *target, renderer, run);
     quitGame(game);
 
@@ -165,6 +171,11 @@ int runFrames(const Options& options, const DataDir& dataDir,
 
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
+    // The system's language, until the scene finds one chosen in the settings.
+    texts::setCurrent(texts::languageOfEnvironment([](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }));
     // A malformed script stops the run before anything else is touched.
     std::optional<sdl::ScriptedInput> script;
     if (!loadScript(options, script)) {

@@ -7,9 +7,11 @@
 //   --ads house|none        the game's own advertisements (the default) or none
 // There is no offscreen run: the game keeps playing in the page after a report.
 #include <SDL.h>
+#include <emscripten.h>
 #include <emscripten/eventloop.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,8 +38,8 @@
 #include "engine/web/page.hpp"
 #include "engine/web/page_files.hpp"
 #include "services/local_score_store.hpp"
-#include "services/score_store.hpp"
 #include "services/online_score_store.hpp"
+#include "services/score_store.hpp"
 
 namespace {
 
@@ -56,6 +58,27 @@ struct PageGame {
 };
 
 std::unique_ptr<PageGame> page;
+
+// The page's language ("ko-KR", "en-US"), or null when the browser tells none.
+EM_JS(char*, colorballs_page_language, (), {
+    try {
+        const language = navigator.language;
+        return language ? allocateUTF8(language) : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// The browser's language: Korean for Korean, English for any other; Korean when none is told.
+texts::Language pageLanguage() {
+    char* told = colorballs_page_language();
+    if (told == nullptr) {
+        return texts::Language::Korean;
+    }
+    const std::optional<texts::Language> language = texts::languageOfLocale(told);
+    std::free(told);
+    return language.value_or(texts::Language::Korean);
+}
 
 void reportScene(std::int64_t frame) {
     web::reportToPage("dump", sdl::sceneDumpJson(page->game.runtime->scene(), frame));
@@ -109,6 +132,8 @@ int start(const app::Options& options) {
     }
     engine::installPrefs(web::openBrowserPrefs());
     app::chooseAds(options.ads);
+    // Until the scene finds a language chosen in the settings.
+    texts::setCurrent(pageLanguage());
     keepRankings();
     // The sound output opens at start-up; the page resumes it on the first tap or key, as
     // browsers let sound start only after the player did something.

@@ -100,6 +100,9 @@ bool writeWindowSize(const std::filesystem::path& file, WindowSize size) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path temporary = file.string() + ".new";
+    // Whatever a crash or another program left under the temporary name goes first: a FIFO
+    // there would hold the quit up for good.
+    std::filesystem::remove(temporary, ec);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << "width=" << size.width << "\nheight=" << size.height << "\n";

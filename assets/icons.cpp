@@ -1,6 +1,7 @@
 #include "assets/icons.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "assets/canvas.hpp"
 #include "assets/icon_items.hpp"
@@ -235,6 +236,20 @@ RgbaImage makeGlyph(Icon icon, int size) {
             const std::vector<Vec2> star = sdf::star(u(0.5f, 0.53f), u(0.4f), u(0.17f), 5);
             return glyph(size, [u, star](Vec2 p) { return sdf::polygon(p, star) - u(0.02f); });
         }
+        case Icon::Globe:
+            // The language: a globe with its equator, two parallels and a meridian.
+            return glyph(size, [u](Vec2 p) {
+                const Vec2 c = u(0.5f, 0.5f);
+                const float face = sdf::ring(p, c, u(0.34f), u(kStroke));
+                const float meridian =
+                    std::abs(sdf::ellipse(p, c, {u(0.14f), u(0.34f)})) - u(kStroke * 0.8f);
+                const float equator =
+                    sdf::capsule(p, u(0.17f, 0.5f), u(0.83f, 0.5f), u(kStroke * 0.8f));
+                const float parallels = sdf::unite(
+                    sdf::capsule(p, u(0.25f, 0.33f), u(0.75f, 0.33f), u(kStroke * 0.7f)),
+                    sdf::capsule(p, u(0.25f, 0.67f), u(0.75f, 0.67f), u(kStroke * 0.7f)));
+                return sdf::unite(sdf::unite(face, meridian), sdf::unite(equator, parallels));
+            });
         case Icon::Bomb:
         case Icon::Horizontal:
         case Icon::Count:
@@ -246,7 +261,7 @@ RgbaImage makeGlyph(Icon icon, int size) {
 constexpr std::array<std::string_view, kIconCount> kNames = {
     "pause", "play",  "sound_on", "sound_off", "music_on",   "music_off", "back",
     "close", "clock", "trophy",   "crown",     "home",       "restart",   "settings",
-    "lock",  "video", "star",     "bomb",      "horizontal", "undo"};
+    "lock",  "video", "star",     "bomb",      "horizontal", "globe",     "undo"};
 
 }  // namespace
 

@@ -28,6 +28,7 @@ enum class Icon {
     Star,
     Bomb,
     Horizontal,
+    Globe,
     Undo,
     Count
 };

@@ -42,8 +42,9 @@ std::optional<Language> languageOfLocale(std::string_view locale) {
     if (locale.empty()) {
         return std::nullopt;
     }
-    // The language is what comes before the territory, the codeset and the modifier.
-    const std::string_view code = locale.substr(0, locale.find_first_of("_.@"));
+    // The language is what comes before the territory ("_", or "-" in a browser's tag), the
+    // codeset and the modifier.
+    const std::string_view code = locale.substr(0, locale.find_first_of("_-.@"));
     const bool korean = code.size() == 2 &&
                         std::tolower(static_cast<unsigned char>(code[0])) == 'k' &&
                         std::tolower(static_cast<unsigned char>(code[1])) == 'o';

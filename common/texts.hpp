@@ -37,7 +37,8 @@ std::string format(TextKey key, std::int64_t number);
 std::string format(TextKey key, std::int64_t number, Language language);
 
 // The language of a locale name as the environment gives it ("ko_KR.UTF-8", "en_GB", "ko",
-// "C"): Korean for Korean locales, English for every other one; none for an empty name.
+// "C") or a browser's language tag ("ko-KR"): Korean for Korean locales, English for every
+// other one; none for an empty name.
 std::optional<Language> languageOfLocale(std::string_view locale);
 
 // The language the desktop asks for: the first set of LANGUAGE (its first entry), LC_ALL,

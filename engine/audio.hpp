@@ -41,7 +41,8 @@ class AudioClip {
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     // For a clip kept in a file these are mapped pages: another program cutting the file makes
-    // reading them crash (SIGBUS). What plays reads samplesAt() or copySamples() instead.
+    // reading them crash (SIGBUS). What plays reads samplesAt() instead, which copies them out of
+    // the file.
     std::span<const std::int16_t> samples() const { return samples_; }
     // Whether the samples live in a file (see ClipStorage) rather than in memory of their own.
     bool keptInFile() const { return storage_ != nullptr; }

@@ -25,6 +25,10 @@ std::string ScoreText::FormatGrouped(std::int32_t value) {
 }
 
 void ScoreText::onEnable() {
+    Refresh();
+}
+
+void ScoreText::Refresh() {
     engine::TextLabel* label = text_score_.get();
     if (label == nullptr || modes::find(level) == nullptr) {
         return;

@@ -20,6 +20,8 @@ class ScoreText : public engine::Component {
 
     // The number in the "#,#" pattern: groups of three digits joined by ",", empty for 0.
     static std::string FormatGrouped(std::int32_t value);
+    // Fills the label (as each showing does), in the language in use.
+    void Refresh();
 
   protected:
     void onEnable() override;

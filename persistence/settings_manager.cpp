@@ -11,6 +11,7 @@ engine::Handle<SettingsManager> SettingsManager::instance;
 namespace {
 constexpr const char* kSoundKey = "SoundEnabled";
 constexpr const char* kBgmKey = "BgmEnabled";
+constexpr const char* kLanguageKey = "Language";
 
 // The switch's own state; the value reported with a change is not trusted. Without a switch in
 // the scene the reported value is all there is.
@@ -56,6 +57,22 @@ void SettingsManager::SwitchBgm(bool state) {
     if (bgm_enabled_ != was) {
         persistenceLinks().musicSwitched(bgm_enabled_);
     }
+    SaveSettings();
+}
+
+std::optional<texts::Language> SettingsManager::StoredLanguage() {
+    const std::int32_t stored = GuardedPrefs::GetInt(kLanguageKey, -1);
+    for (const texts::Language language : texts::kLanguages) {
+        if (static_cast<std::int32_t>(language) == stored) {
+            return language;
+        }
+    }
+    return std::nullopt;
+}
+
+void SettingsManager::SwitchLanguage(texts::Language language) {
+    texts::setCurrent(language);
+    GuardedPrefs::SetInt(kLanguageKey, static_cast<std::int32_t>(language));
     SaveSettings();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "common/texts.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 
@@ -28,6 +31,12 @@ class SettingsManager : public engine::Component {
 
     // Loads both switches from the store (default on).
     void Init();
+    // The language chosen in the settings, stored under "Language" (a texts::Language number);
+    // none when the player never chose one, or the stored value is not a language: the game
+    // then follows the system's.
+    static std::optional<texts::Language> StoredLanguage();
+    // Shows the game in `language` from now on and stores the choice.
+    void SwitchLanguage(texts::Language language);
     void SwitchSound(bool state);
     // Stores the music switch; turning it on restarts the last track, off stops the music.
     void SwitchBgm(bool state);

@@ -1,11 +1,13 @@
 #include "scene/game_scene.hpp"
 
 #include "assets/pcm.hpp"
+#include "common/texts.hpp"
 #include "engine/canvas.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/runtime.hpp"
 #include "engine/scene.hpp"
+#include "persistence/settings_manager.hpp"
 #include "scene/layout.hpp"
 #include "scene/screens.hpp"
 #include "scene/widgets.hpp"
@@ -21,6 +23,11 @@ std::uint64_t buildGameScene(engine::Scene& scene, const GameSceneOptions& optio
         art.setSoundCache(engine::ClipCache(*options.soundCache, assets::soundVersion()));
     }
     const ScreenContext ctx{art, scene.canvasSize(), designScale(scene.canvasSize())};
+    // The language chosen in the settings, if any; otherwise the one the program started in
+    // (the system's).
+    if (const std::optional<texts::Language> chosen = SettingsManager::StoredLanguage()) {
+        texts::setCurrent(*chosen);
+    }
 
     engine::GameObject& camera = scene.createRoot("Main Camera");
     scene.setMainCamera(&camera);

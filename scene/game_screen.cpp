@@ -115,7 +115,7 @@ void buildTopBar(const ScreenContext& ctx, engine::GameObject& game) {
 // advertisement mark in its place when none is held ("Buy"), the lock mark ("Lock"), the glow
 // while the item is armed ("Glow") and the item's name under it ("Name").
 void buildItemButton(const ScreenContext& ctx, engine::GameObject& frame, const char* name, float x,
-                     assets::Icon icon, const char* title) {
+                     assets::Icon icon, TextKey title) {
     const Vec2 size{124.0f, 124.0f};
     engine::GameObject& item = addNode(frame, name, centered({x, 22.0f}, size));
     engine::Image& disc = addImage(item, ctx.art.disc(), toEngine(palette::kIconButton));
@@ -178,8 +178,7 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
         engine::GameObject& frame = addNode(bottom, "Frame", centered({}, size));
         for (std::size_t i = 0; i < items::kItems.size(); ++i) {
             const items::ItemInfo& item = items::kItems[i];
-            buildItemButton(ctx, frame, item.key, 0.0f, assets::iconNamed(item.icon),
-                            texts::get(item.name));
+            buildItemButton(ctx, frame, item.key, 0.0f, assets::iconNamed(item.icon), item.name);
             frame.children().back()->rect()->setAnchoredPosition(
                 {0.0f, ((count - 1.0f) / 2.0f - static_cast<float>(i)) * 220.0f + 22.0f});
         }
@@ -196,7 +195,7 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
         const items::ItemInfo& item = items::kItems[i];
         buildItemButton(ctx, frame, item.key,
                         (static_cast<float>(i) - (count - 1.0f) / 2.0f) * 240.0f,
-                        assets::iconNamed(item.icon), texts::get(item.name));
+                        assets::iconNamed(item.icon), item.name);
     }
     scaleDesign(frame, ctx.scale);
 }

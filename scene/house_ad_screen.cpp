@@ -27,7 +27,7 @@ engine::GameObject& buildHouseAdCard(const ScreenContext& ctx, engine::Scene& sc
     engine::GameObject& mark = addNode(
         frame, "Tag", Place{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {40.0f, -60.0f}, tag});
     addImage(mark, ctx.art.roundedRect(tag, tag.y / 2.0f), toEngine(palette::kIconButton));
-    addText(mark, texts::get(TextKey::AdMark), {36.0f, palette::kTextOnBackground});
+    addText(mark, TextKey::AdMark, {36.0f, palette::kTextOnBackground});
     addIconButton(
         ctx.art, frame, "Close",
         Place{{1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {-36.0f, -36.0f}, {130.0f, 130.0f}},

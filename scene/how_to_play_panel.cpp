@@ -59,7 +59,7 @@ void addRing(const ScreenContext& ctx, engine::GameObject& ball) {
 }
 
 engine::GameObject& addPage(const ScreenContext& ctx, engine::GameObject& pages, int index,
-                            const char* heading, const char* body, engine::GameObject** art) {
+                            TextKey heading, TextKey body, engine::GameObject** art) {
     engine::GameObject& page = addNode(pages, "Page" + std::to_string(index + 1), stretched());
     *art = &addNode(page, "Art", topCentered(0.0f, kArtSize));
     engine::GameObject& well = addNode(**art, "Well", stretched());
@@ -74,8 +74,7 @@ engine::GameObject& addPage(const ScreenContext& ctx, engine::GameObject& pages,
 // Groups and their points: a red group of four, outlined, and what it scores.
 void buildGroupsPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 0, texts::get(TextKey::HowToGroupsHeading),
-            texts::get(TextKey::HowToGroupsBody), &art);
+    addPage(ctx, pages, 0, TextKey::HowToGroupsHeading, TextKey::HowToGroupsBody, &art);
     const Vec2 origin{-2.0f * (kBall + kBallGap) - 60.0f, -(kBall + kBallGap)};
     const std::array<std::array<int, 5>, 3> colors = {
         {{1, 0, 0, 3, 2}, {2, 0, 1, 1, 3}, {3, 0, 2, 3, 1}}};
@@ -91,8 +90,7 @@ void buildGroupsPage(const ScreenContext& ctx, engine::GameObject& pages) {
 // new column coming in.
 void buildFallingPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 1, texts::get(TextKey::HowToFallingHeading),
-            texts::get(TextKey::HowToFallingBody), &art);
+    addPage(ctx, pages, 1, TextKey::HowToFallingHeading, TextKey::HowToFallingBody, &art);
     const Vec2 origin{-2.0f * (kBall + kBallGap) - 40.0f, -(kBall + kBallGap)};
     const std::array<std::array<int, 5>, 3> colors = {
         {{4, 2, -1, 1, 3}, {1, 3, -1, 0, 2}, {2, 4, -1, 3, 0}}};
@@ -107,14 +105,13 @@ void buildFallingPage(const ScreenContext& ctx, engine::GameObject& pages) {
     }
     engine::GameObject& fresh =
         addNode(*art, "New", centered({origin.x - 20.0f - kBall * 0.2f, -170.0f}, {160.0f, 40.0f}));
-    addText(fresh, texts::get(TextKey::HowToNewColumn), {30.0f, palette::kTextOnBackground});
+    addText(fresh, TextKey::HowToNewColumn, {30.0f, palette::kTextOnBackground});
 }
 
 // The items, each with its picture and name, spread over the page's picture.
 void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 2, texts::get(TextKey::HowToItemsHeading),
-            texts::get(TextKey::HowToItemsBody), &art);
+    addPage(ctx, pages, 2, TextKey::HowToItemsHeading, TextKey::HowToItemsBody, &art);
     const auto count = static_cast<float>(items::kItems.size());
     for (std::size_t i = 0; i < items::kItems.size(); ++i) {
         const items::ItemInfo& item = items::kItems[i];
@@ -124,15 +121,14 @@ void buildItemsPage(const ScreenContext& ctx, engine::GameObject& pages) {
         engine::GameObject& icon = addNode(disc, "Icon", centered({}, {136.0f, 136.0f}));
         addImage(icon, ctx.art.icon(assets::iconNamed(item.icon)), engine::Color::white());
         addLabel(*art, std::string(item.key) + "Name", centered({x, -130.0f}, {220.0f, 60.0f}),
-                 texts::get(item.name), {40.0f, palette::kTextOnBackground});
+                 item.name, {40.0f, palette::kTextOnBackground});
     }
 }
 
 // The Time mode: the clock, the countdown and its warning colour.
 void buildTimePage(const ScreenContext& ctx, engine::GameObject& pages) {
     engine::GameObject* art = nullptr;
-    addPage(ctx, pages, 3, texts::get(TextKey::HowToTimeHeading),
-            texts::get(TextKey::HowToTimeBody), &art);
+    addPage(ctx, pages, 3, TextKey::HowToTimeHeading, TextKey::HowToTimeBody, &art);
     engine::GameObject& clock = addNode(*art, "Clock", centered({-200.0f, 0.0f}, {170.0f, 170.0f}));
     addImage(clock, ctx.art.icon(assets::Icon::Clock), toEngine(palette::kTime));
     addLabel(*art, "Time", centered({110.0f, 50.0f}, {380.0f, 90.0f}),
@@ -148,7 +144,7 @@ engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameOb
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "HowToPlay", kCardSize, &card);
     // Switched to let taps through while the panel slides away, so it swallows none.
     panel.addComponent<engine::GroupOpacity>();
-    addLabel(*card, "Title", topCentered(50.0f, {760.0f, 90.0f}), texts::get(TextKey::HowToPlay),
+    addLabel(*card, "Title", topCentered(50.0f, {760.0f, 90.0f}), TextKey::HowToPlay,
              {64.0f, palette::kTextOnPanel});
     engine::GameObject& pages = addNode(*card, "Pages", topCentered(170.0f, {kArtSize.x, 830.0f}));
     buildGroupsPage(ctx, pages);
@@ -172,14 +168,14 @@ engine::GameObject& buildHowToPlayPanel(const ScreenContext& ctx, engine::GameOb
     previous.icon = assets::Icon::Back;
     Place left = bottomCentered(190.0f, {360.0f, 112.0f});
     left.position.x = -200.0f;
-    addButton(ctx.art, *card, "Previous", left, texts::get(TextKey::Previous), previous);
+    addButton(ctx.art, *card, "Previous", left, TextKey::Previous, previous);
     ButtonStyle next = primaryButton();
     next.icon = assets::Icon::Play;
     Place right = left;
     right.position.x = 200.0f;
-    addButton(ctx.art, *card, "Next", right, texts::get(TextKey::Next), next);
-    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 112.0f}),
-              texts::get(TextKey::Close), secondaryButton());
+    addButton(ctx.art, *card, "Next", right, TextKey::Next, next);
+    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 112.0f}), TextKey::Close,
+              secondaryButton());
     // As tall as the canvas allows, with a margin: on a short canvas the card (and its text)
     // stays larger than the rest of the design scale would make it, so its pages read.
     scaleDesign(*card, std::min(1.0f, ctx.canvas.y * 0.94f / kCardSize.y));

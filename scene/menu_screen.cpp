@@ -25,8 +25,8 @@ ButtonStyle ghostButton() {
 }
 
 void buildTitle(const ScreenContext& ctx, engine::GameObject& frame, float shift) {
-    addLabel(frame, "Title", topCentered(100.0f + shift, {1000.0f, 190.0f}),
-             texts::get(TextKey::GameTitle), {150.0f, palette::kTextOnBackground});
+    addLabel(frame, "Title", topCentered(100.0f + shift, {1000.0f, 190.0f}), TextKey::GameTitle,
+             {150.0f, palette::kTextOnBackground});
     engine::GameObject& row =
         addNode(frame, "Balls", topCentered(300.0f + shift, {6 * 80.0f, 68.0f}));
     for (int c = 0; c < 6; ++c) {
@@ -39,7 +39,7 @@ void buildTitle(const ScreenContext& ctx, engine::GameObject& frame, float shift
         addImage(ball, ctx.art.balls()[static_cast<std::size_t>(c)], engine::Color::white());
     }
     addLabel(frame, "Subtitle", topCentered(392.0f + shift, {1000.0f, 60.0f}),
-             texts::get(TextKey::MenuSubtitle), {38.0f, palette::kTextMutedOnBackground});
+             TextKey::MenuSubtitle, {38.0f, palette::kTextMutedOnBackground});
 }
 
 void buildContinuePanel(const ScreenContext& ctx, engine::GameObject& frame, float shift) {
@@ -52,17 +52,15 @@ void buildContinuePanel(const ScreenContext& ctx, engine::GameObject& frame, flo
     addImage(picture, ctx.art.modeBadges()[0], engine::Color::white());
     addLabel(panel, "Heading",
              Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {205.0f, 32.0f}, {420.0f, 64.0f}},
-             texts::get(TextKey::ContinueHeading),
-             {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
+             TextKey::ContinueHeading, {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
     addLabel(panel, "Hint",
              Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {205.0f, -32.0f}, {420.0f, 54.0f}},
-             texts::get(TextKey::ContinueHint),
-             {34.0f, palette::kTextMutedOnPanel, engine::HAlign::Left});
+             TextKey::ContinueHint, {34.0f, palette::kTextMutedOnPanel, engine::HAlign::Left});
     ButtonStyle style = confirmButton();
     style.icon = assets::Icon::Play;
     addButton(ctx.art, panel, "Button",
               Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 0.0f}, {290.0f, 116.0f}},
-              texts::get(TextKey::ContinueButton), style);
+              TextKey::ContinueButton, style);
     panel.setActive(false);
 }
 
@@ -96,10 +94,10 @@ void buildModeButtons(const ScreenContext& ctx, engine::GameObject& frame, float
         engine::GameObject& badge = addNode(button, "Badge", topCentered(28.0f, {150.0f, 150.0f}));
         addImage(badge, ctx.art.modeBadges().at(static_cast<std::size_t>(mode.number)),
                  engine::Color::white());
-        addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}),
-                 texts::get(mode.title), {50.0f, palette::kTextOnButton});
-        addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}),
-                 texts::get(mode.hint), {30.0f, palette::kTextOnButton});
+        addLabel(button, "Name", topCentered(190.0f, {card.x - 30.0f, 64.0f}), mode.title,
+                 {50.0f, palette::kTextOnButton});
+        addLabel(button, "Colors", topCentered(250.0f, {card.x - 30.0f, 40.0f}), mode.hint,
+                 {30.0f, palette::kTextOnButton});
         // Filled with the mode's best score whenever the menu shows it.
         addLabel(button, "Best", bottomCentered(22.0f, {card.x - 30.0f, 100.0f}),
                  std::string(texts::get(TextKey::BestScore)) + "\n",
@@ -113,13 +111,13 @@ void buildBottomRow(const ScreenContext& ctx, engine::GameObject& frame) {
     ButtonStyle settings = ghostButton();
     settings.icon = assets::Icon::Settings;
     addButton(ctx.art, row, "Settings", centered({-340.0f, 0.0f}, {300.0f, 110.0f}),
-              texts::get(TextKey::Settings), settings);
-    addButton(ctx.art, row, "Credits", centered({0.0f, 0.0f}, {330.0f, 110.0f}),
-              texts::get(TextKey::Credits), ghostButton());
+              TextKey::Settings, settings);
+    addButton(ctx.art, row, "Credits", centered({0.0f, 0.0f}, {330.0f, 110.0f}), TextKey::Credits,
+              ghostButton());
     ButtonStyle quit = ghostButton();
     quit.icon = assets::Icon::Close;
-    addButton(ctx.art, row, "Quit", centered({340.0f, 0.0f}, {300.0f, 110.0f}),
-              texts::get(TextKey::Quit), quit);
+    addButton(ctx.art, row, "Quit", centered({340.0f, 0.0f}, {300.0f, 110.0f}), TextKey::Quit,
+              quit);
 }
 
 // The round buttons in the top corners: the leaderboard on the left, rating the game on the
@@ -133,7 +131,7 @@ void buildHowToPlayButton(const ScreenContext& ctx, engine::GameObject& frame, f
     style.textSize = 38.0f;
     addButton(ctx.art, frame, "HowToPlay",
               bottomCentered((kRowTop + cardsBottom - kHeight) / 2.0f, {400.0f, kHeight}),
-              texts::get(TextKey::HowToPlay), style);
+              TextKey::HowToPlay, style);
 }
 
 void buildCornerButtons(const ScreenContext& ctx, engine::GameObject& frame) {

@@ -32,7 +32,7 @@ struct ButtonColumn {
     engine::GameObject& card;
     float top;
 
-    void add(const char* name, const char* caption, const ButtonStyle& style) {
+    void add(const char* name, TextKey caption, const ButtonStyle& style) {
         addButton(art, card, name, topCentered(top, {kButtonWidth, kButtonHeight}), caption, style);
         top += kButtonHeight + 28.0f;
     }
@@ -40,7 +40,7 @@ struct ButtonColumn {
 
 // One row of the settings: an icon, a caption and a switch.
 void addSwitchRow(const ScreenContext& ctx, engine::GameObject& card, const char* name,
-                  float fromTop, assets::Icon icon, const char* caption) {
+                  float fromTop, assets::Icon icon, TextKey caption) {
     engine::GameObject& row = addNode(card, name, topCentered(fromTop, {660.0f, 120.0f}));
     engine::GameObject& glyph = addNode(
         row, "Icon", Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}});
@@ -50,6 +50,27 @@ void addSwitchRow(const ScreenContext& ctx, engine::GameObject& card, const char
              caption, {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
     addSwitch(ctx.art, row, "Toggle",
               Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {176.0f, 88.0f}});
+    engine::GameObject& divider =
+        addNode(row, "Divider",
+                Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, -12.0f}, {0.0f, 3.0f}});
+    addImage(divider, nullptr, toEngine(palette::kPanelDivider));
+}
+
+// The settings' language row: the globe, its caption and a button naming the language in use,
+// which switches to the next one.
+void addLanguageRow(const ScreenContext& ctx, engine::GameObject& card, float fromTop) {
+    engine::GameObject& row = addNode(card, "Language", topCentered(fromTop, {660.0f, 120.0f}));
+    engine::GameObject& glyph = addNode(
+        row, "Icon", Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}});
+    addImage(glyph, ctx.art.icon(assets::Icon::Globe), toEngine(palette::kIconOnPanel));
+    addLabel(row, "Label",
+             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {300.0f, 80.0f}},
+             TextKey::Language, {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
+    ButtonStyle style = secondaryButton();
+    style.textSize = 38.0f;
+    addButton(ctx.art, row, "Button",
+              Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {240.0f, 88.0f}},
+              TextKey::LanguageName, style);
     engine::GameObject& divider =
         addNode(row, "Divider",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, -12.0f}, {0.0f, 3.0f}});
@@ -72,22 +93,20 @@ engine::GameObject& addSlidingPanel(const ScreenContext& ctx, engine::GameObject
 
 engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
-    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 1180.0f}, &card);
-    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), texts::get(TextKey::Settings),
-             titleStyle());
-    addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn,
-                 texts::get(TextKey::SoundEffects));
-    addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, texts::get(TextKey::Music));
+    engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Settings", {800.0f, 1320.0f}, &card);
+    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), TextKey::Settings, titleStyle());
+    addSwitchRow(ctx, *card, "Sound", 190.0f, assets::Icon::SoundOn, TextKey::SoundEffects);
+    addSwitchRow(ctx, *card, "Music", 330.0f, assets::Icon::MusicOn, TextKey::Music);
     // Online rankings: the switch, what the service knows of the player, and their data.
-    addSwitchRow(ctx, *card, "Online", 470.0f, assets::Icon::Trophy,
-                 texts::get(TextKey::OnlineRankings));
-    addLabel(*card, "OnlineStatus", topCentered(604.0f, {700.0f, 60.0f}), "",
+    addLanguageRow(ctx, *card, 470.0f);
+    addSwitchRow(ctx, *card, "Online", 610.0f, assets::Icon::Trophy, TextKey::OnlineRankings);
+    addLabel(*card, "OnlineStatus", topCentered(744.0f, {700.0f, 60.0f}), "",
              {36.0f, palette::kTextMutedOnPanel});
-    ButtonColumn online{ctx.art, *card, 690.0f};
-    online.add("Nickname", texts::get(TextKey::NicknameChange), secondaryButton());
-    online.add("DeleteOnline", texts::get(TextKey::OnlineDelete), dangerButton());
+    ButtonColumn online{ctx.art, *card, 830.0f};
+    online.add("Nickname", TextKey::NicknameChange, secondaryButton());
+    online.add("DeleteOnline", TextKey::OnlineDelete, dangerButton());
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}),
-              texts::get(TextKey::Close), primaryButton());
+              TextKey::Close, primaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }
@@ -95,8 +114,7 @@ engine::GameObject& buildSettingsPanel(const ScreenContext& ctx, engine::GameObj
 engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Credits", {840.0f, 980.0f}, &card);
-    addLabel(*card, "Title", topCentered(56.0f, {740.0f, 90.0f}), texts::get(TextKey::Credits),
-             titleStyle());
+    addLabel(*card, "Title", topCentered(56.0f, {740.0f, 90.0f}), TextKey::Credits, titleStyle());
     engine::GameObject& balls = addNode(*card, "Balls", topCentered(170.0f, {6 * 70.0f, 56.0f}));
     for (int c = 0; c < 6; ++c) {
         engine::GameObject& ball = addNode(balls, "Ball" + std::to_string(c),
@@ -107,10 +125,10 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
                                                  {56.0f, 56.0f}});
         addImage(ball, ctx.art.balls()[static_cast<std::size_t>(c)], engine::Color::white());
     }
-    addLabel(*card, "Body", topCentered(260.0f, {740.0f, 460.0f}), texts::get(TextKey::CreditsBody),
+    addLabel(*card, "Body", topCentered(260.0f, {740.0f, 460.0f}), TextKey::CreditsBody,
              {36.0f, palette::kTextOnPanel});
     addButton(ctx.art, *card, "Close", bottomCentered(56.0f, {kButtonWidth, kButtonHeight}),
-              texts::get(TextKey::Close), primaryButton());
+              TextKey::Close, primaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }
@@ -118,20 +136,16 @@ engine::GameObject& buildCreditsPanel(const ScreenContext& ctx, engine::GameObje
 engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "Pause", {800.0f, 1430.0f}, &card);
-    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), texts::get(TextKey::PauseTitle),
+    addLabel(*card, "Title", topCentered(56.0f, {700.0f, 90.0f}), TextKey::PauseTitle,
              titleStyle());
     ButtonColumn column{ctx.art, *card, 200.0f};
-    column.add("Resume", texts::get(TextKey::Resume),
-               withIcon(primaryButton(), assets::Icon::Play));
-    column.add("Restart", texts::get(TextKey::Restart),
-               withIcon(secondaryButton(), assets::Icon::Restart));
-    column.add("GiveUp", texts::get(TextKey::GiveUp),
-               withIcon(dangerButton(), assets::Icon::Close));
-    column.add("Leave", texts::get(TextKey::LeaveToMenu),
-               withIcon(secondaryButton(), assets::Icon::Home));
+    column.add("Resume", TextKey::Resume, withIcon(primaryButton(), assets::Icon::Play));
+    column.add("Restart", TextKey::Restart, withIcon(secondaryButton(), assets::Icon::Restart));
+    column.add("GiveUp", TextKey::GiveUp, withIcon(dangerButton(), assets::Icon::Close));
+    column.add("Leave", TextKey::LeaveToMenu, withIcon(secondaryButton(), assets::Icon::Home));
     // The ranking of the mode being played, filled by the leaderboard manager.
     addLabel(*card, "RankingTitle", topCentered(790.0f, {700.0f, 60.0f}),
-             texts::get(TextKey::PauseRankingTitle), {44.0f, palette::kTextOnPanel});
+             TextKey::PauseRankingTitle, {44.0f, palette::kTextOnPanel});
     addRankingList(ctx, *card, "Ranking", 850.0f, {720.0f, 88.0f * 5.0f});
     scaleDesign(*card, ctx.scale);
     return panel;
@@ -140,8 +154,8 @@ engine::GameObject& buildPausePanel(const ScreenContext& ctx, engine::GameObject
 engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObject& canvas) {
     engine::GameObject* card = nullptr;
     engine::GameObject& panel = addSlidingPanel(ctx, canvas, "GameOver", {820.0f, 1100.0f}, &card);
-    addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}),
-             texts::get(TextKey::GameOverTitle), titleStyle());
+    addLabel(*card, "Title", topCentered(50.0f, {720.0f, 90.0f}), TextKey::GameOverTitle,
+             titleStyle());
     engine::GameObject& trophy = addNode(*card, "Trophy", topCentered(150.0f, {120.0f, 120.0f}));
     addImage(trophy, ctx.art.icon(assets::Icon::Trophy), toEngine(palette::kGold));
     // Shown by the game-over handler when the game set a new best score: under the trophy,
@@ -151,8 +165,7 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
     banner.addComponent<engine::GroupOpacity>();
     addImage(banner, ctx.art.roundedRect(bannerSize, bannerSize.y / 2.0f),
              toEngine(palette::kGold));
-    addLabel(banner, "Label", stretched(), texts::get(TextKey::NewBest),
-             {44.0f, palette::kTextOnLightButton});
+    addLabel(banner, "Label", stretched(), TextKey::NewBest, {44.0f, palette::kTextOnLightButton});
     banner.setActive(false);
     // Filled by the game-over handler.
     addLabel(*card, "Score", topCentered(380.0f, {720.0f, 86.0f}),
@@ -164,12 +177,9 @@ engine::GameObject& buildGameOverPanel(const ScreenContext& ctx, engine::GameObj
              {44.0f, palette::kGoldOnPanel});
     ButtonColumn column{ctx.art, *card, 620.0f};
     // Watching a rewarded advertisement goes on with this score on a fresh board.
-    column.add("Continue", texts::get(TextKey::ContinueForAd),
-               withIcon(confirmButton(), assets::Icon::Video));
-    column.add("Restart", texts::get(TextKey::PlayAgain),
-               withIcon(primaryButton(), assets::Icon::Restart));
-    column.add("Menu", texts::get(TextKey::ToMenu),
-               withIcon(secondaryButton(), assets::Icon::Home));
+    column.add("Continue", TextKey::ContinueForAd, withIcon(confirmButton(), assets::Icon::Video));
+    column.add("Restart", TextKey::PlayAgain, withIcon(primaryButton(), assets::Icon::Restart));
+    column.add("Menu", TextKey::ToMenu, withIcon(secondaryButton(), assets::Icon::Home));
     scaleDesign(*card, ctx.scale);
     return panel;
 }

@@ -89,10 +89,10 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
         addNode(parent, std::string(name) + "Heading", topCentered(fromTop, {size.x, 56.0f}));
     const Columns place = columns(56.0f);
     const TextStyle muted{36.0f, palette::kTextMutedOnPanel, engine::HAlign::Center};
-    addLabel(heading, "Rank", place.rank, texts::get(TextKey::RankingRank), muted);
-    addLabel(heading, "Nickname", place.nickname, texts::get(TextKey::RankingName),
+    addLabel(heading, "Rank", place.rank, TextKey::RankingRank, muted);
+    addLabel(heading, "Nickname", place.nickname, TextKey::RankingName,
              {muted.size, muted.color, engine::HAlign::Left});
-    addLabel(heading, "Score", place.score, texts::get(TextKey::RankingScore),
+    addLabel(heading, "Score", place.score, TextKey::RankingScore,
              {muted.size, muted.color, engine::HAlign::Right});
 
     // The list sits inside a rounded frame, clear of its corners, and clips its rows to itself.
@@ -111,9 +111,8 @@ RankingListController& addRankingList(const ScreenContext& ctx, engine::GameObje
     controller.cellSize = kRowHeight * ctx.scale;
     const float scale = ctx.scale;
     controller.cellViewTemplate = engine::Template([scale] { return makeRow(scale); });
-    engine::GameObject& empty =
-        addLabel(list, "Empty", stretched(), texts::get(TextKey::RankingEmpty),
-                 {38.0f, palette::kTextMutedOnPanel});
+    engine::GameObject& empty = addLabel(list, "Empty", stretched(), TextKey::RankingEmpty,
+                                         {38.0f, palette::kTextMutedOnPanel});
     controller.emptyNotice = &empty;
     return controller;
 }
@@ -122,8 +121,8 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
     engine::GameObject* card = nullptr;
     engine::GameObject& panel =
         addSlidingPanel(ctx, canvas, "Leaderboard", {900.0f, 1540.0f}, &card);
-    addLabel(*card, "Title", topCentered(50.0f, {800.0f, 90.0f}),
-             texts::get(TextKey::LeaderboardTitle), {64.0f, palette::kTextOnPanel});
+    addLabel(*card, "Title", topCentered(50.0f, {800.0f, 90.0f}), TextKey::LeaderboardTitle,
+             {64.0f, palette::kTextOnPanel});
     addLabel(*card, "Mode", topCentered(140.0f, {800.0f, 56.0f}), "",
              {38.0f, palette::kTextMutedOnPanel});
     engine::GameObject& tabs = addNode(*card, "Tabs", topCentered(214.0f, {820.0f, 96.0f}));
@@ -136,8 +135,8 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
         const float x = (static_cast<float>(m) - (count - 1.0f) / 2.0f) * (tabWidth + kTabGap);
         ButtonStyle style = secondaryButton();
         style.textSize = 40.0f;
-        addButton(ctx.art, tabs, table[m].key, centered({x, 0.0f}, {tabWidth, 96.0f}),
-                  texts::get(table[m].tab), style);
+        addButton(ctx.art, tabs, table[m].key, centered({x, 0.0f}, {tabWidth, 96.0f}), table[m].tab,
+                  style);
     }
     // The spans of the board, in the order of LeaderboardScreen::kSpans.
     engine::GameObject& spans = addNode(*card, "Spans", topCentered(324.0f, {820.0f, 72.0f}));
@@ -153,8 +152,8 @@ engine::GameObject& buildLeaderboardPanel(const ScreenContext& ctx, engine::Game
                   texts::get(kSpanCaptions[s]), style);
     }
     addRankingList(ctx, *card, "List", 414.0f, {820.0f, kRowHeight * 9.0f});
-    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}),
-              texts::get(TextKey::Close), primaryButton());
+    addButton(ctx.art, *card, "Close", bottomCentered(50.0f, {620.0f, 118.0f}), TextKey::Close,
+              primaryButton());
     scaleDesign(*card, ctx.scale);
     return panel;
 }

@@ -74,6 +74,8 @@ inline constexpr std::string_view kSettings = "Canvas/Settings";
 inline constexpr std::string_view kSoundToggle = "Canvas/Settings/Card/Sound/Toggle";
 inline constexpr std::string_view kMusicToggle = "Canvas/Settings/Card/Music/Toggle";
 inline constexpr std::string_view kSettingsClose = "Canvas/Settings/Card/Close";
+// The button naming the language in use; it switches to the next language.
+inline constexpr std::string_view kLanguageButton = "Canvas/Settings/Card/Language/Button";
 inline constexpr std::string_view kOnlineToggle = "Canvas/Settings/Card/Online/Toggle";
 inline constexpr std::string_view kOnlineStatus = "Canvas/Settings/Card/OnlineStatus";
 inline constexpr std::string_view kOnlineNickname = "Canvas/Settings/Card/Nickname";

@@ -11,6 +11,7 @@
 #include "engine/layout_rect.hpp"
 #include "engine/scene.hpp"
 #include "engine/toggle.hpp"
+#include "ui/localized_text.hpp"
 
 namespace game_scene {
 
@@ -82,10 +83,23 @@ engine::TextLabel& addText(engine::GameObject& object, std::string text, const T
     return label;
 }
 
+engine::TextLabel& addText(engine::GameObject& object, TextKey key, const TextStyle& style) {
+    engine::TextLabel& label = addText(object, texts::get(key), style);
+    object.addComponent<LocalizedText>().key = key;
+    return label;
+}
+
 engine::GameObject& addLabel(engine::GameObject& parent, std::string name, const Place& place,
                              std::string text, const TextStyle& style) {
     engine::GameObject& object = addNode(parent, std::move(name), place);
     addText(object, std::move(text), style);
+    return object;
+}
+
+engine::GameObject& addLabel(engine::GameObject& parent, std::string name, const Place& place,
+                             TextKey key, const TextStyle& style) {
+    engine::GameObject& object = addNode(parent, std::move(name), place);
+    addText(object, key, style);
     return object;
 }
 
@@ -114,13 +128,26 @@ engine::Button& addButton(const SceneArt& art, engine::GameObject& parent, std::
     const float iconSize = std::min(place.size.y * 0.5f, 64.0f);
     const float shift = withIcon ? (iconSize + 16.0f) / 2.0f : 0.0f;
     if (withIcon) {
-        const float textWidth = static_cast<float>(caption.size()) * style.textSize * 0.32f;
-        engine::GameObject& icon = addNode(
-            object, "Icon", centered({-textWidth / 2.0f - 8.0f, 0.0f}, {iconSize, iconSize}));
+        engine::GameObject& icon =
+            addNode(object, "Icon",
+                    centered({captionIconX(caption, style.textSize), 0.0f}, {iconSize, iconSize}));
         addImage(icon, art.icon(style.icon), toEngine(style.text));
     }
     addLabel(object, "Label", centered({shift, 0.0f}, {place.size.x - 40.0f, place.size.y}),
              std::move(caption), {style.textSize, style.text});
+    return button;
+}
+
+engine::Button& addButton(const SceneArt& art, engine::GameObject& parent, std::string name,
+                          const Place& place, TextKey caption, const ButtonStyle& style) {
+    engine::Button& button =
+        addButton(art, parent, std::move(name), place, texts::get(caption), style);
+    engine::GameObject& object = *button.gameObject();
+    auto& localized = object.find("Label")->addComponent<LocalizedText>();
+    localized.key = caption;
+    if (engine::GameObject* icon = object.find("Icon")) {
+        localized.icon = icon->rect();
+    }
     return button;
 }
 

@@ -5,6 +5,7 @@
 
 #include "assets/color.hpp"
 #include "assets/icons.hpp"
+#include "common/texts.hpp"
 #include "engine/math.hpp"
 #include "engine/text_label.hpp"
 #include "scene/art.hpp"
@@ -59,9 +60,13 @@ struct TextStyle {
 };
 // A text label on `object`.
 engine::TextLabel& addText(engine::GameObject& object, std::string text, const TextStyle& style);
+// A label showing the text of `key` in the language in use, kept so when it changes.
+engine::TextLabel& addText(engine::GameObject& object, TextKey key, const TextStyle& style);
 // A new child holding a text label.
 engine::GameObject& addLabel(engine::GameObject& parent, std::string name, const Place& place,
                              std::string text, const TextStyle& style);
+engine::GameObject& addLabel(engine::GameObject& parent, std::string name, const Place& place,
+                             TextKey key, const TextStyle& style);
 
 struct ButtonStyle {
     assets::Color fill;
@@ -78,6 +83,9 @@ ButtonStyle dangerButton();
 // A pill-shaped button with a caption (child "Label") and an optional icon (child "Icon").
 engine::Button& addButton(const SceneArt& art, engine::GameObject& parent, std::string name,
                           const Place& place, std::string caption, const ButtonStyle& style);
+// The same with the caption of `key` in the language in use, kept so when it changes.
+engine::Button& addButton(const SceneArt& art, engine::GameObject& parent, std::string name,
+                          const Place& place, TextKey caption, const ButtonStyle& style);
 // A round button showing an icon (child "Icon") on a disc of `fill`.
 engine::Button& addIconButton(const SceneArt& art, engine::GameObject& parent, std::string name,
                               const Place& place, assets::Icon icon, assets::Color fill,

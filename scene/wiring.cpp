@@ -1,5 +1,6 @@
 #include "scene/wiring.hpp"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -61,6 +62,7 @@
 #include "ui/how_to_play.hpp"
 #include "ui/keyboard_cursor.hpp"
 #include "ui/leaderboard_screen.hpp"
+#include "ui/localized_text.hpp"
 #include "ui/online_settings.hpp"
 #include "ui/save_failure_notice.hpp"
 
@@ -325,9 +327,9 @@ void placeHouseAd(engine::Scene& scene, const SceneArt& art) {
     card.covers_ = &component<engine::Canvas>(scene, paths::kCanvas);
     const auto picture = [&art](int promo) { return art.promo(promo); };
     card.promos_ = {
-        {texts::get(TextKey::PromoTimeTitle), texts::get(TextKey::PromoTimeText), picture(0)},
-        {texts::get(TextKey::PromoBombTitle), texts::get(TextKey::PromoBombText), picture(1)},
-        {texts::get(TextKey::PromoScoreTitle), texts::get(TextKey::PromoScoreText), picture(2)},
+        {TextKey::PromoTimeTitle, TextKey::PromoTimeText, picture(0)},
+        {TextKey::PromoBombTitle, TextKey::PromoBombText, picture(1)},
+        {TextKey::PromoScoreTitle, TextKey::PromoScoreText, picture(2)},
     };
     onClick(scene, paths::kHouseAdClose, [handle = engine::Handle<HouseAdCard>(&card)] {
         if (HouseAdCard* c = handle.get()) {
@@ -362,6 +364,15 @@ void connectButtons(engine::Scene& scene) {
     });
     component<engine::Toggle>(scene, paths::kMusicToggle).onValueChanged().add([](bool on) {
         SettingsManager::Instance().SwitchBgm(on);
+    });
+    onClick(scene, paths::kLanguageButton, [&scene] {
+        const auto at =
+            std::find(texts::kLanguages.begin(), texts::kLanguages.end(), texts::current());
+        const auto next = at == texts::kLanguages.end() || at + 1 == texts::kLanguages.end()
+                              ? texts::kLanguages.begin()
+                              : at + 1;
+        SettingsManager::Instance().SwitchLanguage(*next);
+        relabel(scene);
     });
     component<engine::Toggle>(scene, paths::kOnlineToggle).onValueChanged().add([&scene](bool on) {
         if (auto* online = at(scene, paths::kSettings).getComponent<OnlineSettings>()) {

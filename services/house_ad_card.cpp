@@ -60,8 +60,8 @@ bool HouseAdCard::Show(Kind kind, Closed closed) {
     elapsed_ = 0;
     if (!promos_.empty()) {
         const Promo& promo = promos_[next_promo_++ % promos_.size()];
-        setText(title_, promo.title);
-        setText(text_, promo.text);
+        setText(title_, texts::get(promo.title));
+        setText(text_, texts::get(promo.text));
         if (engine::Image* picture = picture_.get(); picture != nullptr && promo.picture) {
             picture->setPicture(promo.picture);
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/texts.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/lazy_picture.hpp"
@@ -33,11 +34,12 @@ class HouseAdCard : public engine::Component {
     enum class Kind { Rewarded, Interstitial, Video };
     using Closed = std::function<void(bool completed)>;
 
-    // One advertisement: its title, a line or two of text and its picture (made while the game
-    // runs, before a card is shown; until it is there the card shows no picture).
+    // One advertisement: its title, a line or two of text (shown in the language in use) and its
+    // picture (made while the game runs, before a card is shown; until it is there the card
+    // shows no picture).
     struct Promo {
-        std::string title;
-        std::string text;
+        TextKey title;
+        TextKey text;
         engine::LazyPicturePtr picture;
     };
 

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <utility>
 
 #include "common/modes.hpp"
 #include "engine/log.hpp"
+#include "engine/main_queue.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "services/local_score_store.hpp"
 #include "services/nickname.hpp"
@@ -602,6 +604,13 @@ void OnlineScoreStore::saveQueue() {
                          {"record", game.record}});
     }
     GuardedPrefs::SetString(kQueueKey, dump(items));
+}
+
+void OnlineScoreStore::AwaitAnswer(const engine::MainQueue& queue) const {
+    const auto end = Clock::now() + kRequestTimeout + std::chrono::seconds(1);
+    while (RequestsInFlight() > 0 && queue.empty() && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::size_t OnlineScoreStore::QueuedSubmissions() const {

@@ -121,6 +121,11 @@ class OnlineScoreStore final : public ScoreStore {
     void SendQueued();
     // How long until SendQueued may send again (zero when it may now).
     std::chrono::milliseconds RetryWait() const;
+    // Requests sent and not answered yet.
+    std::size_t RequestsInFlight() const { return http_ ? http_->inFlight() : 0; }
+    // Offscreen runs: waits (at most a request's time limit and a second) until an answer of a
+    // request under way is there for the next frame, or none is under way.
+    void AwaitAnswer(const engine::MainQueue& queue) const;
     // Raised whenever the service's state, the queue or the issued games change.
     engine::TaskSignal& changed() { return changed_; }
 

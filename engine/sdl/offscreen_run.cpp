@@ -43,6 +43,9 @@ OffscreenRunResult runOffscreen(Runtime& runtime, OffscreenTarget& target, Scene
         // Every asset asked for so far is there before the frame: offscreen frames are the same
         // on every run, however fast the machine makes them.
         runtime.assets().finish();
+        if (options.awaitOutside) {
+            options.awaitOutside();
+        }
         runtime.step(kHeadlessFrame);
         ++result.framesRun;
         result.lastFrame = runtime.clock().frame;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ struct OffscreenRunOptions {
     std::optional<std::string> screenshotPath;
     std::optional<std::string> dumpPath;
     ScriptedInput* script = nullptr;  // may be null
+    // Called before each frame, after the assets are finished: waits for what the frame needs
+    // from outside the process (answers of network requests under way), so that offscreen
+    // frames are the same however fast those answers come. Optional.
+    std::function<void()> awaitOutside;
 };
 
 struct OffscreenRunResult {
@@ -50,10 +55,10 @@ struct OffscreenRunResult {
     bool quitEarly = false;       // the script or the application quit before the end
 };
 
-// Runs up to `frames` frames at fixed 1/30 s steps as fast as possible, feeding the script's
-// events, then writes the screenshot of the last frame and the scene dump, if asked. Stops
-// early when the script quits, the application quits or a quit signal arrives. The caller runs
-// the quit path afterwards.
+// Runs up to `frames` frames at fixed 1/30 s steps as fast as possible (waiting only for the
+// assets and for awaitOutside), feeding the script's events, then writes the screenshot of the last
+// frame and the scene dump, if asked. Stops early when the script quits, the application quits or a
+// quit signal arrives. The caller runs the quit path afterwards.
 OffscreenRunResult runOffscreen(Runtime& runtime, OffscreenTarget& target, SceneRenderer& renderer,
                                 const OffscreenRunOptions& options);
 

@@ -152,13 +152,27 @@ void SceneRenderer::planText(const DrawItem& item, const CanvasView& view) {
         return;
     }
     const SDL_Rect box = pixelRect(item.rect, view);
-    const int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
+    int pixelSize = static_cast<int>(std::lround(label.fontSize() * view.scale()));
     const int wrapWidth = static_cast<int>(std::lround(static_cast<float>(box.w) / scale.x));
+    const int wrapHeight = static_cast<int>(std::lround(static_cast<float>(box.h) / scale.y));
     if (pixelSize < TextRenderer::kMinPixelSize || wrapWidth <= 0) {
         return;
     }
     const RenderedText* block =
         text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
+    // A text that does not fit its rectangle even wrapped (a longer translation) is drawn
+    // smaller until it does, down to the smallest size the renderer makes. One line may stand
+    // out of a rectangle drawn tight around its letters; more lines than the rectangle holds
+    // may not. Each size is rendered once and cached like any other.
+    const auto overflows = [&](const RenderedText& b) {
+        return b.width > wrapWidth ||
+               (b.height > wrapHeight && b.height > text_->lineHeight(pixelSize));
+    };
+    while (block != nullptr && overflows(*block) && pixelSize > TextRenderer::kMinPixelSize) {
+        pixelSize = std::max(TextRenderer::kMinPixelSize, pixelSize * 9 / 10);
+        block =
+            text_->render(label.text(), pixelSize, wrapWidth, lineAlign(label.horizontalAlign()));
+    }
     if (block == nullptr) {
         return;
     }

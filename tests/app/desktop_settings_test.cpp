@@ -72,7 +72,9 @@ TEST_F(WindowSizeFile, AFifoOrADirectoryInItsPlaceIsIgnoredWithoutWaiting) {
     const auto directory = dir_ / "dir" / "window.conf";
     std::filesystem::create_directories(directory);
     EXPECT_FALSE(readWindowSize(directory).has_value());
-    // The next size written takes the FIFO's place.
+    // The next size written takes the FIFO's place, and a FIFO under the temporary name is
+    // no obstacle either.
+    ASSERT_EQ(mkfifo((fifo.string() + ".new").c_str(), 0600), 0);
     ASSERT_TRUE(writeWindowSize(fifo, {600, 1000}));
     EXPECT_EQ(readWindowSize(fifo), (WindowSize{600, 1000}));
 }

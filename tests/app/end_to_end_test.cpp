@@ -36,6 +36,8 @@ class EndToEnd : public ::testing::Test {
         std::filesystem::create_directories(dir_);
         // The sounds the program keeps between starts go here, not into the user's cache.
         setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+        // The program follows the system's language; these runs read its Korean texts.
+        setenv("LANGUAGE", "ko", 1);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -298,39 +298,47 @@ class Legibility : public ::testing::Test {
 };
 
 TEST_F(Legibility, EveryTextOfTheMainScreensIsLargeEnoughAndStandsOutAtThreeWindowShapes) {
-    for (const WindowShape& shape : kShapes) {
-        SCOPED_TRACE(shape.size);
-        std::vector<std::future<std::vector<Measured>>> runs;
-        int index = 0;
-        for (const Screen& screen : kScreens) {
-            runs.push_back(std::async(std::launch::async, [this, &screen, &shape, i = index++] {
-                return run(screen, shape, i);
-            }));
-        }
-        std::vector<Measured> all;
-        for (auto& r : runs) {
-            const std::vector<Measured> some = r.get();
-            all.insert(all.end(), some.begin(), some.end());
-        }
-        // Each screen shows text, so a run that measured nothing is a fault of the test.
-        for (const Screen& screen : kScreens) {
-            EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                                    [&](const Measured& m) { return m.screen == screen.name; }))
-                << "nothing measured on " << screen.name;
-        }
-        std::sort(all.begin(), all.end(),
-                  [](const Measured& a, const Measured& b) { return a.contrast < b.contrast; });
-        std::printf("%s: %zu labels; lowest contrasts:\n", shape.size, all.size());
-        for (std::size_t i = 0; i < all.size() && i < 5; ++i) {
-            std::printf("  %.2f:1 %4.1f px %s (%s)\n", all[i].contrast, all[i].pixels,
-                        all[i].path.c_str(), all[i].screen.c_str());
-        }
-        for (const Measured& m : all) {
-            const double needed = m.pixels >= kLargePixels ? kLargeContrast : kContrast;
-            EXPECT_GE(m.contrast, needed)
-                << m.path << " \"" << m.text << "\" on " << m.screen << " at " << m.pixels << " px";
-            EXPECT_GE(m.pixels, kMinimumPixels - 0.05f)
-                << m.path << " \"" << m.text << "\" on " << m.screen;
+    // In each language, whatever the system's.
+    for (const char* language : {"ko", "en"}) {
+        setenv("LANGUAGE", language, 1);
+        SCOPED_TRACE(language);
+        // Each language starts from fresh data, as a first start shows the how-to-play panel.
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        for (const WindowShape& shape : kShapes) {
+            SCOPED_TRACE(shape.size);
+            std::vector<std::future<std::vector<Measured>>> runs;
+            int index = 0;
+            for (const Screen& screen : kScreens) {
+                runs.push_back(std::async(std::launch::async, [this, &screen, &shape, i = index++] {
+                    return run(screen, shape, i);
+                }));
+            }
+            std::vector<Measured> all;
+            for (auto& r : runs) {
+                const std::vector<Measured> some = r.get();
+                all.insert(all.end(), some.begin(), some.end());
+            }
+            // Each screen shows text, so a run that measured nothing is a fault of the test.
+            for (const Screen& screen : kScreens) {
+                EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                        [&](const Measured& m) { return m.screen == screen.name; }))
+                    << "nothing measured on " << screen.name;
+            }
+            std::sort(all.begin(), all.end(),
+                      [](const Measured& a, const Measured& b) { return a.contrast < b.contrast; });
+            std::printf("%s %s: %zu labels; lowest contrasts:\n", language, shape.size, all.size());
+            for (std::size_t i = 0; i < all.size() && i < 5; ++i) {
+                std::printf("  %.2f:1 %4.1f px %s (%s)\n", all[i].contrast, all[i].pixels,
+                            all[i].path.c_str(), all[i].screen.c_str());
+            }
+            for (const Measured& m : all) {
+                const double needed = m.pixels >= kLargePixels ? kLargeContrast : kContrast;
+                EXPECT_GE(m.contrast, needed) << m.path << " \"" << m.text << "\" on " << m.screen
+                                              << " at " << m.pixels << " px";
+                EXPECT_GE(m.pixels, kMinimumPixels - 0.05f)
+                    << m.path << " \"" << m.text << "\" on " << m.screen;
+            }
         }
     }
 }

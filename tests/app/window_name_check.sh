@@ -30,7 +30,8 @@ done
 [[ -s $work/display ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config \
+# In Korean, whose name the checks below read, whatever the system's language.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config LANGUAGE=ko \
   "$game" --data-dir "$work/data" 2>"$work/game.log" &
 game_pid=$!
 window=

@@ -2,11 +2,15 @@
 // the real game scene.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "board/ball_grid_colours.hpp"
+#include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "core/neighbours.hpp"
 #include "engine/input.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/log.hpp"
@@ -14,6 +18,7 @@
 #include "scene/scene_paths.hpp"
 #include "tests/board/game_board.hpp"
 #include "tests/support/log_capture.hpp"
+#include "ui/screen_stack_controller.hpp"
 
 namespace {
 
@@ -146,6 +151,53 @@ TEST(BoardRaces, AnEndedGameRemovesNoMoreBalls) {
     EXPECT_EQ(game.game().findGroup(), group);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     EXPECT_TRUE(game.game().shown(paths::kMenu));
+}
+
+// Puts test versions of board links in place for a scope.
+class LinksInPlace {
+  public:
+    LinksInPlace() : saved_(boardLinks()) {}
+    ~LinksInPlace() { boardLinks() = saved_; }
+    LinksInPlace(const LinksInPlace&) = delete;
+    LinksInPlace& operator=(const LinksInPlace&) = delete;
+
+  private:
+    BoardLinks saved_;
+};
+
+// A game ended by the L key while the push of its last removal is due: when the push runs and
+// finds no move left, the game is not ended a second time (a second game over would raise the
+// card again, play its sound again and rank the game twice).
+TEST(BoardRaces, APushAfterTheLKeyDoesNotEndTheGameAgain) {
+    GameBoard game;
+    BallInfoGrid grid = board_test::checkerWith({});
+    for (auto& cell : grid[10]) {
+        cell = BallInfo{1};
+    }
+    game.load(grid);
+    const LinksInPlace restore;
+    BoardLinks& links = boardLinks();
+    int gameOvers = 0;
+    links.gameOver = [&gameOvers, original = links.gameOver] {
+        ++gameOvers;
+        original();
+    };
+    // The new column the push brings would be random and could hold a move; with no ball from
+    // the pool it stays empty, so the pushed board has none left.
+    links.takeBall = []() -> ColoredBall* { return nullptr; };
+    game.tap(10, 0);  // empties column 10; its push is due two frames later
+    ASSERT_TRUE(game.board().PushPending());
+    game.game().press(engine::Key::L);
+    ASSERT_TRUE(game.gameOver());
+    const std::vector<EnumScreen> ended = ScreenStackController::getInstance().Screens();
+    for (int frame = 0; frame < 20 && game.board().PushPending(); ++frame) {
+        game.step();
+    }
+    ASSERT_FALSE(game.board().PushPending());
+    game.step(10);
+    EXPECT_FALSE(core::movesLeft(game.board().colours()));
+    EXPECT_EQ(gameOvers, 0) << "the board ended the game the L key had ended";
+    EXPECT_EQ(ScreenStackController::getInstance().Screens(), ended);
 }
 
 }  // namespace

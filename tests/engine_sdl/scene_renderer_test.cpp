@@ -127,6 +127,45 @@ TEST_F(SceneRendererTest, DrawsTextInsideItsRectangleByAlignment) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+// Lines wrapped beyond their rectangle's height are drawn smaller, inside it; a single line in
+// a rectangle drawn tight around its letters keeps its size.
+TEST_F(SceneRendererTest, TextTooLongForItsRectangleIsDrawnSmallerInsideIt) {
+    testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
+        .addComponent<Image>()
+        .setColor({0.0F, 0.0F, 0.0F, 1.0F});
+    // Canvas rows 860 to 1060 from the bottom: output rows 86 to 106.
+    GameObject& box = testing::makeBox(*canvas_, "Label", 0, 860, 1080, 200);
+    auto& label = box.addComponent<TextLabel>();
+    label.setText("컬러볼 컬러볼 컬러볼 컬러볼 컬러볼 컬러볼 컬러볼 컬러볼");
+    label.setFontSize(150.0F);
+    label.setColor(Color::white());
+    const auto litRows = [this] {
+        std::pair<int, int> rows{192, -1};
+        for (int y = 0; y < 192; ++y) {
+            for (int x = 0; x < 108; ++x) {
+                if (at(x, y).r > 128) {
+                    rows = {std::min(rows.first, y), std::max(rows.second, y)};
+                }
+            }
+        }
+        return rows;
+    };
+    draw();
+    const auto [top, bottom] = litRows();
+    ASSERT_LE(top, bottom) << "nothing drawn";
+    EXPECT_GE(top, 86);
+    EXPECT_LE(bottom, 106);
+
+    label.setText("컬러볼");
+    label.setFontSize(300.0F);
+    draw();
+    const auto tight = litRows();
+    box.rect()->setSizeDelta({1080.0F, 800.0F});
+    draw();
+    const auto roomy = litRows();
+    EXPECT_EQ(tight.second - tight.first, roomy.second - roomy.first);
+}
+
 TEST_F(SceneRendererTest, TextScalesWithItsRectangle) {
     testing::makeBox(*canvas_, "Back", 0, 0, 1080, 1920)
         .addComponent<Image>()
