@@ -53,6 +53,26 @@ float slashed(Vec2 p, Units u, Shape&& shape) {
     return sdf::unite(sdf::subtract(shape(p), gap), sdf::capsule(p, a, b, u(kStroke)));
 }
 
+// An arrow round most of a circle, its head at the end: clockwise (restart), or seen in a
+// mirror so that it turns back against the clock (undo).
+RgbaImage circleArrow(int size, Units u, bool mirrored) {
+    const Vec2 c = u(0.5f, 0.53f);
+    const float radius = u(0.27f);
+    const float from = -0.30f * kPi;
+    const float to = 1.22f * kPi;
+    const Vec2 radial{std::cos(to), std::sin(to)};
+    const Vec2 along{-radial.y, radial.x};
+    const Vec2 end = c + radial * radius;
+    const std::vector<Vec2> head = {end + along * u(0.13f), end + radial * u(0.13f),
+                                    end - radial * u(0.13f)};
+    const sdf::Arc body(c, radius, u(kStroke), from, to - 0.1f);
+    const float width = mirrored ? u(1.0f) : 0.0f;
+    return glyph(size, [u, body, head, width, mirrored](Vec2 p) {
+        const Vec2 q = mirrored ? Vec2{width - p.x, p.y} : p;
+        return sdf::unite(body(q), sdf::polygon(q, head) - u(0.012f));
+    });
+}
+
 RgbaImage makeGlyph(Icon icon, int size) {
     const Units u{static_cast<float>(size)};
     switch (icon) {
@@ -159,40 +179,10 @@ RgbaImage makeGlyph(Icon icon, int size) {
                     d, sdf::roundedBox(p, u(0.5f, 0.7f), {u(0.075f), u(0.13f)}, u(0.03f)));
             });
         }
-        case Icon::Restart: {
-            // A clockwise arrow round most of a circle, its head at the end.
-            const Vec2 c = u(0.5f, 0.53f);
-            const float radius = u(0.27f);
-            const float from = -0.30f * kPi;
-            const float to = 1.22f * kPi;
-            const Vec2 radial{std::cos(to), std::sin(to)};
-            const Vec2 along{-radial.y, radial.x};
-            const Vec2 end = c + radial * radius;
-            const std::vector<Vec2> head = {end + along * u(0.13f), end + radial * u(0.13f),
-                                            end - radial * u(0.13f)};
-            const sdf::Arc body(c, radius, u(kStroke), from, to - 0.1f);
-            return glyph(size, [u, body, head](Vec2 p) {
-                return sdf::unite(body(p), sdf::polygon(p, head) - u(0.012f));
-            });
-        }
-        case Icon::Undo: {
-            // The restart arrow seen in a mirror: it turns back, against the clock.
-            const Vec2 c = u(0.5f, 0.53f);
-            const float radius = u(0.27f);
-            const float from = -0.30f * kPi;
-            const float to = 1.22f * kPi;
-            const Vec2 radial{std::cos(to), std::sin(to)};
-            const Vec2 along{-radial.y, radial.x};
-            const Vec2 end = c + radial * radius;
-            const std::vector<Vec2> head = {end + along * u(0.13f), end + radial * u(0.13f),
-                                            end - radial * u(0.13f)};
-            const sdf::Arc body(c, radius, u(kStroke), from, to - 0.1f);
-            const float width = u(1.0f);
-            return glyph(size, [u, body, head, width](Vec2 p) {
-                const Vec2 mirrored{width - p.x, p.y};
-                return sdf::unite(body(mirrored), sdf::polygon(mirrored, head) - u(0.012f));
-            });
-        }
+        case Icon::Restart:
+            return circleArrow(size, u, false);
+        case Icon::Undo:
+            return circleArrow(size, u, true);
         case Icon::Settings: {
             const Vec2 c = u(0.5f, 0.5f);
             std::vector<Rotation> teeth;
