@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/dialog_data.hpp"
 #include "common/game_enums.hpp"
@@ -36,11 +38,18 @@ struct FlowLinks {
 
     // Sends a finished game's score to the leaderboard: the player is taken when this is
     // called, the score sent when the returned call is made (at once, while the game services
-    // are still live); `ranked` gets the place. `gameId` names the game: a later result of the
-    // same game (continued after an advertisement) takes its row's place.
+    // are still live); `ranked` gets the place, and whether it is a place in the player's own
+    // list while online rankings are on (the service could not place it). `gameId` names the
+    // game: a later result of the same game (continued after an advertisement) takes its row's
+    // place.
     using SubmitScore = std::function<void(std::int32_t score, const std::string& gameId,
-                                           std::function<void(int)> ranked)>;
+                                           std::function<void(int rank, bool ownList)> ranked)>;
     std::function<SubmitScore()> scoreSubmitter;
+
+    // A new game of `mode` starts: the board seed and the record id of a ranked game a score
+    // service issued for it, or nothing (the game draws its own). Optional (empty: nothing).
+    std::function<std::optional<std::pair<std::uint64_t, std::uint64_t>>(std::int32_t mode)>
+        rankedGame;
 };
 
 // The flow's links, one set for the process.

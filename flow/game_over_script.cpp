@@ -73,9 +73,15 @@ void GameOverScript::gameOver() {
             label->setText("");
         }
         const std::uint64_t request = ++rankRequests;
-        submit(score, recorder.gameIdText(), [label = rankText, request](int rank) {
+        submit(score, recorder.gameIdText(), [label = rankText, request](int rank, bool ownList) {
             if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
-                text->setText(RankLabelText(rank));
+                std::string shown = RankLabelText(rank);
+                // A place in the player's own list, though online rankings are on.
+                if (ownList && !shown.empty()) {
+                    shown += " · ";
+                    shown += texts::get(TextKey::OwnRecords);
+                }
+                text->setText(shown);
             }
         });
     }

@@ -8,6 +8,7 @@
 #include "engine/random.hpp"
 #include "engine/time.hpp"
 #include "engine/tween.hpp"
+#include "flow/flow_links.hpp"
 
 single_instance::Plain<GameRecorder> GameRecorder::instance;
 
@@ -52,9 +53,16 @@ void GameRecorder::seedBoard(std::uint64_t seed) {
 
 GameIdentity GameRecorder::beginGame(std::int32_t mode) {
     GameIdentity identity;
+    const auto ranked = !next_ && flowLinks().rankedGame
+                            ? flowLinks().rankedGame(mode)
+                            : std::optional<std::pair<std::uint64_t, std::uint64_t>>();
     if (next_) {
         identity = *next_;
         next_.reset();
+    } else if (ranked) {
+        // A ranked game: the seed and the id come from the score service.
+        identity.seed = ranked->first;
+        identity.id = ranked->second;
     } else {
         identity.seed = engine::Random::nextBoardSeed();
         identity.id = idFor(identity.seed);

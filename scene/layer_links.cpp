@@ -1,10 +1,16 @@
 #include "scene/layer_links.hpp"
 
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "audio/music_base.hpp"
 #include "board/ball_grid_colours.hpp"
 #include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
+#include "common/texts.hpp"
 #include "flow/boost_item.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
@@ -12,14 +18,17 @@
 #include "flow/game_recorder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
+#include "persistence/codec.hpp"
 #include "persistence/persistence_links.hpp"
 #include "persistence/save_controller.hpp"
 #include "pools/pool_manager.hpp"
+#include "records/record.hpp"
 #include "services/ad_interstitial.hpp"
 #include "services/ad_rewarded_video.hpp"
 #include "services/advertising_package.hpp"
 #include "services/google_play_game_services.hpp"
 #include "services/leaderboard_manager.hpp"
+#include "services/online_score_store.hpp"
 #include "ui/canvas_controller.hpp"
 #include "ui/dialog_window_manager.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -104,6 +113,66 @@ void linkPersistence() {
     };
 }
 
+// A new game of `mode` with online rankings on takes an issued game of the service when one is at
+// hand; without one it starts at once on its own seed and is ranked in the player's own list,
+// which the player is told once (again after the next ranked game).
+std::optional<std::pair<std::uint64_t, std::uint64_t>> rankedGameFor(std::int32_t mode) {
+    static bool toldOwnListOnly = false;
+    OnlineScoreStore* store = OnlineScoreStore::Active();
+    if (store == nullptr || !store->OnlineRankings()) {
+        return std::nullopt;
+    }
+    const std::optional<IssuedGame> issued = store->TakeIssuedGame(mode);
+    if (!issued) {
+        if (!toldOwnListOnly) {
+            toldOwnListOnly = true;
+            DialogData notice;
+            notice.type_ = DialogType::ok;
+            notice.notice_ = texts::get(TextKey::RankedGameOffline);
+            notice.ok_ = texts::get(TextKey::Ok);
+            flowLinks().showDialog(notice, [](DialogValue) {});
+        }
+        return std::nullopt;
+    }
+    toldOwnListOnly = false;
+    const std::uint64_t recordId = OnlineScoreStore::RecordIdOf(issued->gameId);
+    store->StartedRankedGame(recordId, *issued);
+    return std::pair{issued->seed, recordId};
+}
+
+// A finished game goes into the player's own list; a ranked one also to the service, whose place
+// the game-over screen shows when it answers (else the own list's, marked so).
+void submitFinishedGame(GooglePlayGameServices& services, std::int32_t score,
+                        const std::string& gameId, std::function<void(int, bool)> ranked) {
+    OnlineScoreStore* store = OnlineScoreStore::Active();
+    const bool online = store != nullptr && store->OnlineRankings();
+    GameRecorder& recorder = GameRecorder::Instance();
+    std::optional<IssuedGame> issued;
+    if (online && recorder.finished()) {
+        issued = store->TakeRankedGame(recorder.gameId());
+    }
+    if (!issued) {
+        LeaderboardManager::Instance().UpdateSocre(
+            services.GetUID(), services.GetNickName(), score, gameId,
+            [ranked = std::move(ranked), online](int rank) { ranked(rank, online); });
+        return;
+    }
+    // The own list answers at once (a store that answers later leaves its place out).
+    auto ownRank = std::make_shared<int>(0);
+    LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(), score,
+                                               gameId, [ownRank](int rank) { *ownRank = rank; });
+    const std::vector<std::uint8_t> record = records::encode(recorder.record());
+    store->SubmitGame(
+        PendingSubmission{issued->gameId, issued->mode, score, persistence::base64Encode(record)},
+        [ranked = std::move(ranked), ownRank](std::optional<SubmissionPlace> place) {
+            if (place && place->all > 0) {
+                ranked(place->all, false);
+            } else {
+                ranked(*ownRank, true);
+            }
+        });
+}
+
 void linkFlow() {
     FlowLinks& flow = flowLinks();
     flow.screenStack = []() -> ScreenStack& { return ScreenStackController::getInstance(); };
@@ -135,11 +204,11 @@ void linkFlow() {
     flow.scoreSubmitter = []() -> FlowLinks::SubmitScore {
         GooglePlayGameServices& services = GooglePlayGameServices::Instance();
         return [&services](std::int32_t score, const std::string& gameId,
-                           std::function<void(int)> ranked) {
-            LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(),
-                                                       score, gameId, std::move(ranked));
+                           std::function<void(int, bool)> ranked) {
+            submitFinishedGame(services, score, gameId, std::move(ranked));
         };
     };
+    flow.rankedGame = rankedGameFor;
 }
 
 }  // namespace
