@@ -11,6 +11,7 @@
 #include "engine/sdl/mixer_audio_device.hpp"
 #include "engine/sdl/sdl_application.hpp"
 #include "engine/sdl/text_renderer.hpp"
+#include "flow/game_recorder.hpp"
 #include "scene/game_scene.hpp"
 #include "services/online_score_store.hpp"
 #include "services/advertising_package.hpp"
@@ -113,6 +114,8 @@ void quitGame(Game& game) {
     // Requests still under way are dropped; what waits to be sent is in the store already.
     OnlineScoreStore::Uninstall();
     savePreferences();
+    // The records of the last games are on disk before the process ends.
+    GameRecorder::Instance().awaitWrites();
 }
 
 void savePreferences() {

@@ -1,6 +1,7 @@
 #include "app/help_text.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "app/program.hpp"
@@ -84,8 +85,10 @@ constexpr HelpEntry kEnvironment[] = {
       "the sounds the game makes are kept in $XDG_CACHE_HOME/colorballs for the next start "
       "(default ~/.cache/colorballs)"}},
     {{"LANGUAGE, LC_ALL, LC_MESSAGES, LANG", "LANGUAGE, LC_ALL, LC_MESSAGES, LANG"},
-     {"--help의 언어: 한국어 로케일(ko)이면 한국어, 아니면 영어",
-      "the language of --help: Korean for a Korean locale (ko), English otherwise"}},
+     {"게임과 --help의 언어: 한국어 로케일(ko)이거나 아무것도 없으면 한국어, 아니면 영어 (게임의 "
+      "언어는 설정에서 바꿀 수 있습니다)",
+      "the language of the game and of --help: Korean for a Korean locale (ko) or when none is "
+      "set, English otherwise (the game's can be changed in the settings)"}},
 };
 
 constexpr HelpEntry kFiles[] = {
@@ -107,8 +110,9 @@ constexpr HelpEntry kFiles[] = {
       "being made again; safe to delete"}},
 };
 
-constexpr std::string_view kExitNames[] = {"0", "1", "2", "3"};
-static_assert(kExitOk == 0 && kExitFailure == 1 && kExitUsage == 2 && kExitAlreadyRunning == 3,
+constexpr std::string_view kExitNames[] = {"0", "1", "2", "3", "4"};
+static_assert(kExitOk == 0 && kExitFailure == 1 && kExitUsage == 2 && kExitAlreadyRunning == 3 &&
+                  kExitRecordMismatch == 4,
               "the exit statuses below are listed by number");
 
 constexpr HelpEntry kExitStatuses[] = {
@@ -117,10 +121,14 @@ constexpr HelpEntry kExitStatuses[] = {
      {"실행이 실패함 (결과를 쓸 수 없거나, 스크립트의 누르기가 물체를 찾지 못함)",
       "a run failed (an output could not be written, a scripted tap found no object)"}},
     {{kExitNames[kExitUsage], kExitNames[kExitUsage]},
-     {"명령줄이나 입력 스크립트가 잘못됨", "a bad command line or input script"}},
+     {"명령줄이나 입력 스크립트가 잘못됨, 또는 --verify나 --replay의 기록을 읽을 수 없음",
+      "a bad command line or input script, or a record --verify or --replay cannot read"}},
     {{kExitNames[kExitAlreadyRunning], kExitNames[kExitAlreadyRunning]},
      {"같은 데이터 디렉터리로 게임이 이미 실행 중임",
       "another copy of the game already runs on the data directory"}},
+    {{kExitNames[kExitRecordMismatch], kExitNames[kExitRecordMismatch]},
+     {"--verify의 기록을 다시 두면 기록된 점수나 판이 나오지 않음",
+      "the record of --verify does not replay to its recorded score or board"}},
 };
 
 // Headings and fixed lines of --help and the manual page.
@@ -381,11 +389,6 @@ void appendManualEntries(std::string& out, std::span<const HelpEntry> entries, L
     }
 }
 
-bool isKoreanLocale(std::string_view locale) {
-    return locale.starts_with("ko") &&
-           (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');
-}
-
 }  // namespace
 
 std::size_t displayWidth(std::string_view text) {
@@ -396,25 +399,11 @@ std::size_t displayWidth(std::string_view text) {
     return width;
 }
 
-Language languageOfLocale(std::string_view language, std::string_view lcAll,
-                          std::string_view lcMessages, std::string_view lang) {
-    // LANGUAGE is a list of preferences; its first entry is the one asked for.
-    std::string_view chosen = language.substr(0, language.find(':'));
-    for (std::string_view next : {lcAll, lcMessages, lang}) {
-        if (!chosen.empty()) {
-            break;
-        }
-        chosen = next;
-    }
-    return isKoreanLocale(chosen) ? Language::Korean : Language::English;
-}
-
-Language localeLanguage() {
-    const auto get = [](const char* name) -> std::string_view {
+Language environmentLanguage() {
+    return texts::languageOfEnvironment([](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
-        return value != nullptr ? value : "";
-    };
-    return languageOfLocale(get("LANGUAGE"), get("LC_ALL"), get("LC_MESSAGES"), get("LANG"));
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    });
 }
 
 std::string usageText(std::string_view program, Language language) {

@@ -7,14 +7,10 @@
 
 namespace app {
 
-// The language of a locale as the environment names it (LANGUAGE, then LC_ALL, LC_MESSAGES and
-// LANG; the first one set and not empty decides): Korean for a Korean locale ("ko", "ko_KR.UTF-8",
-// LANGUAGE's list "ko:en"), English for everything else, the C locale included.
-Language languageOfLocale(std::string_view language, std::string_view lcAll,
-                          std::string_view lcMessages, std::string_view lang);
-
-// The same, read from this process's environment.
-Language localeLanguage();
+// The language the environment asks for, by the game's own rule (texts::languageOfEnvironment:
+// the first set of LANGUAGE, LC_ALL, LC_MESSAGES and LANG; Korean for a Korean locale or when
+// none is set, English for any other). --help is printed in it, and the game starts in it.
+Language environmentLanguage();
 
 // --help: the options of optionTable() by section, the keys, the environment, the files and the
 // exit statuses, wrapped to 79 columns (a Korean letter takes two).

@@ -158,6 +158,37 @@ constexpr OptionRow kOptions[] = {
       "once, which forgoes the reward; others can be closed after 2 s); none never has an "
       "advertisement ready"},
      applyAds},
+    {"--record-to",
+     "",
+     "DIR",
+     Game,
+     false,
+     {"끝난 게임마다 그 기록을 DIR에 둡니다 (게임마다 그 번호를 이름으로 한 파일 하나). "
+      "--verify로 확인하거나 --replay로 다시 보거나 다른 사람과 나눌 수 있습니다",
+      "keep the record of every finished game in DIR (one file per game, named by its id), to "
+      "check with --verify, watch again with --replay or share"},
+     [](Options& o, std::string_view v) { return setPath(o.recordTo, "--record-to", v); }},
+    {"--replay",
+     "",
+     "RECORD",
+     Game,
+     false,
+     {"게임 기록 RECORD를 제 속도로 다시 보여 줍니다. 수마다 판 위에서 보이며, 아무것도 "
+      "저장하거나 순위에 올리지 않습니다 (--frames와 함께면 창 없이)",
+      "play the game record RECORD back at its own pace, each move shown on the board; nothing "
+      "is stored or ranked (offscreen with --frames)"},
+     [](Options& o, std::string_view v) { return setPath(o.replay, "--replay", v); }},
+    {"--verify",
+     "",
+     "RECORD",
+     Information,
+     false,
+     {"게임 기록 RECORD를 판의 규칙만으로 다시 두어 얻는 점수를 보이고 끝냅니다. 기록된 점수와 "
+      "같으면 종료 상태 0, 다르면 4, 이 빌드가 읽을 수 있는 기록이 아니면 2",
+      "replay the game record RECORD with the board's rules alone, print the score it reaches "
+      "and exit: 0 when it equals the recorded score, 4 when it does not, 2 when RECORD is no "
+      "record this build reads"},
+     [](Options& o, std::string_view v) { return setPath(o.verify, "--verify", v); }},
     {"--scores-url",
      "",
      "URL",
@@ -209,21 +240,28 @@ constexpr OptionRow kOptions[] = {
      {"입력 스크립트 FILE을 재생합니다. 한 줄에 사건 하나:\n"
       "  FRAME tap|press|release|move X Y\n"
       "  FRAME tap|press|release|move PATH\n"
+      "  FRAME tap|press|release|move cell COLUMN ROW\n"
+      "  FRAME tap|press|release|move item bomb|row\n"
       "  FRAME key KEY\n"
       "  FRAME focus lost\n"
       "  FRAME quit\n"
       "('#'부터는 주석; X Y는 왼쪽 위가 원점인 화면 좌표; PATH는 장면 덤프에 나오는 물체의 "
-      "경로이며 그 가운데를 누릅니다; KEY는 escape, l, left, right, up, down, tab, backtab, "
-      "enter, space, backspace, undo 가운데 하나)",
+      "경로이며 그 가운데를 누릅니다; cell은 판의 칸(왼쪽 열 0, 맨 아래 줄 0)의 공, item은 "
+      "아이템 단추로, 창의 모양이 달라도 같은 게임이 됩니다; KEY는 escape, l, left, right, up, "
+      "down, tab, backtab, enter, space, backspace, undo 가운데 하나)",
       "replay the input script FILE, one event per line:\n"
       "  FRAME tap|press|release|move X Y\n"
       "  FRAME tap|press|release|move PATH\n"
+      "  FRAME tap|press|release|move cell COLUMN ROW\n"
+      "  FRAME tap|press|release|move item bomb|row\n"
       "  FRAME key KEY\n"
       "  FRAME focus lost\n"
       "  FRAME quit\n"
       "('#' starts a comment; X Y are canvas coordinates, origin top-left; PATH is an object "
-      "path as in the dump, tapped at its centre; KEY is escape, l, left, right, up, down, tab, "
-      "backtab, enter, space, backspace or undo)"},
+      "path as in the dump, tapped at its centre; cell is the ball in that board cell, column 0 "
+      "at the left and row 0 at the bottom, item an item button, so a script plays the same "
+      "game at every window shape; KEY is escape, l, left, right, up, down, tab, backtab, enter, "
+      "space, backspace or undo)"},
      [](Options& o, std::string_view v) { return setPath(o.input, "--input", v); }},
     {"--verbose",
      "",

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/texts.hpp"
+
 namespace app {
 
 // A window's size in pixels.
@@ -31,6 +33,9 @@ struct Options {
     std::optional<std::string> input;       // --input FILE (needs --frames)
     std::optional<WindowSize> windowSize;   // --window-size WxH: the window or offscreen frame
     AdsSource ads = AdsSource::House;       // --ads house|none
+    std::optional<std::string> verify;      // --verify RECORD: check a game record, then exit
+    std::optional<std::string> recordTo;    // --record-to DIR: keep finished games' records
+    std::optional<std::string> replay;      // --replay RECORD: play a record back
     std::optional<std::string> scoresUrl;   // --scores-url URL (empty: forget the stored one)
     bool verbose = false;                   // --verbose: information lines too
     bool help = false;
@@ -43,7 +48,8 @@ struct HelpText {
     std::string_view english;
 };
 
-enum class Language { Korean, English };
+// The game's languages; the help is written in both.
+using Language = texts::Language;
 
 constexpr std::string_view pick(const HelpText& text, Language language) {
     return language == Language::Korean ? text.korean : text.english;

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/data_lock.hpp"
 #include "app/game_session.hpp"
@@ -21,6 +23,8 @@
 #include "engine/log.hpp"
 #include "engine/net/curl_http_client.hpp"
 #include "engine/prefs/data_dir.hpp"
+#include "engine/prefs/memory_pref_store.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/desktop_window.hpp"
 #include "engine/sdl/input_script.hpp"
@@ -30,7 +34,14 @@
 #include "engine/sdl/scripted_input.hpp"
 #include "engine/sdl/sdl_context.hpp"
 #include "engine/sdl/window_loop.hpp"
+#include "flow/game_recorder.hpp"
+#include "persistence/guarded_prefs.hpp"
+#include "records/record.hpp"
+#include "records/verifier.hpp"
+#include "scene/record_replay.hpp"
+#include "scene/script_targets.hpp"
 #include "services/online_score_store.hpp"
+#include "ui/how_to_play.hpp"
 
 namespace app {
 namespace {
@@ -44,25 +55,77 @@ WindowSize windowSizeFor(const Options& options) {
 
 using DataDir = std::optional<std::filesystem::path>;
 
+// The record --replay plays back, read before anything else starts.
+std::optional<records::Record>& replayRecord() {
+    static std::optional<records::Record> record;
+    return record;
+}
+
+// Reads a record file, at most one byte more than a record may hold.
+std::vector<std::uint8_t> readRecordFile(const std::string& path, bool& readable) {
+    std::ifstream in(path, std::ios::binary);
+    readable = static_cast<bool>(in);
+    std::vector<std::uint8_t> bytes(records::kMaxRecordBytes + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 // The desktop's game: its advertisements, the preference store in the data directory, and the
 // pictures and sounds made on the worker thread of `assets`, so no frame waits for them, the
 // sounds kept in the cache directory for the next start.
 Game startDesktopGame(const Options& options, const DataDir& dataDir, const ProgramParts& parts,
                       const sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets) {
     chooseAds(options.ads);
-    if (dataDir) {
+    if (replayRecord()) {
+        // A replay touches none of the player's data: its store lives in memory, and the first
+        // start's guide stays shut.
+        engine::installPrefs(std::make_unique<engine::MemoryPrefStore>());
+        GuardedPrefs::SetInt(FirstStartGuide::kShownKey, 1);
+    } else if (dataDir) {
         openPreferences(*dataDir);
     } else {
         engine::logError("no home directory for the game's data; preferences are kept in memory");
     }
+    if (options.recordTo) {
+        GameRecorder::Instance().keepFinishedIn(std::filesystem::path(*options.recordTo));
+    }
     Game game = startGame(options.seed, parts, view, std::move(assets),
                           engine::defaultCacheDir("colorballs"));
-    // The online rankings, when a score service is configured; its answers come to the main
-    // thread through the runtime's queue.
-    OnlineScoreStore::Install(
-        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
-        std::make_unique<engine::net::CurlHttpClient>(game.runtime->mainQueue()));
+    if (replayRecord()) {
+        game.runtime->scene().createRoot("Replay").addComponent<RecordReplay>(*replayRecord());
+    } else {
+        // The online rankings, when a score service is configured; its answers come to the main
+        // thread through the runtime's queue. A replay ranks nothing.
+        OnlineScoreStore::Install(
+            OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
+            std::make_unique<engine::net::CurlHttpClient>(game.runtime->mainQueue()));
+    }
     return game;
+}
+
+// --verify: reads at most one byte more than a record may hold, so a huge file is refused
+// without being read whole.
+int verifyRecordFile(const std::string& path) {
+    bool readable = false;
+    const std::vector<std::uint8_t> bytes = readRecordFile(path, readable);
+    if (!readable) {
+        std::fprintf(stderr, "colorballs: %s: cannot be read\n", path.c_str());
+        return records::exitStatus(records::Verdict::damaged);
+    }
+    const records::Verification v = records::verify(bytes);
+    if (v.verdict == records::Verdict::damaged) {
+        std::fprintf(stderr, "colorballs: %s: %s\n", path.c_str(), v.message.c_str());
+    } else {
+        std::printf("%s: %s: score %d (recorded %d), mode %d, %lld frames, game %016llx\n",
+                    path.c_str(), v.verdict == records::Verdict::ok ? "ok" : "mismatch", v.score,
+                    v.recordedScore, v.mode, static_cast<long long>(v.frames),
+                    static_cast<unsigned long long>(v.gameId));
+        if (v.verdict != records::Verdict::ok) {
+            std::printf("%s\n", v.message.c_str());
+        }
+    }
+    return records::exitStatus(v.verdict);
 }
 
 // The launcher icon's picture, at a size window systems show without scaling much, made on the
@@ -143,6 +206,11 @@ int runFrames(const Options& options, const DataDir& dataDir,
                          std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Worker));
     sdl::SceneRenderer renderer(target->renderer(), openText(target->renderer()));
     awaitFirstScreen(game);
+    if (script) {
+        script->setTargetResolver([&scene = game.runtime->scene()](std::string_view target) {
+            return game_scene::scriptTarget(scene, target);
+        });
+    }
 
     sdl::OffscreenRunOptions run;
     run.frames = *options.frames;
@@ -172,14 +240,21 @@ int runFrames(const Options& options, const DataDir& dataDir,
 int runProgram(const Options& options, const ProgramParts& parts) {
     sdl::installQuitSignalHandlers();
     // The system's language, until the scene finds one chosen in the settings.
-    texts::setCurrent(texts::languageOfEnvironment([](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }));
+    texts::setCurrent(environmentLanguage());
     // A malformed script stops the run before anything else is touched.
     std::optional<sdl::ScriptedInput> script;
     if (!loadScript(options, script)) {
         return kExitUsage;
+    }
+    if (options.replay) {
+        bool readable = false;
+        const records::Decoded decoded = records::decode(readRecordFile(*options.replay, readable));
+        if (!decoded.record) {
+            std::fprintf(stderr, "colorballs: %s: %s\n", options.replay->c_str(),
+                         readable ? decoded.error.c_str() : "cannot be read");
+            return kExitUsage;
+        }
+        replayRecord() = decoded.record;
     }
     const DataDir dataDir = resolveDataDir(options.dataDir);
     // Held until the quit path has saved the store.
@@ -203,12 +278,15 @@ int programMain(int argc, const char* const* argv) {
         return kExitUsage;
     }
     if (parsed.options.help) {
-        std::fputs(usageText(program, localeLanguage()).c_str(), stdout);
+        std::fputs(usageText(program, environmentLanguage()).c_str(), stdout);
         return kExitOk;
     }
     if (parsed.options.version) {
         std::printf("%s\n", versionText().c_str());
         return kExitOk;
+    }
+    if (parsed.options.verify) {
+        return verifyRecordFile(*parsed.options.verify);
     }
     const LogChoice log = chooseLogLevel(parsed.options.verbose, std::getenv(kLogVariable));
     engine::setLogThreshold(log.level);

@@ -15,6 +15,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;         // a run that could not start or write its outputs
 inline constexpr int kExitUsage = 2;           // a bad command line or input script
 inline constexpr int kExitAlreadyRunning = 3;  // another copy of the game uses the data directory
+inline constexpr int kExitRecordMismatch = 4;  // --verify: the record replays to another score
 
 // What a run builds; tests put in a scene of their own.
 struct ProgramParts {

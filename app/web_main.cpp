@@ -37,6 +37,10 @@
 #include "engine/web/fetch_http_client.hpp"
 #include "engine/web/page.hpp"
 #include "engine/web/page_files.hpp"
+#include "flow/game_recorder.hpp"
+#include "persistence/codec.hpp"
+#include "records/record.hpp"
+#include "scene/script_targets.hpp"
 #include "services/local_score_store.hpp"
 #include "services/online_score_store.hpp"
 #include "services/score_store.hpp"
@@ -81,6 +85,10 @@ texts::Language pageLanguage() {
 }
 
 void reportScene(std::int64_t frame) {
+    // The record of the last game that ended, so that a test can verify it elsewhere.
+    if (const GameRecorder& recorder = GameRecorder::Instance(); recorder.finished()) {
+        web::reportToPage("record", persistence::base64Encode(records::encode(recorder.record())));
+    }
     web::reportToPage("dump", sdl::sceneDumpJson(page->game.runtime->scene(), frame));
     if (page->script) {
         for (const std::string& error : page->script->errors()) {
@@ -175,6 +183,11 @@ int start(const app::Options& options) {
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,
                                                       *run->renderer, *run->game.application,
                                                       app::artRescaler(*run->game.runtime, {}));
+    if (run->script) {
+        run->script->setTargetResolver([&scene = run->game.runtime->scene()](std::string_view t) {
+            return game_scene::scriptTarget(scene, t);
+        });
+    }
     page = std::move(run);
 
     web::BrowserLoopOptions loop;

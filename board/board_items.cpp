@@ -44,7 +44,7 @@ void ColoredBallManager::removeCollected() {
 }
 
 void ColoredBallManager::UseItemBomb(std::int32_t x, std::int32_t y, std::int32_t size) {
-    for (const core::Cell c : core::bombArea(colours(), {x, y}, size)) {
+    for (const core::Cell c : core::collect(colours(), {core::Move::Kind::Bomb, {x, y}, size})) {
         deactivatedBalls.emplace_back(ballAt(c.column, c.row));
     }
     removeCollected();
@@ -52,8 +52,8 @@ void ColoredBallManager::UseItemBomb(std::int32_t x, std::int32_t y, std::int32_
     AudioManager::Instance().PlayUiSound(UISoundType::bomb);
 }
 
-void ColoredBallManager::UseItemHorizontal(std::int32_t /*x*/, std::int32_t y) {
-    for (const core::Cell c : core::rowArea(colours(), y)) {
+void ColoredBallManager::UseItemHorizontal(std::int32_t x, std::int32_t y) {
+    for (const core::Cell c : core::collect(colours(), {core::Move::Kind::Row, {x, y}})) {
         deactivatedBalls.emplace_back(ballAt(c.column, c.row));
     }
     removeCollected();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/game_enums.hpp"
+#include "core/play.hpp"
 #include "engine/math.hpp"
 
 class ColoredBall;
@@ -30,6 +31,9 @@ struct BoardLinks {
     // The kind of the item armed for the next tap, nothing when none is; and disarming it.
     std::function<std::optional<ItemType>()> armedItem;
     std::function<void()> disarmItem;
+    // A tap the board takes, as the move it makes, told before the move is played (the game's
+    // record keeps it). Optional: nothing listens by default.
+    std::function<void(const core::Move&)> movePlayed = [](const core::Move&) {};
     // A free ball from the pool, switched on; nullptr when none can be made.
     std::function<ColoredBall*()> takeBall;
     // A pooled effect of that kind, playing under `parent` at `position` (canvas).

@@ -5,7 +5,8 @@
 #include "board/ball_grid_colours.hpp"
 #include "board/board_links.hpp"
 #include "board/colored_ball_manager.hpp"
-#include "core/neighbours.hpp"
+#include "board/tap_move.hpp"
+#include "core/play.hpp"
 #include "engine/button.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
@@ -87,25 +88,28 @@ void ColoredBall::ballClicked() {
     board.lastTouchedBall = engine::Handle<ColoredBall>(this);
 
     BoardLinks& links = boardLinks();
-    const std::optional<ItemType> item = links.armedItem();
-    if (!item) {
-        const bool lone = !core::touchesColour(board.colours(), {currentX, currentY}, colorNumber);
+    const std::optional<core::Move> move = tapMove(links.armedItem(), {currentX, currentY});
+    if (!move) {
+        // An item of no known kind: the tap removes nothing and the item stays armed.
+        return;
+    }
+    if (move->kind == core::Move::Kind::Group) {
+        const bool lone = core::collect(board.colours(), *move).size() < core::kLeastRemoval;
+        // The record takes the move before its outcome (which may end the game).
+        if (!lone) {
+            links.movePlayed(*move);
+        }
         board.findColoredChain(currentX, currentY, true);
         if (lone) {
             board.ShakeLoneBall(*this);
         }
         return;
     }
-    switch (*item) {
-        case ItemType::Horizontal:
-            board.UseItemHorizontal(currentX, currentY);
-            break;
-        case ItemType::Bomb:
-            board.UseItemBomb(currentX, currentY, 3);
-            break;
-        default:
-            // An item of no known kind: the tap removes nothing and the item stays armed.
-            return;
+    links.movePlayed(*move);
+    if (move->kind == core::Move::Kind::Bomb) {
+        board.UseItemBomb(currentX, currentY, move->reach);
+    } else {
+        board.UseItemHorizontal(currentX, currentY);
     }
     links.disarmItem();
 }

@@ -108,6 +108,19 @@ def cxx_literal(text):
     return "".join(out)
 
 
+def write_if_changed(path, text):
+    """Writes `text` to `path` unless it holds it already, so that what includes the file is not
+    built again for a change elsewhere (a translation's edit leaves the keys as they were)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main(argv):
     if len(argv) < 5:
         sys.exit(__doc__)
@@ -132,28 +145,30 @@ def main(argv):
     if faults:
         sys.exit("text catalogues incomplete:\n  " + "\n  ".join(faults))
 
-    with open(out_hpp, "w", encoding="utf-8") as f:
-        f.write("// Made by cmake/text_table.py from po/colorballs.pot; do not edit.\n")
-        f.write("#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n")
-        f.write("// The stable key of every text the player sees (po/colorballs.pot lists them).\n")
-        f.write("enum class TextKey : std::uint16_t {\n")
-        for key in keys:
-            f.write(f"    {key},\n")
-        f.write("};\n\n")
-        f.write(f"inline constexpr std::size_t kTextKeyCount = {len(keys)};\n")
-        f.write(f"inline constexpr std::size_t kTextLanguageCount = {len(rows)};\n")
-    with open(out_cpp, "w", encoding="utf-8") as f:
-        f.write("// Made by cmake/text_table.py from the compiled catalogues; do not edit.\n")
-        f.write('#include "common/texts.hpp"\n\n')
-        f.write("namespace texts::detail {\n\n")
-        f.write("const std::array<std::array<const char*, kTextKeyCount>, kTextLanguageCount>\n")
-        f.write("    kTable = {{\n")
-        for language, row in rows:
-            f.write(f"        // {language}\n        {{{{\n")
-            for text in row:
-                f.write(f"            {cxx_literal(text)},\n")
-            f.write("        }},\n")
-        f.write("    }};\n\n}  // namespace texts::detail\n")
+    parts = []
+    parts.append("// Made by cmake/text_table.py from po/colorballs.pot; do not edit.\n")
+    parts.append("#pragma once\n\n#include <cstddef>\n#include <cstdint>\n\n")
+    parts.append("// The stable key of every text the player sees (po/colorballs.pot lists them).\n")
+    parts.append("enum class TextKey : std::uint16_t {\n")
+    for key in keys:
+        parts.append(f"    {key},\n")
+    parts.append("};\n\n")
+    parts.append(f"inline constexpr std::size_t kTextKeyCount = {len(keys)};\n")
+    parts.append(f"inline constexpr std::size_t kTextLanguageCount = {len(rows)};\n")
+    write_if_changed(out_hpp, "".join(parts))
+    parts = []
+    parts.append("// Made by cmake/text_table.py from the compiled catalogues; do not edit.\n")
+    parts.append('#include "common/texts.hpp"\n\n')
+    parts.append("namespace texts::detail {\n\n")
+    parts.append("const std::array<std::array<const char*, kTextKeyCount>, kTextLanguageCount>\n")
+    parts.append("    kTable = {{\n")
+    for language, row in rows:
+        parts.append(f"        // {language}\n        {{{{\n")
+        for text in row:
+            parts.append(f"            {cxx_literal(text)},\n")
+        parts.append("        }},\n")
+    parts.append("    }};\n\n}  // namespace texts::detail\n")
+    write_if_changed(out_cpp, "".join(parts))
 
 
 if __name__ == "__main__":

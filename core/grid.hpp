@@ -109,4 +109,16 @@ struct Board {
     friend constexpr bool operator==(const Board&, const Board&) = default;
 };
 
+// A copy of any grid's colours as plain data.
+template <ColourGrid G>
+constexpr Board boardOf(const G& g) {
+    Board board;
+    for (std::int32_t x = 0; x < kColumns; ++x) {
+        for (std::int32_t y = 0; y < kRows; ++y) {
+            board.set({x, y}, g.colour(x, y));
+        }
+    }
+    return board;
+}
+
 }  // namespace core

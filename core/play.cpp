@@ -9,18 +9,6 @@
 
 namespace core {
 
-Cells collect(const Board& board, const Move& move) {
-    switch (move.kind) {
-        case Move::Kind::Bomb:
-            return bombArea(board, move.cell, move.reach);
-        case Move::Kind::Row:
-            return rowArea(board, move.cell.row);
-        case Move::Kind::Group:
-            break;
-    }
-    return groupOf(board, move.cell);
-}
-
 namespace {
 
 // Empties the removed cells and closes every touched column down.

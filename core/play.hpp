@@ -7,6 +7,7 @@
 #include "core/areas.hpp"
 #include "core/falls.hpp"
 #include "core/grid.hpp"
+#include "core/group.hpp"
 #include "core/push.hpp"
 
 namespace core {
@@ -24,8 +25,19 @@ struct Move {
 inline constexpr std::size_t kLeastRemoval = 2;
 
 // The balls a move collects, in the order the removal takes them: the group of the tapped ball,
-// the bomb area around it, or its whole row.
-Cells collect(const Board& board, const Move& move);
+// the bomb area around it, or its whole row. Every way into a move asks this.
+template <ColourGrid G>
+constexpr Cells collect(const G& g, const Move& move) {
+    switch (move.kind) {
+        case Move::Kind::Bomb:
+            return bombArea(g, move.cell, move.reach);
+        case Move::Kind::Row:
+            return rowArea(g, move.cell.row);
+        case Move::Kind::Group:
+            break;
+    }
+    return groupOf(g, move.cell);
+}
 
 // The falls of one column a removal touched.
 struct ColumnFalls {

@@ -22,18 +22,13 @@ using Kind = Component::Kind;
 }  // namespace
 
 Color hoverColor(Color c) {
-    // A see-through button (a ghost on the background) shows more of itself; a light one
-    // darkens a little; any other lightens.
+    // A see-through button (a ghost on the background) shows more of itself; any other turns a
+    // little darker, which keeps its white caption as readable as before (a press darkens more).
     if (c.a < 0.5f) {
         return {c.r, c.g, c.b, std::min(1.0f, c.a * 1.8f)};
     }
-    const float light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-    if (light > 0.7f) {
-        return {c.r * 0.92f, c.g * 0.92f, c.b * 0.92f, c.a};
-    }
-    constexpr float kLighten = 0.18f;
-    return {c.r + (1.0f - c.r) * kLighten, c.g + (1.0f - c.g) * kLighten,
-            c.b + (1.0f - c.b) * kLighten, c.a};
+    constexpr float kDarken = 0.9f;
+    return {c.r * kDarken, c.g * kDarken, c.b * kDarken, c.a};
 }
 
 namespace {

@@ -3,48 +3,43 @@
 namespace engine {
 namespace {
 
-// xoshiro256** seeded through splitmix64: small, fast and identical everywhere.
-struct Xoshiro {
-    std::uint64_t s[4];
+constexpr std::uint64_t kFirstSeed = 0x5eed;
 
-    void seed(std::uint64_t value) {
-        for (auto& word : s) {
-            value += 0x9e3779b97f4a7c15ull;
-            std::uint64_t z = value;
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-            word = z ^ (z >> 31);
-        }
-    }
+RandomStream& source() {
+    static RandomStream stream(kFirstSeed);
+    return stream;
+}
 
-    static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-    std::uint64_t next() {
-        const std::uint64_t result = rotl(s[1] * 5, 7) * 9;
-        const std::uint64_t t = s[1] << 17;
-        s[2] ^= s[0];
-        s[3] ^= s[1];
-        s[1] ^= s[2];
-        s[0] ^= s[3];
-        s[2] ^= t;
-        s[3] = rotl(s[3], 45);
-        return result;
-    }
+// The boards' seeds come from a stream of their own, started from the run's seed.
+constexpr std::uint64_t kBoardSeedsSalt = 0xb0a2d5eed5ull;
+struct BoardSeeds {
+    std::uint64_t runSeed = kFirstSeed;
+    std::uint64_t handedOut = 0;
+    RandomStream stream{kFirstSeed ^ kBoardSeedsSalt};
 };
 
-Xoshiro& source() {
-    static Xoshiro x = [] {
-        Xoshiro r{};
-        r.seed(0x5eed);
-        return r;
-    }();
-    return x;
+BoardSeeds& boardSeeds() {
+    static BoardSeeds seeds;
+    return seeds;
 }
 
 }  // namespace
 
 void Random::seed(std::uint64_t seed) {
-    source().seed(seed);
+    source().reseed(seed);
+    boardSeeds() = {seed, 0, RandomStream(seed ^ kBoardSeedsSalt)};
+}
+
+void Random::seedBoard(std::uint64_t seed) {
+    source().reseed(seed);
+}
+
+std::uint64_t Random::nextBoardSeed() {
+    BoardSeeds& seeds = boardSeeds();
+    if (seeds.handedOut++ == 0) {
+        return seeds.runSeed;
+    }
+    return seeds.stream.next();
 }
 
 std::uint64_t Random::next() {
@@ -52,22 +47,11 @@ std::uint64_t Random::next() {
 }
 
 int Random::range(int min, int max) {
-    if (max <= min) {
-        return min;
-    }
-    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    // Rejection sampling removes the modulo bias.
-    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-    std::uint64_t r = next();
-    while (r >= limit) {
-        r = next();
-    }
-    return static_cast<int>(min + static_cast<std::int64_t>(r % span));
+    return source().range(min, max);
 }
 
 float Random::value() {
-    // 24 random bits give every float of [0, 1) with step 2^-24; never 1.
-    return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f);
+    return source().value();
 }
 
 }  // namespace engine

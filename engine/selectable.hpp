@@ -86,7 +86,7 @@ class Selectable : public Component {
         setPressed(held);
     }
     // The mouse rests over it (never a finger): drawn with a hover look on the target image
-    // (lighter, a light or see-through one shown stronger). Set by the frame loop at the end of
+    // (a little darker, a see-through one shown stronger). Set by the frame loop at the end of
     // each frame; widgets that say no (hoverable off) never get it.
     bool hovered() const { return hovered_; }
     void setHovered(bool hovered);

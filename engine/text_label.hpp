@@ -10,8 +10,10 @@ namespace engine {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-// A UTF-8 text drawn in its object's layout rectangle; "\n" breaks lines. The backend renders it
-// with a Korean-capable font at `fontSize` canvas units.
+// A UTF-8 text drawn in its object's layout rectangle; "\n" breaks lines, and lines wider than
+// the rectangle wrap at word boundaries. The backend renders it with a Korean-capable font at
+// `fontSize` canvas units, or smaller when the wrapped lines would not fit the rectangle's height
+// (one line may stand out of a rectangle drawn tight around its letters).
 class TextLabel : public Component {
   public:
     TextLabel() : Component(Kind::Text) {}

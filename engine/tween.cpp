@@ -61,9 +61,16 @@ Tween TweenSystem::add(std::shared_ptr<detail::TweenRecord> record) {
 namespace {
 
 // Shakes draw from their own sequence so that visual effects leave the game's random numbers
-// alone.
+// alone; the game restarts it with every board (seedShakes), so where a shaken board stands at a
+// frame follows from the game alone, not from the shakes of earlier games.
+constexpr std::uint64_t kShakeStart = 0x2545f4914f6cdd1dull;
+std::uint64_t& shakeState() {
+    static std::uint64_t state = kShakeStart;
+    return state;
+}
+
 float shakeRandom() {
-    static std::uint64_t state = 0x2545f4914f6cdd1dull;
+    std::uint64_t& state = shakeState();
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
@@ -213,6 +220,15 @@ Tween moveAnchorX(LayoutRect& target, float to, float durationSeconds, bool snap
 
 Tween moveAnchorY(LayoutRect& target, float to, float durationSeconds, bool snapping) {
     return moveAnchor(detail::TweenKind::MoveY, target, to, durationSeconds, snapping);
+}
+
+void seedShakes(std::uint64_t seed) {
+    // splitmix64's finaliser spreads any seed; xorshift must never start from zero.
+    std::uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    shakeState() = z != 0 ? z : kShakeStart;
 }
 
 Tween shakeAnchorPosition(LayoutRect& target, float durationSeconds, float strength, int vibrato,

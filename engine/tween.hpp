@@ -60,6 +60,10 @@ class Tween {
 // out-quad; no snapping to whole units unless asked.
 Tween moveAnchorX(LayoutRect& target, float to, float durationSeconds, bool snapping = false);
 Tween moveAnchorY(LayoutRect& target, float to, float durationSeconds, bool snapping = false);
+// Restarts the shakes' own sequence of random numbers from `seed` (the game does at every new
+// board). Shakes never draw from engine::Random.
+void seedShakes(std::uint64_t seed);
+
 // Shakes the anchored position around where it is: `vibrato` direction changes per second,
 // each turned by up to `randomnessDegrees` away from the opposite of the last one, `strength`
 // units from the start at most (decreasing to zero with fadeOut). Ends exactly at the start.

@@ -17,6 +17,7 @@
 #include "engine/text_label.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
+#include "flow/game_recorder.hpp"
 #include "persistence/guarded_prefs.hpp"
 
 namespace {
@@ -261,6 +262,7 @@ void BoostItem::OnClick() {
     if (have_count_ > 0 && row != nullptr && row->area == items::ItemArea::TakeBack) {
         // Not armed: it acts at once, and is spent only when something was taken back.
         if (GameModeManager::Instance().TakeBackRemoval()) {
+            GameRecorder::Instance().undo();
             DecItemCount();
             showHintOnce();
         } else if (AudioManager* audio = AudioManager::Registered()) {
@@ -305,6 +307,7 @@ void BoostItem::GoogleAdWatchReward(bool success) {
 void BoostItem::AdWatchReward(bool success) {
     // A later report of the same advertisement must grant nothing.
     flowLinks().dropReward();
+    GameRecorder::Instance().reward(type_, success);
     if (success) {
         IncItemCount(perReward(type_));
         GuardedPrefs::SetInt(RewardKey(type_), 1);

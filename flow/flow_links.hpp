@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "common/dialog_data.hpp"
 #include "common/game_enums.hpp"
@@ -35,8 +36,10 @@ struct FlowLinks {
 
     // Sends a finished game's score to the leaderboard: the player is taken when this is
     // called, the score sent when the returned call is made (at once, while the game services
-    // are still live); `ranked` gets the place.
-    using SubmitScore = std::function<void(std::int32_t score, std::function<void(int)> ranked)>;
+    // are still live); `ranked` gets the place. `gameId` names the game: a later result of the
+    // same game (continued after an advertisement) takes its row's place.
+    using SubmitScore = std::function<void(std::int32_t score, const std::string& gameId,
+                                           std::function<void(int)> ranked)>;
     std::function<SubmitScore()> scoreSubmitter;
 };
 

@@ -18,6 +18,7 @@
 #include "flow/boost_item.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_over_script.hpp"
+#include "flow/game_recorder.hpp"
 #include "flow/high_score_holder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
@@ -84,6 +85,7 @@ void GameModeManager::update() {
         return;
     }
     if (engine::Input::keyDown(engine::Key::L)) {
+        GameRecorder::Instance().keyL();
         GameOverScript::Instance().gameOver();
     }
     // The undo key presses the undo button (which offers more when none are held).
@@ -196,6 +198,8 @@ void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
         }
     }
     InitGameLevel(mode);
+    // Seeds the board and begins the game's record before anything of the game runs.
+    GameRecorder::Instance().beginGame(mode);
     ScoreManager::Instance().ResetScore();
 
     LimitManager& limit = LimitManager::Instance();
@@ -209,6 +213,11 @@ void GameModeManager::InitGameModeFromScratch(std::int32_t mode) {
 
     ColoredBallManager::Instance().clearScreen();
     MiddlePanelManager::Instance().RudeSpawn();
+}
+
+void GameModeManager::StartSeededGame(std::int32_t mode, GameIdentity identity) {
+    GameRecorder::Instance().setNextGame(identity);
+    InitGameModeFromScratch(mode);
 }
 
 void GameModeManager::continueGame() {
@@ -233,6 +242,27 @@ void GameModeManager::continueGame() {
     limit.StopCountdown();
     limit.HideLimitTime();
 
+    // The saved game's record goes on, its new columns drawn from a seed of their own; the
+    // items are the ones held now (a game played meanwhile may have changed them).
+    core::ItemStock held;
+    for (const ItemType kind : {ItemType::Bomb, ItemType::Horizontal, ItemType::Undo}) {
+        const auto at =
+            static_cast<std::size_t>(kind == ItemType::Bomb         ? core::ItemKind::Bomb
+                                     : kind == ItemType::Horizontal ? core::ItemKind::Row
+                                                                    : core::ItemKind::Undo);
+        held.counts[at] = GuardedPrefs::GetInt(BoostItem::CountKey(kind), 0);
+        held.rewardTaken[at] = GuardedPrefs::GetInt(BoostItem::RewardKey(kind), 0) != 0;
+    }
+    core::Board savedBoard;
+    for (std::size_t x = 0; x < info.current_balls_.size(); ++x) {
+        for (std::size_t y = 0; y < info.current_balls_[x].size(); ++y) {
+            if (const auto& cell = info.current_balls_[x][y]) {
+                savedBoard.set({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+                               cell->color_);
+            }
+        }
+    }
+    GameRecorder::Instance().resumeSaved(saved.SaveRecord(), held, info.scores_, savedBoard);
     ColoredBallManager::Instance().InitBalls();
     MiddlePanelManager::Instance().RudeSpawn(info.current_balls_);
     saved.reset();
@@ -245,6 +275,8 @@ void GameModeManager::AdContinueGame() {
     InitGameLevel(GuardedPrefs::GetInt(kCurrentMode, modes::kDefaultMode));
     ScoreManager& score = ScoreManager::Instance();
     score.SetValue(score.Score());
+    // The fresh board has a seed of its own, kept in the game's record.
+    GameRecorder::Instance().continueAfterAd();
     if (current_game_mode_type_ == GameModeType::GameModeType_TimeAttack) {
         LimitManager& limit = LimitManager::Instance();
         limit.ResetLimitTime(true);
@@ -285,6 +317,8 @@ void GameModeManager::backToMenu() {
     // Leaving the game screen ends its countdown at once, not only when the fade has switched
     // the game panel off.
     stopCountdown();
+    // A game left without a save (a Time game) is over for good: no later L press ranks it.
+    GameRecorder::Instance().leftToMenu();
 
     // Closes whatever is still open over the game (each screen's own way back is not taken).
     flowLinks().screens().closeAllScreens();

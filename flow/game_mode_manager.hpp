@@ -8,6 +8,7 @@
 #include "common/game_enums.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "flow/game_recorder.hpp"
 
 namespace engine {
 class GameObject;
@@ -82,6 +83,9 @@ class GameModeManager : public engine::Component {
     void InitGameLevel(std::int32_t mode);
     // A new game of `mode`, in the fixed order of steps.
     void InitGameModeFromScratch(std::int32_t mode);
+    // A new game of `mode` whose first board is drawn from `identity.seed` and whose ranking
+    // row is kept under `identity.id` (a game a score service asked for).
+    void StartSeededGame(std::int32_t mode, GameIdentity identity);
     // Empties the screen stack and fades back to the menu.
     void backToMenu();
 

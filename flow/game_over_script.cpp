@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.hpp"
+#include "board/ball_grid_colours.hpp"
 #include "board/colored_ball_manager.hpp"
 #include "common/instance_messages.hpp"
 #include "common/mode_keys.hpp"
@@ -17,6 +18,7 @@
 #include "engine/text_label.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
+#include "flow/game_recorder.hpp"
 #include "flow/high_score_holder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
@@ -51,18 +53,32 @@ void GameOverScript::gameOver() {
     }
 
     const std::int32_t score = ScoreManager::Instance().Score();
-    const FlowLinks::SubmitScore submit = flowLinks().scoreSubmitter();
-    // The rank arrives whenever the score store answers (the local one answers at once); an
-    // answer about an earlier game, arriving late, is dropped.
-    if (engine::TextLabel* label = rankText.get()) {
-        label->setText("");
+    // One game, one ranking row: only the game's first end (or its first since a continue) is
+    // ranked; the card raised again by the L key, on it or on the menu, ranks nothing more.
+    // A game ended by the L key or the countdown just after a removal that emptied a column
+    // ends on the board once its push has run (two frames early): the record ends with the board
+    // its moves make.
+    core::Board board;
+    if (ColoredBallManager* balls = ColoredBallManager::Registered();
+        balls != nullptr && balls->CurrentBalls() != nullptr) {
+        balls->finishPendingPush();
+        board = core::boardOf(balls->colours());
     }
-    const std::uint64_t request = ++rankRequests;
-    submit(score, [label = rankText, request](int rank) {
-        if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
-            text->setText(RankLabelText(rank));
+    GameRecorder& recorder = GameRecorder::Instance();
+    if (recorder.ended(score, board)) {
+        const FlowLinks::SubmitScore submit = flowLinks().scoreSubmitter();
+        // The rank arrives whenever the score store answers (the local one answers at once); an
+        // answer about an earlier game, arriving late, is dropped.
+        if (engine::TextLabel* label = rankText.get()) {
+            label->setText("");
         }
-    });
+        const std::uint64_t request = ++rankRequests;
+        submit(score, recorder.gameIdText(), [label = rankText, request](int rank) {
+            if (engine::TextLabel* text = label.get(); text != nullptr && request == rankRequests) {
+                text->setText(RankLabelText(rank));
+            }
+        });
+    }
 
     const std::int32_t mode =
         GuardedPrefs::GetInt(mode_keys::kCurrentMode, modes::kDefaultScoreMode);
@@ -124,6 +140,7 @@ std::string GameOverScript::RankLabelText(int rank) {
 }
 
 void GameOverScript::GiveUpGame() {
+    GameRecorder::Instance().giveUp();
     flowLinks().screens().HeadCanvasClose();
     gameOver();
 }

@@ -7,12 +7,15 @@
 #include "common/texts.hpp"
 #include "core/rules.hpp"
 #include "core/saturating.hpp"
+#include "core/session.hpp"
 #include "engine/game_object.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/text_label.hpp"
+#include "engine/time.hpp"
 #include "flow/flow_links.hpp"
 #include "flow/game_over_script.hpp"
+#include "flow/game_recorder.hpp"
 
 engine::Handle<LimitManager> LimitManager::instance;
 
@@ -225,15 +228,18 @@ engine::Task LimitManager::PlayDecreseTime() {
         // The pause screen and open dialogs hold the count; they are looked at only when a wait
         // is chosen, so a pause that begins during a one-second wait still ends with its tick.
         const FlowLinks& links = flowLinks();
-        if (links.screenStack().getScreenHead() == EnumScreen::GAME_PAUSE) {
+        GameRecorder& recorder = GameRecorder::Instance();
+        if (links.screenStack().getScreenHead() == EnumScreen::GAME_PAUSE || links.dialogOpen()) {
+            recorder.countdownHeld(true);
             co_await engine::nextFrame();
             continue;
         }
-        if (links.dialogOpen()) {
-            co_await engine::nextFrame();
-            continue;
-        }
+        recorder.countdownHeld(false);
+        const std::int64_t began = engine::Time::frameCount();
         co_await engine::waitSeconds(1.0);
+        // A wait is lengthened by the frames an advertisement card held the game.
+        const std::int64_t held = engine::Time::frameCount() - began - core::kTickFrames;
+        recorder.tick(held > 0 ? static_cast<std::uint32_t>(held) : 0u);
 
         // The warning follows the count as it was before this tick.
         setWarning(remaining_time_ < kWarningTime);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "persistence/save_info.hpp"
 
@@ -18,6 +19,11 @@ struct PersistenceLinks {
     // ever made.
     std::function<std::optional<BallInfoGrid>()> boardToSave;
     std::function<std::int32_t()> score;
+    // The record of the game being saved, up to this save (empty when it has none). Called
+    // after boardToSave. Optional: without it games are saved without a record.
+    std::function<std::vector<std::uint8_t>()> recordToSave = [] {
+        return std::vector<std::uint8_t>{};
+    };
     // The music switch changed: on restarts the last track, off stops the music.
     std::function<void(bool on)> musicSwitched;
 };

@@ -6,6 +6,7 @@
 #include "common/mode_keys.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "persistence/codec.hpp"
 #include "persistence/guarded_prefs.hpp"
 #include "persistence/persistence_links.hpp"
 #include "persistence/save_data.hpp"
@@ -14,7 +15,12 @@ single_instance::Plain<SaveController> SaveController::instance;
 
 namespace {
 constexpr const char* kSaveKey = "SaveData";
-}
+// Beside the saved game: its record. A build that does not know the key leaves it alone and
+// still reads "SaveData".
+constexpr const char* kRecordKey = "SaveRecord";
+// A record larger than this is no record the game writes.
+constexpr std::size_t kMostRecordBytes = std::size_t{1} << 20;
+}  // namespace
 
 SaveController& SaveController::getInstance() {
     return instance.get();
@@ -39,6 +45,13 @@ void SaveController::loadGame() {
     }
     save_data_ = std::make_unique<SaveInfo>(*info);
     have_continue_game_data_ = true;
+    // Checked like every stored value: an edited record reads as none, and the game goes on
+    // unrecorded.
+    const std::string record = GuardedPrefs::GetString(kRecordKey, "");
+    if (!record.empty()) {
+        save_record_ = persistence::base64Decode(record, kMostRecordBytes)
+                           .value_or(std::vector<std::uint8_t>{});
+    }
 }
 
 void SaveController::SaveGame() {
@@ -63,6 +76,10 @@ void SaveController::SaveGame() {
     save_data_ = std::move(info);
 
     GuardedPrefs::SetString(kSaveKey, persistence::encodeSaveData(*save_data_));
+    save_record_ = links.recordToSave();
+    if (!save_record_.empty()) {
+        GuardedPrefs::SetString(kRecordKey, persistence::base64Encode(save_record_));
+    }
     have_continue_game_data_ = true;
 }
 
@@ -70,6 +87,8 @@ void SaveController::reset() {
     engine::logWarning("reset");
     have_continue_game_data_ = false;
     save_data_.reset();
+    save_record_.clear();
     GuardedPrefs::DeleteKey(kSaveKey);
+    GuardedPrefs::DeleteKey(kRecordKey);
     GuardedPrefs::Save();
 }

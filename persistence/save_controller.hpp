@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/single_instance.hpp"
 #include "persistence/save_info.hpp"
@@ -23,6 +25,9 @@ class SaveController {
     // The saved game held in memory, or nullptr.
     const SaveInfo* SaveInfoClass() const { return save_data_.get(); }
     void SaveInfoClass(std::unique_ptr<SaveInfo> info) { save_data_ = std::move(info); }
+    // The saved game's record so far (see records/FORMAT.md), stored beside it under
+    // "SaveRecord"; empty when the game was saved without one (an older build).
+    const std::vector<std::uint8_t>& SaveRecord() const { return save_record_; }
     bool HaveContinueGame() const { return have_continue_game_data_; }
     void HaveContinueGame(bool have) { have_continue_game_data_ = have; }
 
@@ -50,6 +55,7 @@ class SaveController {
 
   private:
     std::unique_ptr<SaveInfo> save_data_;
+    std::vector<std::uint8_t> save_record_;
     bool have_continue_game_data_ = false;
 
     static single_instance::Plain<SaveController> instance;

@@ -1,6 +1,7 @@
 #include "scene/layer_links.hpp"
 
 #include "audio/music_base.hpp"
+#include "board/ball_grid_colours.hpp"
 #include "board/board_links.hpp"
 #include "board/colored_ball.hpp"
 #include "board/colored_ball_manager.hpp"
@@ -8,6 +9,7 @@
 #include "flow/flow_links.hpp"
 #include "flow/game_mode_manager.hpp"
 #include "flow/game_over_script.hpp"
+#include "flow/game_recorder.hpp"
 #include "flow/limit_manager.hpp"
 #include "flow/score_manager.hpp"
 #include "persistence/persistence_links.hpp"
@@ -56,6 +58,7 @@ void linkBoard() {
         return item->GetBoostItemType();
     };
     board.disarmItem = [] { GameModeManager::Instance().ActiveBoostItem(nullptr); };
+    board.movePlayed = [](const core::Move& move) { GameRecorder::Instance().move(move); };
     board.takeBall = []() -> ColoredBall* {
         PoolManager* pool = PoolManager::Instance.get();
         return pool != nullptr ? pool->GetBall() : nullptr;
@@ -82,6 +85,14 @@ void linkPersistence() {
         return SaveController::generateBallInfo(*grid);
     };
     persistence.score = [] { return ScoreManager::Instance().Score(); };
+    persistence.recordToSave = [] {
+        const ColoredBallManager& board = ColoredBallManager::Instance();
+        core::Board colours;
+        if (board.CurrentBalls() != nullptr) {
+            colours = core::boardOf(board.colours());
+        }
+        return GameRecorder::Instance().left(ScoreManager::Instance().Score(), colours);
+    };
     persistence.musicSwitched = [](bool on) {
         if (MusicBase* music = MusicBase::Instance.get()) {
             if (on) {
@@ -123,9 +134,10 @@ void linkFlow() {
     flow.dropReward = [] { ADRewardedVideo::Instance().Callback = ADRewardedVideo::NoReward(); };
     flow.scoreSubmitter = []() -> FlowLinks::SubmitScore {
         GooglePlayGameServices& services = GooglePlayGameServices::Instance();
-        return [&services](std::int32_t score, std::function<void(int)> ranked) {
+        return [&services](std::int32_t score, const std::string& gameId,
+                           std::function<void(int)> ranked) {
             LeaderboardManager::Instance().UpdateSocre(services.GetUID(), services.GetNickName(),
-                                                       score, std::move(ranked));
+                                                       score, gameId, std::move(ranked));
         };
     };
 }

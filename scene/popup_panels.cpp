@@ -38,43 +38,47 @@ struct ButtonColumn {
     }
 };
 
-// One row of the settings: an icon, a caption and a switch.
-void addSwitchRow(const ScreenContext& ctx, engine::GameObject& card, const char* name,
-                  float fromTop, assets::Icon icon, TextKey caption) {
+// A row of the settings: an icon and a caption on the left; the caller puts its control on the
+// right, then closes the row with rowDivider.
+engine::GameObject& addSettingsRow(const ScreenContext& ctx, engine::GameObject& card,
+                                   const char* name, float fromTop, assets::Icon icon,
+                                   TextKey caption, float captionWidth) {
     engine::GameObject& row = addNode(card, name, topCentered(fromTop, {660.0f, 120.0f}));
     engine::GameObject& glyph = addNode(
         row, "Icon", Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}});
     addImage(glyph, ctx.art.icon(icon), toEngine(palette::kIconOnPanel));
     addLabel(row, "Label",
-             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {360.0f, 80.0f}},
+             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {captionWidth, 80.0f}},
              caption, {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
-    addSwitch(ctx.art, row, "Toggle",
-              Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {176.0f, 88.0f}});
+    return row;
+}
+
+void rowDivider(engine::GameObject& row) {
     engine::GameObject& divider =
         addNode(row, "Divider",
                 Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, -12.0f}, {0.0f, 3.0f}});
     addImage(divider, nullptr, toEngine(palette::kPanelDivider));
 }
 
-// The settings' language row: the globe, its caption and a button naming the language in use,
-// which switches to the next one.
+// One row of the settings with a switch.
+void addSwitchRow(const ScreenContext& ctx, engine::GameObject& card, const char* name,
+                  float fromTop, assets::Icon icon, TextKey caption) {
+    engine::GameObject& row = addSettingsRow(ctx, card, name, fromTop, icon, caption, 360.0f);
+    addSwitch(ctx.art, row, "Toggle",
+              Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {176.0f, 88.0f}});
+    rowDivider(row);
+}
+
+// The language row: a button naming the language in use, which switches to the next one.
 void addLanguageRow(const ScreenContext& ctx, engine::GameObject& card, float fromTop) {
-    engine::GameObject& row = addNode(card, "Language", topCentered(fromTop, {660.0f, 120.0f}));
-    engine::GameObject& glyph = addNode(
-        row, "Icon", Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {72.0f, 72.0f}});
-    addImage(glyph, ctx.art.icon(assets::Icon::Globe), toEngine(palette::kIconOnPanel));
-    addLabel(row, "Label",
-             Place{{0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {300.0f, 80.0f}},
-             TextKey::Language, {46.0f, palette::kTextOnPanel, engine::HAlign::Left});
+    engine::GameObject& row = addSettingsRow(ctx, card, "Language", fromTop, assets::Icon::Globe,
+                                             TextKey::Language, 300.0f);
     ButtonStyle style = secondaryButton();
     style.textSize = 38.0f;
     addButton(ctx.art, row, "Button",
               Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {240.0f, 88.0f}},
               TextKey::LanguageName, style);
-    engine::GameObject& divider =
-        addNode(row, "Divider",
-                Place{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, -12.0f}, {0.0f, 3.0f}});
-    addImage(divider, nullptr, toEngine(palette::kPanelDivider));
+    rowDivider(row);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "server/pg.hpp"
 #include "server/store.hpp"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr auto kListeningLife = std::chrono::seconds(30);
 constexpr auto kDeafLife = std::chrono::seconds(1);
+// How old a body may be when it stands in: while another request reloads it, or while the
+// database is away.
+constexpr auto kStaleLife = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -37,13 +41,30 @@ bool BoardCache::fresh(const Slot& slot, int mode, std::int64_t spanStartMs) con
 
 std::string BoardCache::get(int mode, int span, std::int64_t spanStartMs, const Loader& load) {
     Slot& slot = slots_[static_cast<std::size_t>(mode * kSpanCount + span)];
+    // The body held, if it is of this span and not older than `limit`.
+    const auto held = [&](auto limit) -> std::optional<std::string> {
+        std::shared_lock read(slot.data);
+        if (slot.filled && slot.spanStartMs == spanStartMs &&
+            std::chrono::steady_clock::now() - slot.fetched < limit) {
+            return slot.body;
+        }
+        return std::nullopt;
+    };
     {
         std::shared_lock read(slot.data);
         if (fresh(slot, mode, spanStartMs)) {
             return slot.body;
         }
     }
-    std::lock_guard refreshing(slot.refresh);
+    std::unique_lock refreshing(slot.refresh, std::try_to_lock);
+    if (!refreshing.owns_lock()) {
+        // Another request is loading this board: the body before the change will do for the
+        // moment that takes, rather than queueing every reader behind one load.
+        if (auto body = held(kStaleLife)) {
+            return *body;
+        }
+        refreshing.lock();
+    }
     {
         // Another thread may have loaded it while this one waited.
         std::shared_lock read(slot.data);
@@ -58,7 +79,16 @@ std::string BoardCache::get(int mode, int span, std::int64_t spanStartMs, const 
         std::lock_guard lock(lsnMutex_);
         lsn = lsn_[static_cast<std::size_t>(mode)];
     }
-    std::string body = load(lsn);
+    std::string body;
+    try {
+        body = load(lsn);
+    } catch (const pg::Unavailable&) {
+        // The database is away: a board a little out of date is better than none.
+        if (auto stale = held(kStaleLife)) {
+            return *stale;
+        }
+        throw;
+    }
     std::unique_lock write(slot.data);
     slot.body = body;
     slot.spanStartMs = spanStartMs;

@@ -30,8 +30,10 @@ class BoardCache {
     // ("" for any): a standby that has not replayed that far must not answer.
     using Loader = std::function<std::string(const std::string& minimumLsn)>;
 
-    // The body of a board, from the cache or from `load` (one loader per board at a time; the
-    // others wait for its result).
+    // The body of a board, from the cache or from `load`. One loader per board at a time; while
+    // it loads, other readers get the body before the change if there is one, otherwise they
+    // wait for its result. When the database is away, the last body (up to a minute old) is
+    // served; without one, pg::Unavailable goes to the caller.
     std::string get(int mode, int span, std::int64_t spanStartMs, const Loader& load);
 
     bool listening() const { return listening_.load(); }

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
-// The game services' leaderboard identifiers, one per mode (settings; nothing reads them yet).
+#include "common/modes.hpp"
+
+// The game services' leaderboard identifiers by their settings' names, one per mode: the ids of
+// the mode table's rows (nothing reads them yet).
 struct GPGSIds {
-    static constexpr std::string_view leaderboard = "CgkIcolorballs0001";
-    static constexpr std::string_view leaderboard_2 = "CgkIcolorballs0002";
-    static constexpr std::string_view leaderboard_3 = "CgkIcolorballs0003";
-    static constexpr std::string_view leaderboard_4 = "CgkIcolorballs0004";
+    static constexpr std::string_view leaderboard = modes::kModes[0].leaderboardId;
+    static constexpr std::string_view leaderboard_2 = modes::kModes[1].leaderboardId;
+    static constexpr std::string_view leaderboard_3 = modes::kModes[2].leaderboardId;
+    static constexpr std::string_view leaderboard_4 = modes::kModes[3].leaderboardId;
 };

@@ -89,6 +89,12 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
 
 void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
                                      std::int32_t score, ScoreStore::Submitted ranked) {
+    UpdateSocre(userid, nickname, score, {}, std::move(ranked));
+}
+
+void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view nickname,
+                                     std::int32_t score, std::string_view gameId,
+                                     ScoreStore::Submitted ranked) {
     const std::string path = DatabasePath(GuardedPrefs::GetInt(mode_keys::kCurrentMode, -1));
     if (userid.empty() || nickname.empty() || path.empty()) {
         if (ranked) {
@@ -96,8 +102,8 @@ void LeaderboardManager::UpdateSocre(std::string_view userid, std::string_view n
         }
         return;
     }
-    ScoreStore::Current().Submit(path, ScoreEntry{std::string(nickname), score, 0, {}},
-                                 std::move(ranked));
+    ScoreStore::Current().Submit(
+        path, ScoreEntry{std::string(nickname), score, 0, std::string(gameId)}, std::move(ranked));
 }
 
 void LeaderboardManager::InitChildChanged() {

@@ -53,6 +53,9 @@ class LeaderboardManager : public engine::Component {
     void UpdateSocre(std::string_view userid, std::string_view nickname, std::int32_t score);
     void UpdateSocre(std::string_view userid, std::string_view nickname, std::int32_t score,
                      ScoreStore::Submitted ranked);
+    // The same for the game `gameId`: a later result of that game replaces its row.
+    void UpdateSocre(std::string_view userid, std::string_view nickname, std::int32_t score,
+                     std::string_view gameId, ScoreStore::Submitted ranked);
 
     // The refresh task and the fetch task (frame tasks, run on this manager).
     engine::Task CheckScore();

@@ -9,8 +9,7 @@
 #include "board/field_manager.hpp"
 #include "board/middle_panel_manager.hpp"
 #include "board/score_popups.hpp"
-#include "core/areas.hpp"
-#include "core/group.hpp"
+#include "board/tap_move.hpp"
 #include "core/play.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
@@ -40,13 +39,11 @@ std::vector<BoardCell> BoardPreview::cellsFor(const ColoredBallManager& board, B
     }
     const GameModeManager* flow = GameModeManager::Registered();
     const BoostItem* item = flow != nullptr ? flow->GetActiveBoostItem() : nullptr;
+    const std::optional<ItemType> armed =
+        item != nullptr ? std::optional<ItemType>(item->GetBoostItemType()) : std::nullopt;
     std::vector<BoardCell> cells;
-    if (item == nullptr) {
-        appendCells(cells, core::groupOf(colours, {at.column, at.row}));
-    } else if (item->GetBoostItemType() == ItemType::Bomb) {
-        appendCells(cells, core::bombArea(colours, {at.column, at.row}, core::kBombReach));
-    } else if (item->GetBoostItemType() == ItemType::Horizontal) {
-        appendCells(cells, core::rowArea(colours, at.row));
+    if (const std::optional<core::Move> move = tapMove(armed, {at.column, at.row})) {
+        appendCells(cells, core::collect(colours, *move));
     }
     // A tap removes two balls or more, or nothing.
     if (cells.size() < core::kLeastRemoval) {

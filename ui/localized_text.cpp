@@ -5,6 +5,7 @@
 #include "engine/scene.hpp"
 #include "engine/text_label.hpp"
 #include "flow/score_text.hpp"
+#include "ui/online_settings.hpp"
 
 std::string LocalizedText::text() const {
     return number ? texts::format(key, *number) : std::string(texts::get(key));
@@ -45,6 +46,10 @@ void relabel(engine::Scene& scene) {
         }
         if (auto* best = object.getComponent<ScoreText>()) {
             best->Refresh();
+        }
+        if (auto* online = object.getComponent<OnlineSettings>();
+            online != nullptr && object.activeInHierarchy()) {
+            online->Refresh();
         }
     });
 }

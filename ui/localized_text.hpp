@@ -36,5 +36,5 @@ float captionWidth(std::string_view caption, float textSize);
 float captionIconX(std::string_view caption, float textSize);
 
 // Shows the scene in the language in use: every localized label, and the texts the game makes
-// up while it runs (the menu's best scores), set again.
+// up while it runs (the menu's best scores, the online rankings' status), set again.
 void relabel(engine::Scene& scene);

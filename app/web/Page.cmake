@@ -7,11 +7,14 @@ set(parts_dir ${CMAKE_BINARY_DIR}/page-parts)
 # Debian's python3 with its fonttools and brotli (another python3 on PATH may lack them).
 find_program(COLORBALLS_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
-# The font cut down at build time to what the game can show: Latin, the Hangul syllables and
-# letters, and the punctuation, arrows, shapes and symbols of its texts (the Hanja, which are
-# most of the file, stay out). A character outside it is drawn as a white square.
+# The font cut down at build time to what the game can show (the Hanja, which are most of the
+# file, stay out), without its hinting instructions (text is drawn unhinted). A character
+# outside it is drawn as a white square.
 set(font_subset ${CMAKE_BINARY_DIR}/NanumGothic-subset.ttf)
-set(font_unicodes "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A9,U+2190-21FF,U+2200-22FF,U+2460-24FF,U+25A0-25FF,U+2600-26FF,U+3000-303F,U+3131-318E,U+3200-321E,U+AC00-D7A3,U+FF01-FF5E")
+# Latin with its first extension (names), punctuation, the won sign, the four arrows, the minus,
+# the shapes and symbols, CJK punctuation, the Hangul letters and syllables, and the full-width
+# forms a Korean keyboard may type.
+set(font_unicodes "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A9,U+2190-2193,U+2212,U+25A0-25FF,U+2600-26FF,U+3000-303F,U+3131-318E,U+AC00-D7A3,U+FF01-FF5E")
 add_custom_command(OUTPUT ${font_subset}
   COMMAND ${COLORBALLS_SYSTEM_PYTHON} -m fontTools.subset ${COLORBALLS_WEB_FONT_SOURCE}
           --unicodes=${font_unicodes} --no-hinting --notdef-outline

@@ -36,9 +36,37 @@ def png(rgba, side):
     def chunk(kind, body):
         return (struct.pack(">I", len(body)) + kind + body +
                 struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    rows = b"".join(b"\0" + rgba[y * side * 4:(y + 1) * side * 4] for y in range(side))
+    rows = b"".join(filtered_rows(rgba, side))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def filtered_rows(rgba, side):
+    """Each row with the PNG filter (none, sub, up, average, Paeth) that leaves the smallest
+    differences, as image tools choose them: gradients then compress to a fraction."""
+    stride = side * 4
+    previous = bytes(stride)
+    for y in range(side):
+        row = rgba[y * stride:(y + 1) * stride]
+        left = bytes(4) + row[:-4]
+        corner = bytes(4) + previous[:-4]
+        candidates = [
+            (0, row),
+            (1, bytes((a - b) & 0xFF for a, b in zip(row, left))),
+            (2, bytes((a - b) & 0xFF for a, b in zip(row, previous))),
+            (3, bytes((a - (b + c) // 2) & 0xFF for a, b, c in zip(row, left, previous))),
+            (4, bytes((a - paeth(b, c, d)) & 0xFF
+                      for a, b, c, d in zip(row, left, previous, corner))),
+        ]
+        kind, data = min(candidates, key=lambda c: sum(v if v < 128 else 256 - v for v in c[1]))
+        yield bytes([kind]) + data
+        previous = row
+
+
+def paeth(left, up, corner):
+    p = left + up - corner
+    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+    return left if pa <= pb and pa <= pc else up if pb <= pc else corner
 
 
 def hashed_name(name, data):

@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
               << "%: " << report.events << " events, " << report.frames << " frames, "
               << report.checks << " checks, " << report.starts << " game starts, "
               << report.removals << " removals, " << report.gameOvers << " game overs, "
-              << report.pushes << " pushes; pooled balls at most " << report.mostBalls
-              << ", effects " << report.mostEffects << "; " << seconds << " s\n";
+              << report.recordsVerified << " records verified, " << report.pushes
+              << " pushes; pooled balls at most " << report.mostBalls << ", effects "
+              << report.mostEffects << "; " << seconds << " s\n";
     for (const std::string& fault : report.faults) {
         std::cout << "FAULT " << fault << "\n";
     }

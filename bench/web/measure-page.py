@@ -133,7 +133,10 @@ def lighthouse(folder):
         failing = [a["id"] for a in report["audits"].values()
                    if a.get("score") is not None and a["score"] < 1 and
                    a.get("scoreDisplayMode") in ("binary", "numeric")]
-        return scores, failing
+        metrics = {name: report["audits"][name].get("displayValue", "?") for name in (
+            "first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
+            "speed-index", "interactive", "cumulative-layout-shift") if name in report["audits"]}
+        return scores, failing, metrics
     finally:
         server.shutdown()
         server.server_close()
@@ -228,12 +231,13 @@ def main():
         if found is None:
             print("Lighthouse: could not be installed with npm")
         else:
-            scores, failing = found
+            scores, failing, metrics = found
             goals = {"performance": 95, "accessibility": 90, "best-practices": 100}
             for name, goal in goals.items():
                 print(f"Lighthouse {name}: {scores.get(name)} (goal >= {goal}): "
                       f"{'ok' if scores.get(name, 0) >= goal else 'UNDER'}")
             print("Lighthouse audits not passed: " + (", ".join(failing) or "none"))
+            print("Lighthouse metrics: " + ", ".join(f"{n} {v}" for n, v in metrics.items()))
 
     frames, stills = [], []
     for run in range(args.runs):

@@ -109,6 +109,29 @@ bool isUsableCoordinate(double value) {
     return std::isfinite(value) && std::fabs(value) <= 1.0e6;
 }
 
+// "cell COLUMN ROW" or "item bomb|row" after a pointer verb.
+std::string parseTarget(const std::string& verb, std::string_view what, std::string_view first,
+                        std::string_view rest, ScriptEvent& event) {
+    event.kind = ScriptEvent::Kind::TapTarget;
+    if (what == "item") {
+        const std::string item = lower(first);
+        if ((item != "bomb" && item != "row") || !rest.empty()) {
+            return verb + " item needs bomb or row";
+        }
+        event.path = "item " + item;
+        return {};
+    }
+    std::string_view rowWord = nextWord(rest);
+    int column = 0;
+    int row = 0;
+    if (!parseInt(first, column) || !parseInt(rowWord, row) || !rest.empty() || column < 0 ||
+        column > 10 || row < 0 || row > 14) {
+        return verb + " cell needs a column from 0 to 10 and a row from 0 to 14";
+    }
+    event.path = "cell " + std::to_string(column) + " " + std::to_string(row);
+    return {};
+}
+
 // Parses one line without its comment; returns an empty string on success, else the problem.
 std::string parseLine(std::string_view text, ScriptEvent& event) {
     std::string_view rest = text;
@@ -146,6 +169,9 @@ std::string parseLine(std::string_view text, ScriptEvent& event) {
             event.x = static_cast<float>(x);
             event.y = static_cast<float>(y);
             return {};
+        }
+        if (xWord == "cell" || xWord == "item") {
+            return parseTarget(verb, xWord, yWord, coords, event);
         }
         event.kind = ScriptEvent::Kind::TapPath;
         event.path = std::string(rest);

@@ -11,7 +11,7 @@ namespace engine::sdl {
 // One scripted input event. A script drives an offscreen run: each event is injected in the
 // input step of its frame, in the order the script gives for events of one frame.
 struct ScriptEvent {
-    enum class Kind { TapPoint, TapPath, Key, Text, FocusLost, Quit };
+    enum class Kind { TapPoint, TapPath, TapTarget, Key, Text, FocusLost, Quit };
     // What a TapPoint or TapPath event does there: a tap, or one half of it, or a mouse move.
     enum class Pointer { Tap, Press, Release, Move };
 
@@ -21,6 +21,7 @@ struct ScriptEvent {
     float x = 0.0F;
     float y = 0.0F;
     // TapPath: object names joined by "/"; the tap lands on the centre of its rectangle.
+    // TapTarget: what the game names ("cell 3 4", "item bomb"); the game says where it is.
     // Text: the text typed.
     std::string path;
     Pointer pointer = Pointer::Tap;
@@ -43,6 +44,9 @@ std::string messageExcerpt(std::string_view text);
 
 // Parses the text of an input script, one event per line:
 //   FRAME tap X Y      FRAME tap PATH      FRAME key KEY      FRAME focus lost      FRAME quit
+//   FRAME tap cell COLUMN ROW      FRAME tap item bomb|row
+// (a board cell, column 0 at the left and row 0 at the bottom, or an item button: where the game
+// shows them at that frame, so a script plays the same game at every window shape)
 //   FRAME type TEXT (the rest of the line is typed)
 // KEY is escape, l, left, right, up, down, tab, backtab, enter, space, backspace or undo.
 // and, in place of tap, press, release (the two halves of a tap) or move (the mouse hovers).

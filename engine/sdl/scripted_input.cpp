@@ -57,6 +57,18 @@ bool ScriptedInput::feed(Runtime& runtime, std::int64_t frame) {
                 queuePointer(runtime.input(), e.pointer, rect->worldRect().center());
                 break;
             }
+            case ScriptEvent::Kind::TapTarget: {
+                const std::optional<Vec2> at = resolve_ ? resolve_(e.path) : std::nullopt;
+                if (!at) {
+                    std::string problem = "line " + std::to_string(e.line) + ": no " + e.path +
+                                          " is shown at frame " + std::to_string(e.frame);
+                    logError("input script " + problem);
+                    errors_.push_back(std::move(problem));
+                    break;
+                }
+                queuePointer(runtime.input(), e.pointer, *at);
+                break;
+            }
             case ScriptEvent::Kind::Key:
                 runtime.input().queueKey(e.key);
                 break;

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/math.hpp"
 #include "engine/sdl/input_script.hpp"
 
 namespace engine {
@@ -24,6 +27,11 @@ class ScriptedInput {
     // (the frame still runs; it is the last one).
     bool feed(Runtime& runtime, std::int64_t frame);
 
+    // Where a named target ("cell 3 4", "item bomb") is on the canvas at this moment, or none
+    // when the game shows no such thing now; the game sets it. Without one, targets are errors.
+    using TargetResolver = std::function<std::optional<Vec2>(std::string_view target)>;
+    void setTargetResolver(TargetResolver resolver) { resolve_ = std::move(resolver); }
+
     // Problems met while feeding ("line 4: no object at 'Canvas/Menu/Start'"), in order.
     const std::vector<std::string>& errors() const { return errors_; }
     // Events for frames that were never run.
@@ -34,6 +42,7 @@ class ScriptedInput {
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
     std::vector<std::string> errors_;
+    TargetResolver resolve_;
 };
 
 }  // namespace engine::sdl

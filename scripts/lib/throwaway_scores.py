@@ -301,8 +301,9 @@ def _close_all(*_):
 
 
 def _on_signal(number, _frame):
-    _close_all()
-    sys.exit(128 + number)
+    # Only unwinds: the stacks close on the way out (their `with` blocks, or at exit). Closing
+    # here could wait for a process whose wait() this signal interrupted, and hang on its lock.
+    raise SystemExit(128 + number)
 
 
 atexit.register(_close_all)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "tests/app/run_binary.hpp"
@@ -92,6 +93,56 @@ TEST_F(EndToEnd, FramesWriteAScreenshotOfTheWindowSizeAndADumpOfTheScene) {
     EXPECT_TRUE(sawTitle);
     EXPECT_EQ(dump["objects"][0]["path"], "Main Camera");
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "data"));
+}
+
+// The program starts in the language the environment asks for, in gettext's order of the
+// variables: Korean for a Korean locale, English for any other, Korean when none is set.
+TEST_F(EndToEnd, TheEnvironmentChoosesTheLanguage) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> set;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {{{"LANG", "ko_KR.UTF-8"}}, "컬러볼"},
+        {{{"LANG", "C.UTF-8"}}, "Colorballs"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ko_KR.UTF-8"}}, "컬러볼"},
+        {{{"LANG", "ko_KR.UTF-8"}, {"LANGUAGE", "en_GB:ko"}}, "Colorballs"},
+        {{}, "컬러볼"},
+    };
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* name : variables) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name,
+                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const Case& c : cases) {
+        for (const char* name : variables) {
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : c.set) {
+            setenv(name, value, 1);
+        }
+        std::filesystem::remove_all(path("data"));
+        const auto run =
+            runColorballs(withData({"--frames", "2", "--dump", path("scene.json")}), dir_);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto dump = nlohmann::json::parse(readFile(path("scene.json")));
+        std::string title;
+        for (const auto& o : dump["objects"]) {
+            if (o["path"] == "Canvas/Menu/Frame/Title") {
+                title = o["text"];
+            }
+        }
+        EXPECT_EQ(title, c.title) << c.set.size() << " variables set";
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
 }
 
 TEST_F(EndToEnd, AScriptCanQuitEarlyAndTheDumpShowsThatFrame) {

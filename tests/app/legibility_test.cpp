@@ -91,6 +91,11 @@ const Screen kScreens[] = {
      "20 tap Canvas/HowToPlay/Card/Close\n40 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
      "75 tap Canvas/Game/Bottom/Frame/Bomb\n80 tap 540 CY\n110 key l\n",
      150, "Canvas/GameOver/"},
+    {"advertisement card",
+     "20 tap Canvas/HowToPlay/Card/Close\n40 tap Canvas/Menu/Frame/Modes/Content/Easy\n"
+     "75 tap Canvas/Game/Bottom/Frame/Bomb\n80 tap 540 CY\n110 key l\n"
+     "150 tap Canvas/GameOver/Card/Continue\n",
+     175, "HouseAd/"},
 };
 
 struct Rgb {

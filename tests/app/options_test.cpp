@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/help_text.hpp"
+#include "common/texts.hpp"
 
 namespace app {
 namespace {
@@ -140,13 +143,15 @@ TEST(Help, ListsEveryOptionOnceInEachLanguage) {
               std::string::npos);
 }
 
+// --help and the game take their language from the environment by one rule; these are the
+// locale names a desktop gives. An empty string stands for an unset variable.
 TEST(Help, LanguageFollowsTheFirstLocaleVariableSet) {
     struct Case {
         std::string_view language, lcAll, lcMessages, lang;
         Language expected;
     };
     const Case cases[] = {
-        {"", "", "", "", Language::English},
+        {"", "", "", "", Language::Korean},  // nothing set: the game's own language
         {"", "", "", "C.UTF-8", Language::English},
         {"", "", "", "ko_KR.UTF-8", Language::Korean},
         {"", "", "", "ko", Language::Korean},
@@ -161,7 +166,15 @@ TEST(Help, LanguageFollowsTheFirstLocaleVariableSet) {
         {"", "", "", "kon", Language::English},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(languageOfLocale(c.language, c.lcAll, c.lcMessages, c.lang), c.expected)
+        const auto variable = [&c](const char* name) -> std::optional<std::string> {
+            const std::string_view wanted(name);
+            const std::string_view value = wanted == "LANGUAGE"      ? c.language
+                                           : wanted == "LC_ALL"      ? c.lcAll
+                                           : wanted == "LC_MESSAGES" ? c.lcMessages
+                                                                     : c.lang;
+            return value.empty() ? std::nullopt : std::optional<std::string>(value);
+        };
+        EXPECT_EQ(texts::languageOfEnvironment(variable), c.expected)
             << c.language << " / " << c.lcAll << " / " << c.lcMessages << " / " << c.lang;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio_manager.hpp"
@@ -14,6 +15,7 @@
 #include "flow/limit_manager.hpp"
 #include "tests/board/game_board.hpp"
 #include "tests/board/local_board.hpp"
+#include "ui/screen_stack_controller.hpp"
 
 namespace {
 
@@ -305,6 +307,26 @@ TEST(ChainTest, AnEmptiedColumnDefersTheCheckUntilTheNewColumnIsIn) {
     game.step();  // frame 2
     EXPECT_EQ(board_test::ballCount(game.grid()), 15);
     EXPECT_TRUE(game.gameOver());
+}
+
+// A game ended another way (the L key, the countdown) is not ended again by the board's own
+// check, which the push of its last removal would run: the game-over path is not idempotent
+// (a second game-over screen would go onto the stack above the first).
+TEST(ChainTest, TheCheckOfABoardWhoseGameIsOverEndsNothingMore) {
+    GameBoard game;
+    game.load(board_test::checkerWith({}));
+    game.game().press(engine::Key::L);
+    game.step(20);
+    ASSERT_TRUE(game.gameOver());
+    auto overs = [] {
+        const auto& stack = ScreenStackController::getInstance().Screens();
+        return std::count(stack.begin(), stack.end(), EnumScreen::GAME_OVER);
+    };
+    ASSERT_EQ(overs(), 1);
+    // No two balls of one colour touch: the check finds the game over, and leaves it at that.
+    EXPECT_TRUE(game.board().endDeterminization());
+    game.step();
+    EXPECT_EQ(overs(), 1);
 }
 
 }  // namespace

@@ -76,4 +76,12 @@ BallInfoGrid keepGoing(BallInfoGrid grid) {
     return grid;
 }
 
+BallInfoGrid checkerWithFullColumn(int column) {
+    BallInfoGrid grid = checkerWith({});
+    for (auto& cell : grid[static_cast<std::size_t>(column)]) {
+        cell = BallInfo{1};
+    }
+    return grid;
+}
+
 }  // namespace board_test

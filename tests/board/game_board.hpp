@@ -48,5 +48,7 @@ BallInfoGrid checkerWith(const std::vector<std::string>& marks, int height = 15)
 // The grid with the top ball of column 10 given the colour of the one below it, so that a move is
 // left after a test's removal and the game goes on.
 BallInfoGrid keepGoing(BallInfoGrid grid);
+// The checkerboard with column `column` all of colour 1: tapping it empties the column.
+BallInfoGrid checkerWithFullColumn(int column);
 
 }  // namespace board_test

@@ -170,11 +170,7 @@ class LinksInPlace {
 // card again, play its sound again and rank the game twice).
 TEST(BoardRaces, APushAfterTheLKeyDoesNotEndTheGameAgain) {
     GameBoard game;
-    BallInfoGrid grid = board_test::checkerWith({});
-    for (auto& cell : grid[10]) {
-        cell = BallInfo{1};
-    }
-    game.load(grid);
+    game.load(board_test::checkerWithFullColumn(10));
     const LinksInPlace restore;
     BoardLinks& links = boardLinks();
     int gameOvers = 0;

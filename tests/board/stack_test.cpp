@@ -90,11 +90,7 @@ TEST(PreviousBoardTest, EachRemovalRecordsTheGridBeforeIt) {
 // colours; the stored board is not changed by that.
 TEST(PreviousBoardTest, AStoredBoardKeepsItsColoursWhenItsBallsAreReused) {
     GameBoard game;
-    BallInfoGrid grid = board_test::checkerWith({});
-    for (auto& cell : grid[4]) {
-        cell = BallInfo{1};
-    }
-    game.load(grid);
+    game.load(board_test::checkerWithFullColumn(4));
     const core::Board before = game.board().boardColours();
     game.tap(4, 3);  // empties column 4: the push brings a new column from the pool
     ASSERT_TRUE(game.idle());
@@ -111,11 +107,7 @@ TEST(PreviousBoardTest, AStoredBoardKeepsItsColoursWhenItsBallsAreReused) {
 
 TEST(PreviousBoardTest, APushRecordsItsNewBallsTwoFramesLater) {
     GameBoard game;
-    BallInfoGrid grid = board_test::checkerWith({});
-    for (auto& cell : grid[4]) {
-        cell = BallInfo{1};
-    }
-    game.load(grid);
+    game.load(board_test::checkerWithFullColumn(4));
     const std::size_t grids = game.board().PreviousBall().size();
     const std::size_t addedEntries = game.board().AddedBalls().size();
     game.tap(4, 3);

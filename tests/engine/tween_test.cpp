@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/headless_runner.hpp"
 #include "engine/layout_rect.hpp"
+#include "engine/random.hpp"
 #include "engine/task.hpp"
 #include "engine/tween.hpp"
 #include "tests/engine/probe.hpp"
@@ -153,6 +155,34 @@ TEST_F(TweenFixture, SnappedShakeUsesWholeUnits) {
         EXPECT_EQ(p.y, std::round(p.y));
     }
     EXPECT_EQ(rect->anchoredPosition(), (engine::Vec2{0, 0}));
+}
+
+// Where a shaken board stands at each frame follows from the seed the game gives the shakes at
+// every new board, not from the shakes before; and no shake draws from the game's random numbers.
+TEST_F(TweenFixture, ShakesFollowTheirSeedAndLeaveTheGamesRandomNumbersAlone) {
+    auto path = [&](std::uint64_t seed, int shakesBefore) {
+        engine::seedShakes(seed);
+        for (int i = 0; i < shakesBefore; ++i) {
+            engine::shakeAnchorPosition(*rect, 0.2f, 50.0f);
+            run.step(7);
+        }
+        engine::seedShakes(seed);
+        std::vector<engine::Vec2> positions;
+        engine::shakeAnchorPosition(*rect, 0.7f, 100.0f);
+        for (int f = 0; f < 21; ++f) {
+            run.step();
+            positions.push_back(rect->anchoredPosition());
+        }
+        return positions;
+    };
+    run.step();
+    engine::Random::seed(5);
+    const std::uint64_t next = engine::RandomStream(5).next();
+    const auto first = path(42, 0);
+    EXPECT_EQ(path(42, 3), first);
+    EXPECT_NE(path(43, 0), first);
+    // Four shakes on, the game's source still gives its first value.
+    EXPECT_EQ(engine::Random::next(), next);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ std::string lineOf(const ScriptEvent& e) {
             return line + coords;
         }
         case ScriptEvent::Kind::TapPath:
+        case ScriptEvent::Kind::TapTarget:
             return line + " tap " + e.path;
         case ScriptEvent::Kind::Key:
             return line + " key " + keyWord(e.key);

@@ -23,6 +23,7 @@ LAYERS = [
     ["board"],
     ["audio"],
     ["persistence"],
+    ["records"],
     ["core", "assets"],
     ["common"],
     ["engine/web"],

@@ -15,8 +15,10 @@
 #include "engine/layout_rect.hpp"
 #include "engine/log.hpp"
 #include "engine/particle_effect.hpp"
+#include "flow/game_recorder.hpp"
 #include "flow/score_manager.hpp"
 #include "pools/pool_manager.hpp"
+#include "records/verifier.hpp"
 #include "scene/scene_paths.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "tests/support/log_capture.hpp"
@@ -279,6 +281,7 @@ class RandomPlayer {
         const S top = head();
         if (top == S::GAME_OVER && lastHead_ != S::GAME_OVER) {
             ++report_.gameOvers;
+            verifyRecord();
         }
         lastHead_ = top;
         // Every start (from the menu, a restart, a continue) puts one more GAME on the stack.
@@ -288,6 +291,20 @@ class RandomPlayer {
             ++report_.starts;
         }
         lastGames_ = games;
+    }
+
+    // The record of the game that has just ended replays to its score.
+    void verifyRecord() {
+        const GameRecorder& recorder = GameRecorder::Instance();
+        if (!recorder.finished()) {
+            return;  // the card raised again (L) for a game already over, or none recorded
+        }
+        const records::Verification v = records::verify(records::encode(recorder.record()));
+        if (v.verdict != records::Verdict::ok || v.score != recorder.record().finalScore) {
+            fault("the game's record does not verify: " + v.message);
+            return;
+        }
+        ++report_.recordsVerified;
     }
 
     void rest() {

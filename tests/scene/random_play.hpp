@@ -14,7 +14,8 @@
 //   touch counter is 0 and no other screen is up;
 // - on the pause screen the counter is 1; on the menu it is 0, the game screen is gone and the
 //   menu takes taps;
-// - nothing was logged as an error.
+// - nothing was logged as an error;
+// - every game that ended has a record that the verifier replays to the score the game shows.
 namespace game_test {
 
 struct RandomPlayOptions {
@@ -39,6 +40,8 @@ struct RandomPlayReport {
     long starts = 0;    // games started (from the menu, restarts, continues)
     long removals = 0;  // taps that raised the score
     long gameOvers = 0;
+    // Records of ended games replayed by the verifier to the game's own score and board.
+    long recordsVerified = 0;
     long pushes = 0;              // removals that emptied a column (seen while their push was due)
     std::size_t mostBalls = 0;    // pooled balls at the largest
     std::size_t mostEffects = 0;  // pooled effects at the largest

@@ -29,15 +29,17 @@ TEST_P(RandomPlay, ThousandsOfRandomEventsLeaveEveryScreenSound) {
     EXPECT_GT(report.starts, 20);
     EXPECT_GT(report.removals, 200);
     EXPECT_GT(report.gameOvers, 10);
+    // Most game overs end a recorded game (the rest are the card raised again by L).
+    EXPECT_GT(report.recordsVerified, 5);
     EXPECT_GE(report.pushes, GetParam().minPushes);
     // Balls and effects are handed out again rather than made anew.
     EXPECT_LE(report.mostBalls, 3u * 165u);
     EXPECT_LE(report.mostEffects, 200u);
     std::cout << report.events << " events, " << report.frames << " frames, " << report.checks
               << " checks, " << report.starts << " game starts, " << report.removals
-              << " removals, " << report.gameOvers << " game overs, " << report.pushes
-              << " pushes; pooled balls " << report.mostBalls << ", effects " << report.mostEffects
-              << "\n";
+              << " removals, " << report.gameOvers << " game overs, " << report.recordsVerified
+              << " records verified, " << report.pushes << " pushes; pooled balls "
+              << report.mostBalls << ", effects " << report.mostEffects << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, RandomPlay,

@@ -631,6 +631,7 @@ class SlowClients(Stacked):
 class DatabaseAway(Stacked):
     def test_503_while_the_database_is_away_then_recovery(self):
         auth, _ = self.api.register()
+        shown = self.api.call("GET", "/v1/boards/Easy")
         self.pg.stop("immediate")
         try:
             for method, path, body in [("POST", "/v1/players", {}),
@@ -641,6 +642,9 @@ class DatabaseAway(Stacked):
                     r = self.api.call(method, path, body, auth=auth)
                     self.assertError(r, 503, "unavailable", reason="database")
                     self.assertGreaterEqual(int(r.headers["retry-after"]), 1)
+            # A board read a moment ago is still served, as it was.
+            still = self.api.call("GET", "/v1/boards/Easy")
+            self.assertEqual((still.status, still.text), (200, shown.text))
         finally:
             self.pg.start()
         deadline = time.time() + 10

@@ -33,6 +33,8 @@ import png  # noqa: E402
 
 PAGE = None
 TIMEOUT = float(os.environ.get("COLORBALLS_WEB_TEST_TIMEOUT", "90"))
+# How long one step of a page played live may take (a slow two-core machine at a density of 3).
+STEP_TIMEOUT = TIMEOUT / 3
 EASY = "Canvas/Menu/Frame/Modes/Content/Easy"
 HOW_TO_PLAY_CLOSE = "Canvas/HowToPlay/Card/Close"
 CONTINUE = "Canvas/Menu/Frame/Continue/Button"
@@ -216,14 +218,14 @@ class LivePage:
     def dump(self):
         count = len(self._dumps())
         self.page.evaluate("Module._colorballs_report_again()")
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + STEP_TIMEOUT
         while len(self._dumps()) <= count:
             if time.monotonic() > deadline:
                 raise AssertionError("the page did not report again")
             time.sleep(0.05)
         return self._scene(self._dumps()[count])
 
-    def wait_until(self, what, condition, timeout=20):
+    def wait_until(self, what, condition, timeout=STEP_TIMEOUT):
         """Reports again until `condition(objects)` holds; the last (dump, objects)."""
         deadline = time.monotonic() + timeout
         while True:
@@ -304,7 +306,7 @@ class DensityTest(unittest.TestCase):
                 self.assertFalse(active(objects, "Canvas/Menu"))
                 # Easy: the board full, in four colours, drawn where the balls are (once the
                 # balls have rolled in).
-                deadline = time.monotonic() + 10
+                deadline = time.monotonic() + STEP_TIMEOUT
                 while True:
                     balls = [b["rect"] for b in objects.get("Canvas/Game/Board/Ball", [])
                              if b["active"]]
@@ -383,10 +385,11 @@ class PhoneTest(unittest.TestCase):
                 manifest = page.send("Page.getAppManifest")
                 self.assertEqual(manifest.get("errors"), [])
                 # The worker has kept this build's files.
-                page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 30)
+                page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)",
+                              STEP_TIMEOUT)
                 page.wait_for("caches.keys().then(k => k.some(n => n.startsWith('colorballs-')))"
                               " && navigator.serviceWorker.ready.then(r => r.active.state"
-                              " === 'activated')", 30)
+                              " === 'activated')", STEP_TIMEOUT)
 
                 # The server goes; a reload still starts the game.
                 server.shutdown()
