@@ -41,6 +41,9 @@ class PrefDatabase {
     // whether another connection held the lock.
     bool write(const PrefChanges& changes, bool& busy, std::string& error);
 
+    // The connection, for reads through its own open files (StoreFileCheck).
+    sqlite3* handle() const { return connection_.get(); }
+
     // Pages in the write-ahead log after the last commit (0 without a log).
     int logPages() const { return logPages_; }
     // Copies the log into the file (SQLite never does it on its own here); `truncate` also

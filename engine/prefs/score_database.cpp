@@ -75,7 +75,7 @@ ScoreDatabase::~ScoreDatabase() {
     erase_.reset();
     replace_.reset();
     // Its rows into the file, as the preference store does it: only from a log that checks out.
-    if (check_ && !readOnly_ && check_->full().empty()) {
+    if (check_ && !readOnly_ && check_->full(db_).empty()) {
         sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     sqlite3_close_v2(db_);
@@ -120,7 +120,7 @@ bool ScoreDatabase::usable(std::string& why) {
     if (check_->replaced() && std::filesystem::exists(check_->path())) {
         return follow(why);
     }
-    why = check_->quick();
+    why = check_->quick(db_);
     if (why.empty()) {
         damageReported_ = false;
         return true;

@@ -112,7 +112,7 @@ bool SqlitePrefStore::save() {
         return true;
     }
     // Nothing is written into a file another program has damaged since the last save.
-    if (const std::string why = check_->quick(); !why.empty()) {
+    if (const std::string why = check_->quick(db_->handle()); !why.empty()) {
         return rescue(why);
     }
     if (!writePending()) {
@@ -150,7 +150,7 @@ bool SqlitePrefStore::writePending() {
 }
 
 void SqlitePrefStore::checkpoint(bool atClose) {
-    if (const std::string why = check_->full(); !why.empty()) {
+    if (const std::string why = check_->full(db_->handle()); !why.empty()) {
         if (rescue(why) && atClose) {
             checkpoint(true);  // the new file's own log
         }

@@ -1,11 +1,11 @@
 #include "engine/prefs/store_file_check.hpp"
 
-#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,6 +22,11 @@ constexpr std::uint32_t kLogMagicLittle = 0x377f0682;
 constexpr std::uint32_t kLogMagicBig = 0x377f0683;
 // The log index's header, twice at the start of the -shm file, in the machine's byte order.
 constexpr std::size_t kIndexHeaderSize = 48;
+constexpr std::size_t kIndexInfoSize = 2 * kIndexHeaderSize;
+// The index's lock a checkpoint holds.
+constexpr int kCheckpointLockSlot = 1;
+// The size SQLite maps the index in.
+constexpr int kIndexRegionSize = 32768;
 
 std::uint32_t bigEndian(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -34,50 +39,68 @@ std::uint32_t native(const std::uint8_t* p) {
     return value;
 }
 
-// A file read without following it into anything but a regular file; a descriptor closed on
-// every path.
-class ReadFile {
+// A file as the connection itself holds it open. Reading through SQLite's own descriptors, never
+// one of our own: closing any descriptor of a file drops every POSIX lock this process holds on
+// it, SQLite's included, and another process would then take the log index for unused and
+// reset it under this one.
+class OpenFile {
   public:
-    explicit ReadFile(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
-        struct stat info {};
-        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-        size_ = fd_ >= 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    }
-    ~ReadFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ReadFile(const ReadFile&) = delete;
-    ReadFile& operator=(const ReadFile&) = delete;
+    explicit OpenFile(sqlite3_file* file) : file_(file && file->pMethods ? file : nullptr) {}
 
-    bool open() const { return fd_ >= 0; }
-    std::uint64_t size() const { return size_; }
+    bool open() const { return file_ != nullptr; }
+    sqlite3_file* raw() const { return file_; }
+    // Its length now.
+    std::uint64_t size() const {
+        sqlite3_int64 size = 0;
+        if (!file_ || file_->pMethods->xFileSize(file_, &size) != SQLITE_OK || size < 0) {
+            return 0;
+        }
+        return static_cast<std::uint64_t>(size);
+    }
     // Exactly `count` bytes at `offset`, or false.
     bool read(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
-        std::size_t done = 0;
-        while (done < count) {
-            const ssize_t got =
-                ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
+        return file_ && count <= INT_MAX &&
+               file_->pMethods->xRead(file_, out, static_cast<int>(count),
+                                      static_cast<sqlite3_int64>(offset)) == SQLITE_OK;
     }
 
   private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
+    sqlite3_file* file_ = nullptr;
 };
+
+// The checkpoint lock of the log index, taken without waiting and released when done; not held
+// while another connection checkpoints.
+class CheckpointLock {
+  public:
+    explicit CheckpointLock(sqlite3_file* file) {
+        if (file && file->pMethods->iVersion >= 2 &&
+            file->pMethods->xShmLock(file, kCheckpointLockSlot, 1,
+                                     SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) == SQLITE_OK) {
+            file_ = file;
+        }
+    }
+    ~CheckpointLock() {
+        if (file_) {
+            file_->pMethods->xShmLock(file_, kCheckpointLockSlot, 1,
+                                      SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+        }
+    }
+    CheckpointLock(const CheckpointLock&) = delete;
+    CheckpointLock& operator=(const CheckpointLock&) = delete;
+
+    bool held() const { return file_ != nullptr; }
+
+  private:
+    sqlite3_file* file_ = nullptr;
+};
+
+sqlite3_file* fileOf(sqlite3* db, int op) {
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", op, &file) != SQLITE_OK) {
+        return nullptr;
+    }
+    return file;
+}
 
 // The log's running checksum over whole 8-byte pieces.
 struct Checksum {
@@ -117,22 +140,46 @@ bool StoreFileCheck::replaced() const {
     return known_ && (info.st_dev != device_ || info.st_ino != inode_);
 }
 
-std::string StoreFileCheck::quick() const {
-    return check(false);
+std::string StoreFileCheck::quick(sqlite3* db) const {
+    return check(db, false);
 }
 
-std::string StoreFileCheck::full() const {
-    return check(true);
+std::string StoreFileCheck::full(sqlite3* db) const {
+    return check(db, true);
 }
 
-std::string StoreFileCheck::check(bool frames) const {
+std::string StoreFileCheck::check(sqlite3* db, bool frames) const {
     if (replaced()) {
         return "it was moved, deleted or replaced by another file";
     }
-    const ReadFile file(path_);
+    const OpenFile file(fileOf(db, SQLITE_FCNTL_FILE_POINTER));
     if (!file.open()) {
         return "it cannot be read";
     }
+    // The log index as this connection maps it (never a descriptor of our own, see OpenFile):
+    // the two copies of its header, then the count of log frames already copied into the file.
+    std::array<std::uint8_t, kIndexInfoSize> index{};
+    bool indexed = false;
+    volatile void* mapped = nullptr;
+    if (file.raw()->pMethods->iVersion < 2 ||
+        file.raw()->pMethods->xShmMap(file.raw(), 0, kIndexRegionSize, 0, &mapped) != SQLITE_OK) {
+        mapped = nullptr;
+    }
+    // Taken before the file is read (see below).
+    const CheckpointLock quiet(mapped ? file.raw() : nullptr);
+    if (mapped) {
+        const auto* bytesIn = static_cast<const volatile std::uint8_t*>(mapped);
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            index[i] = bytesIn[i];
+        }
+        // The two copies differ only while another connection is writing them: not for us to
+        // judge.
+        indexed =
+            std::memcmp(index.data(), index.data() + kIndexHeaderSize, kIndexHeaderSize) == 0 &&
+            index[12] != 0;
+    }
+    const std::uint32_t frameCount = indexed ? native(&index[16]) : 0;
+
     std::array<std::uint8_t, kHeaderSize> header{};
     if (file.size() < kHeaderSize || !file.read(0, header.data(), header.size())) {
         return "it was cut short to " + bytes(file.size());
@@ -146,28 +193,19 @@ std::string StoreFileCheck::check(bool frames) const {
         return "its header names no page size";
     }
     // The page count in the header holds while the change counter and the version it was
-    // written with agree.
-    if (bigEndian(&header[24]) == bigEndian(&header[92])) {
+    // written with agree, and no checkpoint is under way: one copies the log's pages in page
+    // order, the first page (this header) before the pages that make the file longer, so the
+    // file of another connection's running checkpoint is short for a while. The checkpoint's
+    // lock in the index, held here from before the file is read, tells one is running and keeps
+    // one from starting meanwhile.
+    if (bigEndian(&header[24]) == bigEndian(&header[92]) && (!mapped || quiet.held())) {
         const std::uint64_t expected = std::uint64_t{bigEndian(&header[28])} * pageSize;
         if (file.size() < expected) {
             return "it was cut short to " + bytes(file.size()) + " of " + bytes(expected);
         }
     }
 
-    // The log index: absent, not set up or empty, there is no log to check.
-    const std::filesystem::path indexPath = path_.string() + "-shm";
-    const ReadFile indexFile(indexPath);
-    std::array<std::uint8_t, 2 * kIndexHeaderSize> index{};
-    if (!indexFile.open() || indexFile.size() < index.size() ||
-        !indexFile.read(0, index.data(), index.size())) {
-        return {};
-    }
-    // The two copies differ only while another connection is writing them: not for us to judge.
-    if (std::memcmp(index.data(), index.data() + kIndexHeaderSize, kIndexHeaderSize) != 0 ||
-        index[12] == 0) {
-        return {};
-    }
-    const std::uint32_t frameCount = native(&index[16]);
+    // No log index, or an empty log: there is no log to check.
     if (frameCount == 0) {
         return {};
     }
@@ -180,7 +218,7 @@ std::string StoreFileCheck::check(bool frames) const {
         return "its write-ahead log's index names no page size";
     }
 
-    const ReadFile log(path_.string() + "-wal");
+    const OpenFile log(fileOf(db, SQLITE_FCNTL_JOURNAL_POINTER));
     const std::uint64_t frameSize = kFrameHeaderSize + std::uint64_t{logPageSize};
     const std::uint64_t needed = kLogHeaderSize + frameSize * frameCount;
     std::array<std::uint8_t, kLogHeaderSize> logHeader{};

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+struct sqlite3;
+
 namespace engine {
 
 // Tells whether the database file a connection opened, and the write-ahead log beside it, are
@@ -17,21 +19,23 @@ class StoreFileCheck {
     // Remembers which file is at `path` now (the one just opened).
     explicit StoreFileCheck(std::filesystem::path path);
 
+    // Each reads through the connection `db` has open on the file, its log and its log index:
+    // a descriptor of our own, once closed, would drop the connection's locks on them.
     // A few reads: the file at the path is still the one opened, it starts with a database header
     // and is as long as the header says; the log starts with a header that matches the log index
     // SQLite shares beside it and is as long as the index counts. Empty when all is well,
     // otherwise what is wrong.
-    std::string quick() const;
+    std::string quick(sqlite3* db) const;
     // Before a checkpoint: quick(), and every frame the index counts is whole, with the chain of
     // checksums ending where the index says it ends.
-    std::string full() const;
+    std::string full(sqlite3* db) const;
 
     // Whether the file at the path is another file than the one opened (moved, replaced, gone).
     bool replaced() const;
     const std::filesystem::path& path() const { return path_; }
 
   private:
-    std::string check(bool frames) const;
+    std::string check(sqlite3* db, bool frames) const;
 
     std::filesystem::path path_;
     dev_t device_ = 0;

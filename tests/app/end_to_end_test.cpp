@@ -251,13 +251,21 @@ TEST_F(EndToEnd, AStoreLogOverwrittenDuringTheRunLosesNothingAtTheQuit) {
         awaitLock(lockFile, pid);
         // Once the running game has committed to its log, the log is overwritten whole.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        std::error_code error;
+        // A log not made yet reads as empty (file_size answers uintmax_t(-1) on an error).
+        const auto logSize = [&] {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(log, error);
+            return error ? std::uintmax_t{0} : size;
+        };
         std::uintmax_t size = 0;
-        while ((size = std::filesystem::file_size(log, error)) <= 32 &&
-               std::chrono::steady_clock::now() < deadline) {
+        while ((size = logSize()) <= 32 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        {
+        if (size <= 32 || size > (std::uintmax_t{64} << 20)) {
+            ADD_FAILURE()
+                << "no commit in the running game's log within a minute, or a log past 64 MiB: "
+                << size << " bytes";
+        } else {
             std::fstream out(log, std::ios::in | std::ios::out | std::ios::binary);
             for (std::uintmax_t i = 0; i < size; ++i) {
                 out.put(static_cast<char>((i * 131 + 17) % 251));

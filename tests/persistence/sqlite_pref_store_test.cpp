@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -755,6 +757,55 @@ TEST(SqlitePrefStore, TwoStoresOnOneDirectoryKeepEachOthersKeys) {
     EXPECT_EQ(third.getInt("Easy"), 10);
     EXPECT_EQ(third.getInt("Hard"), 20);
     EXPECT_EQ(third.getInt("shared"), 2);  // the later save wins
+}
+
+// Whether another process could take the lock that tells SQLite no connection uses the log
+// index (the byte SQLite's Unix files lock after the index's eight locks): the one that takes it
+// resets the index, and a connection still using it then dies of SIGBUS at its next commit.
+bool indexLockFreeForAnotherProcess(const std::filesystem::path& index) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 128;
+        lock.l_len = 1;
+        const bool free = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+        _exit(free ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the lock probe did not run";
+        return true;
+    }
+    return WEXITSTATUS(status) == 1;
+}
+
+// The checks before each save and at the checkpoint read the file, its log and its index
+// without dropping the locks that tell other processes the store uses them.
+TEST(SqlitePrefStore, ItsChecksKeepTheLocksOtherProcessesRelyOn) {
+    test::TempDir dir;
+    test_support::LogCapture log;
+    const std::filesystem::path index = dir.path() / "prefs.sqlite3-shm";
+    {
+        SqlitePrefStore store(dir.path());
+        ASSERT_TRUE(store.persistent());
+        ASSERT_TRUE(std::filesystem::exists(index));
+        EXPECT_FALSE(indexLockFreeForAnotherProcess(index)) << "after opening";
+        for (int round = 0; round < 3; ++round) {
+            store.setInt("Easy", round);
+            ASSERT_TRUE(store.save());
+            EXPECT_FALSE(indexLockFreeForAnotherProcess(index)) << "after save " << round;
+        }
+        // A second store in the same process, as the score table is: its checks must keep
+        // the first one's locks too.
+        SqlitePrefStore second(dir.path());
+        second.setInt("Hard", 5);
+        ASSERT_TRUE(second.save());
+        EXPECT_FALSE(indexLockFreeForAnotherProcess(index)) << "after the second store's save";
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
 }
 
 TEST(SqlitePrefStore, SkipsRowsItCannotRepresent) {
