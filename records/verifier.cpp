@@ -156,18 +156,26 @@ class Replay {
         return "an event of no known kind";
     }
 
-    // Whether the countdown runs again later in the frame of the event being played.
+    // Whether the stand-still ends later in the frame of the event being played: the countdown
+    // runs again, or the game ends (the L key, giving up) before the countdown looks again.
     bool releasedInFrame(std::int64_t frame) const {
         for (std::size_t i = index_ + 1; i < record_.events.size(); ++i) {
             const Event& later = record_.events[i];
             if (later.frame != frame) {
                 return false;
             }
-            if (later.kind == EventKind::release) {
+            if (later.kind == EventKind::release || later.kind == EventKind::keyL ||
+                later.kind == EventKind::giveUp) {
                 return true;
             }
         }
         return false;
+    }
+
+    // A tap in the frame a pause or dialog closed comes before the countdown's look of that
+    // frame; so does a tap strictly inside a stand-still only when the pause was closed then.
+    bool heldBack(std::int64_t frame) const {
+        return holding_ && frame > holdFrame_ && !releasedInFrame(frame);
     }
 
     bool countdownRuns() const { return timed_ && phase_ == Phase::running; }
@@ -191,10 +199,10 @@ class Replay {
         // pause or a dialog over the board: the game drops them, and so does the replay. Taps
         // come before frame tasks, so a tap in the frame the pause closed comes before the
         // countdown's release of that frame.
-        if (phase_ != Phase::running ||
-            (holding_ && e.frame > holdFrame_ && !releasedInFrame(e.frame))) {
+        if (phase_ != Phase::running) {
             return std::nullopt;
         }
+        const bool heldAtTap = heldBack(e.frame);
         const core::Cell cell = cellOf(e.cell);
         if (board_.colour(cell.column, cell.row) == core::kEmpty) {
             return std::nullopt;  // no ball there to tap
@@ -206,25 +214,36 @@ class Replay {
                 e.kind == EventKind::bomb ? core::ItemKind::Bomb : core::ItemKind::Row;
             // With none held the button arms nothing: the tap plays the group.
             if (items_.canArm(item)) {
-                items_.use(item);
                 used = item;
                 m.kind =
                     item == core::ItemKind::Bomb ? core::Move::Kind::Bomb : core::Move::Kind::Row;
             }
         }
+        // Drawn from a copy of the source: a tap the game did not take draws nothing.
+        engine::RandomStream draws = draws_;
         core::Outcome out = core::play(board_, m, colours_, {});
         if (out.push.incoming > 0) {
             // The new columns' colours come from the board's source, as many as they take.
             std::array<core::Colour, static_cast<std::size_t>(core::kCells)> incoming{};
             const auto wanted = static_cast<std::size_t>(out.push.incoming * core::kRows);
             for (std::size_t i = 0; i < wanted && i < incoming.size(); ++i) {
-                incoming[i] = draws_.range(0, colours_);
+                incoming[i] = draws.range(0, colours_);
             }
             out = core::play(board_, m, colours_, std::span(incoming).first(wanted));
+        }
+        // Under a stand-still the tap counts only when it ended the game itself, in the frame
+        // the pause closed (the countdown then stops before it could look again).
+        if (heldAtTap && (out.removed.empty() || out.movesLeft)) {
+            return std::nullopt;
+        }
+        // An item is spent by its tap, whether or not it removed anything.
+        if (used) {
+            items_.use(*used);
         }
         if (out.removed.empty()) {
             return std::nullopt;
         }
+        draws_ = draws;
         // What a take-back restores: the board, the score, the seconds this removal added and
         // the item it used.
         TakeBack back{board_, score_, 0, used};

@@ -418,6 +418,22 @@ TEST(Verifier, ATimeGameRunsOutOnItsTicks) {
     Record late = r;
     late.events.push_back(moveAt(frame + 1, EventKind::row, {0, 0}));
     EXPECT_EQ(verifyRecord(late).verdict, Verdict::ok) << verifyRecord(late).message;
+    // A tap under the pause counts only in the frame the pause closed: then the countdown runs
+    // again in that frame, or the game ends in it before the countdown looks again.
+    {
+        HandGame paused(3);
+        paused.record.events.push_back(event(0, EventKind::hold));
+        const core::Cell cell = paused.someGroup();
+        paused.play(40, core::Move::Kind::Group, cell);
+        paused.end(40);
+        EXPECT_EQ(verifyRecord(paused.finished()).verdict, Verdict::ok)
+            << verifyRecord(paused.finished()).message;
+        // The same tap with the pause still up (the game ended a frame later) is not taken.
+        Record stillUp = paused.finished();
+        stillUp.events.back().frame = 41;
+        EXPECT_EQ(verifyRecord(stillUp).verdict, Verdict::mismatch);
+    }
+
     // Seconds held without an advertisement are refused.
     Record held = r;
     for (Event& e : held.events) {
