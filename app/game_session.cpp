@@ -13,9 +13,9 @@
 #include "engine/sdl/text_renderer.hpp"
 #include "flow/game_recorder.hpp"
 #include "scene/game_scene.hpp"
-#include "services/online_score_store.hpp"
 #include "services/advertising_package.hpp"
 #include "services/house_ad_network.hpp"
+#include "services/online_score_store.hpp"
 #include "services/score_store.hpp"
 #include "services/video_ad_sdk.hpp"
 

@@ -129,8 +129,8 @@ def main(argv):
     korean = template_msgids(pot)
     rows = []
     faults = []
-    for spec in argv[4:]:
-        language, mo = spec.split("=", 1)
+    for entry in argv[4:]:
+        language, mo = entry.split("=", 1)
         messages = read_mo(mo)
         row = []
         for key in keys:

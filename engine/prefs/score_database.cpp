@@ -14,6 +14,14 @@
 namespace engine {
 namespace {
 
+// Runs a statement that returns no rows and makes it ready for its next use.
+int stepOnce(sqlite3_stmt* statement) {
+    const int code = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return code;
+}
+
 constexpr std::array<std::string_view, 8> kColumns = {
     "id", "board", "nickname", "score", "time", "used_key", "check_digest", "game_id"};
 // Tables written before game ids have every column but the last.
@@ -432,9 +440,7 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
         sqlite3_stmt* replace = replace_.get();
         bindText(replace, 1, row.board);
         bindText(replace, 2, row.gameId);
-        code = sqlite3_step(replace);
-        sqlite3_reset(replace);
-        sqlite3_clear_bindings(replace);
+        code = stepOnce(replace);
         if (code != SQLITE_DONE) {
             return failed();
         }
@@ -447,9 +453,7 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
     sqlite3_bind_int(insert, 5, row.usedKey);
     bindText(insert, 6, row.check);
     bindText(insert, 7, row.gameId);
-    code = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    sqlite3_clear_bindings(insert);
+    code = stepOnce(insert);
     if (code != SQLITE_DONE) {
         return failed();
     }
@@ -461,8 +465,7 @@ std::int64_t ScoreDatabase::tryInsert(const StoredScoreRow& row, const Prune& pr
         }
         for (std::int64_t gone : prune(id, all)) {
             sqlite3_bind_int64(erase_.get(), 1, gone);
-            code = sqlite3_step(erase_.get());
-            sqlite3_reset(erase_.get());
+            code = stepOnce(erase_.get());
             if (code != SQLITE_DONE) {
                 return failed();
             }
