@@ -7,6 +7,7 @@ named by SCORES_BINARY (or the first argument), and stops both when it ends.
 
 import base64
 import concurrent.futures
+import glob
 import hashlib
 import json
 import os
@@ -18,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scores_client import OPEN_LIMITS, Client, throwaway_scores  # noqa: E402
+from scores_client import OPEN_LIMITS, ROOT, Client, throwaway_scores  # noqa: E402
 
 BINARY = os.environ.get("SCORES_BINARY", "")
 RECORD_MAKER = os.environ.get("SCORES_RECORD_MAKER", "")
@@ -598,10 +599,12 @@ class Migrations(unittest.TestCase):
                                         range(4)))
             for service in started:
                 self.assertEqual(Client(service.url).call("GET", "/v1/health").status, 200)
+            # Every migration in the tree, each applied once, by one of the four.
+            n = len(glob.glob(os.path.join(ROOT, "server", "migrations", "*.sql")))
             self.assertEqual(pg.psql("SELECT count(*), count(DISTINCT version), min(version) "
-                                     "FROM schema_migrations"), "1|1|1")
+                                     "FROM schema_migrations"), f"{n}|{n}|1")
             logs = "".join(open(s.log_path).read() for s in started)
-            self.assertEqual(logs.count("applied 1 migration"), 1, logs)
+            self.assertEqual(logs.count(f"applied {n} migration"), 1, logs)
 
 
 class RateLimits(Stacked):
@@ -626,6 +629,54 @@ class RateLimits(Stacked):
         time.sleep(1.1)
         self.assertEqual(self.api.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth).status,
                          201)
+
+
+class SharedLimits(Stacked):
+    """Two instances on one database: registering, starting games and nicknames have one
+    budget for both, counted on the database's clock."""
+
+    service_args = ["--limit", "games=60/2", "--limit", "register=60/3",
+                    "--limit", "nickname=60/2", "--limit", "address=6000/1000"]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.second = Client(cls.stack.service(BINARY, cls.pg, cls.service_args).url)
+
+    def test_low_rate_limits_hold_across_instances(self):
+        one, two = self.api, self.second
+        auth, _ = one.register()
+        other, _ = two.register()
+        one.register()
+        for api in (one, two):
+            self.assertError(api.call("POST", "/v1/players", {}), 429, "rate_limited",
+                             limit="register")
+        one.start_game(auth)
+        two.start_game(auth)
+        for api in (two, one):
+            r = api.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth)
+            self.assertError(r, 429, "rate_limited", limit="games")
+            self.assertGreaterEqual(int(r.headers["retry-after"]), 1)
+        for api, status in [(one, 200), (two, 200), (one, 429), (two, 429)]:
+            r = api.call("PUT", "/v1/players/me/nickname", {"nickname": "공유"}, auth=auth)
+            self.assertEqual(r.status, status, r)
+        # One game a second comes back, for whichever instance asks first.
+        time.sleep(1.1)
+        self.assertEqual(two.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth).status, 201)
+        self.assertError(one.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth), 429,
+                         "rate_limited", limit="games")
+
+        # Buckets full for over a minute go, a hundred for each new one.
+        self.sql("INSERT INTO rate_buckets SELECT 'old:' || i, 2, now() - interval '1 hour', "
+                 "now() - interval '2 minutes' FROM generate_series(1, 150) i")
+        self.sql("INSERT INTO rate_buckets VALUES ('recent', 2, now(), now())")
+        old = "SELECT count(*) FROM rate_buckets WHERE key LIKE 'old:%'"
+        one.start_game(other)
+        self.assertEqual(self.sql(old), "50")
+        self.assertEqual(two.call("PUT", "/v1/players/me/nickname", {"nickname": "둘"},
+                                  auth=other).status, 200)
+        self.assertEqual(self.sql(old), "0")
+        self.assertEqual(self.sql("SELECT count(*) FROM rate_buckets WHERE key = 'recent'"), "1")
 
 
 class SlowClients(Stacked):
