@@ -6,18 +6,17 @@
 The page is served by tests/web/page_server.py (compressed, with the cache headers a real
 server should send), each run in a fresh browser profile.
 - phone: a 390 x 844 phone at a density of 3 with the CPU slowed 4 times (DevTools throttling):
-  the bytes the server sent (to the page and to its service worker) until the game's first frame
-  and its service worker had kept the files, and a few seconds more (goal: at most 1.2 MB), the first frame (navigation start to the first picture
-  shown; goal: under 1.5 s), and the first frame of a second load from the cache, a few seconds
-  later (goal: under 0.5 s; same throttling).
+  the bytes the server sent (to the page and to its service worker) from the first load until
+  its service worker had kept the files and a few seconds more (goal: at most 1.2 MB), the first
+  frame (navigation start to the first picture shown; goal: under 1.5 s), and the first frame of
+  a second load from the cache, a few seconds later (goal: under 0.5 s; same throttling).
 - Lighthouse (npm lighthouse, pinned below, installed once into the web cache folder) in its
   mobile configuration: performance (goal >= 95), accessibility (>= 90), best practices (100).
-
-- first frame: from the navigation's start to the browser showing the game's first picture
-  (the page notes performance.now() in the animation frame after the game first drew), each
-  run in a fresh profile (nothing cached), served from 127.0.0.1. Goal: 1.5 s.
-- transfer: the files the page loads, compressed with gzip -9 as a web server would send them.
-  Goal: under 4 MB.
+- files as served: each file of the page as the server sends it (its .br sibling, else gzip -9),
+  and all of them together (the big icons are fetched only when the app is installed).
+- first frame, unthrottled: from the navigation's start to the browser showing the game's first
+  picture (the page notes performance.now() in the animation frame after the game first drew),
+  each run in a fresh profile (nothing cached), served from 127.0.0.1.
 - still page: the CPU time of every Chromium process while the menu stands still (after the
   start-up work), as a share of one core, as a player's browser has it before the first tap
   (sound waits for a tap). Goal: under 1 %. The same with the menu music playing is shown too.
