@@ -1,0 +1,78 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace scores {
+
+// A fixed number of threads taking jobs in the order they come. The service replays records
+// here, one thread per core it was given, so that however many connections submit at once the
+// replays never outnumber the cores, and the request threads stay free for the cheap requests.
+class WorkPool {
+  public:
+    // `threads` 0: as many as the CPUs this process may run on.
+    explicit WorkPool(std::size_t threads);
+    // Runs the jobs already posted, then stops the threads.
+    ~WorkPool();
+    WorkPool(const WorkPool&) = delete;
+    WorkPool& operator=(const WorkPool&) = delete;
+
+    std::size_t threads() const { return workers_.size(); }
+
+    void post(std::function<void()> job);
+
+    // Runs `job` on a worker and waits for it; its result or exception comes back here.
+    template <typename Job>
+    std::invoke_result_t<Job&> run(Job&& job) {
+        using Value = std::invoke_result_t<Job&>;
+        struct Outcome {
+            std::optional<std::conditional_t<std::is_void_v<Value>, bool, Value>> value;
+            std::exception_ptr error;
+            std::binary_semaphore done{0};
+        } outcome;
+        post([&job, &outcome] {
+            try {
+                if constexpr (std::is_void_v<Value>) {
+                    job();
+                    outcome.value = true;
+                } else {
+                    outcome.value.emplace(job());
+                }
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            // The last touch of `outcome`: the waiting thread may leave at once.
+            outcome.done.release();
+        });
+        outcome.done.acquire();
+        if (outcome.error) {
+            std::rethrow_exception(outcome.error);
+        }
+        if constexpr (!std::is_void_v<Value>) {
+            return std::move(*outcome.value);
+        }
+    }
+
+    // The CPUs this process may run on (its affinity mask), at least 1.
+    static std::size_t cpusAllowed();
+
+  private:
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace scores
