@@ -131,8 +131,12 @@ TEST(ServerCodec, Base64RoundTripsAndRefusesOtherSpellings) {
     EXPECT_EQ(decodeBase64("aGVsbG8="), "hello");
     EXPECT_EQ(decodeBase64("aGVsbG8"), "hello");
     EXPECT_EQ(decodeBase64(""), "");
-    for (const char* bad : {"aGVsbG9=", "aGVsbG8==", "aGV sbG8", "aGVs\nbG8=", "a", "aGVsbG8-",
-                            "=aGVsbG8", "aG=VsbG8"}) {
+    EXPECT_EQ(decodeBase64("QQ=="), "A");
+    // Bits left over past the last byte must be zero: one spelling per byte string.
+    for (const char* bad : {"aGVsbG9=", "aGVsbG9", "QR==", "QR", "aGVsbG8==", "aGV sbG8",
+                            "aGVs\nbG8=", "a", "aGVsbG8-", "=aGVsbG8", "aG=VsbG8",
+                            "aGVs\xff"
+                            "bG8"}) {
         EXPECT_FALSE(decodeBase64(bad)) << bad;
     }
 }
@@ -284,16 +288,22 @@ TEST(ServerCredentials, HeldUntilErasedAndAFullCacheStartsAgain) {
     cache.erase("a");
     EXPECT_EQ(cache.find("a"), std::nullopt);
     // Many more players than room: each lookup finds the right hash or nothing, never another
-    // player's, and the latest one put is always held.
+    // player's, and the latest one put is always held. (Built by appending: GCC 12 warns
+    // falsely on a + chain.)
+    const auto hashOf = [](const std::string& id) {
+        std::string hash = "hash-";
+        hash += id;
+        return hash;
+    };
     for (int i = 0; i < 200; ++i) {
-        const std::string id = "p" + std::to_string(i);
-        cache.put(id, "hash-" + id);
-        EXPECT_EQ(cache.find(id), "hash-" + id);
+        const std::string id = std::to_string(i);
+        cache.put(id, hashOf(id));
+        EXPECT_EQ(cache.find(id), hashOf(id));
     }
     for (int i = 0; i < 200; ++i) {
-        const std::string id = "p" + std::to_string(i);
+        const std::string id = std::to_string(i);
         const auto held = cache.find(id);
-        EXPECT_TRUE(!held || *held == "hash-" + id) << id;
+        EXPECT_TRUE(!held || *held == hashOf(id)) << id;
     }
 }
 
