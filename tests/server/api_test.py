@@ -7,6 +7,7 @@ named by SCORES_BINARY (or the first argument), and stops both when it ends.
 
 import base64
 import concurrent.futures
+import glob
 import hashlib
 import json
 import os
@@ -18,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scores_client import OPEN_LIMITS, Client, throwaway_scores  # noqa: E402
+from scores_client import OPEN_LIMITS, ROOT, Client, throwaway_scores  # noqa: E402
 
 BINARY = os.environ.get("SCORES_BINARY", "")
 RECORD_MAKER = os.environ.get("SCORES_RECORD_MAKER", "")
@@ -587,10 +588,12 @@ class Migrations(unittest.TestCase):
                                         range(4)))
             for service in started:
                 self.assertEqual(Client(service.url).call("GET", "/v1/health").status, 200)
+            # Every migration in the tree, each applied once, by one of the four.
+            n = len(glob.glob(os.path.join(ROOT, "server", "migrations", "*.sql")))
             self.assertEqual(pg.psql("SELECT count(*), count(DISTINCT version), min(version) "
-                                     "FROM schema_migrations"), "1|1|1")
+                                     "FROM schema_migrations"), f"{n}|{n}|1")
             logs = "".join(open(s.log_path).read() for s in started)
-            self.assertEqual(logs.count("applied 1 migration"), 1, logs)
+            self.assertEqual(logs.count(f"applied {n} migration"), 1, logs)
 
 
 class RateLimits(Stacked):
