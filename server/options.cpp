@@ -72,6 +72,8 @@ std::string usage() {
            "  --pool N              database connections per pool (8)\n"
            "  --verify-threads N    threads replaying submitted records (0, the default: one\n"
            "                        per CPU the service may run on)\n"
+           "  --write-batch N       the most games stored in one commit (128)\n"
+           "  --committers N        connections committing batches at the same time (1)\n"
            "  --read-timeout S      seconds a client may take to send a request (5)\n"
            "  --trust-proxy         take the client's address from X-Forwarded-For (behind the\n"
            "                        reverse proxy only)\n"
@@ -123,6 +125,12 @@ std::variant<Options, std::string> parseOptions(
             int verifiers = 0;
             good = parseInt(value, 0, 1024, verifiers);
             options.service.verifyThreads = static_cast<std::size_t>(verifiers);
+        } else if (arg == "--write-batch" || arg == "--committers") {
+            int count = 0;
+            good = parseInt(value, 1, 100'000, count);
+            (arg == "--write-batch" ? options.service.writer.maxBatch
+                                    : options.service.writer.committers) =
+                static_cast<std::size_t>(count);
         } else if (arg == "--read-timeout") {
             good = parseInt(value, 1, 3600, options.readTimeoutSeconds);
         } else if (arg == "--wait-db") {

@@ -127,7 +127,7 @@ void Service::prepare() {
         std::fprintf(stderr, "colorballs-scores: applied %d migration(s)\n", applied);
     }
     boards_ = std::make_unique<BoardCache>(config_.primary, &ranks_);
-    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_);
+    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_, config_.writer);
 }
 
 HttpReply Service::handle(const HttpRequest& request) {

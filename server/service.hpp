@@ -35,6 +35,7 @@ struct ServiceConfig {
     std::size_t poolSize = 8;
     // Threads replaying records; 0: one per CPU the process may run on.
     std::size_t verifyThreads = 0;
+    WriterOptions writer;
     std::string key;  // the game ids' signing key
     Limits limits;
 };

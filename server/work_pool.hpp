@@ -7,7 +7,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -34,10 +33,14 @@ class WorkPool {
     template <typename Job>
     std::invoke_result_t<Job&> run(Job&& job) {
         using Value = std::invoke_result_t<Job&>;
+        // A condition variable rather than a semaphore: the caller sleeps at once instead of
+        // spinning with sched_yield on cores the replays keep busy.
         struct Outcome {
             std::optional<std::conditional_t<std::is_void_v<Value>, bool, Value>> value;
             std::exception_ptr error;
-            std::binary_semaphore done{0};
+            std::mutex mutex;
+            std::condition_variable signal;
+            bool done = false;
         } outcome;
         post([&job, &outcome] {
             try {
@@ -50,10 +53,16 @@ class WorkPool {
             } catch (...) {
                 outcome.error = std::current_exception();
             }
-            // The last touch of `outcome`: the waiting thread may leave at once.
-            outcome.done.release();
+            // Notified under the lock: once it is released the waiting thread may leave and
+            // `outcome` is gone.
+            std::lock_guard lock(outcome.mutex);
+            outcome.done = true;
+            outcome.signal.notify_one();
         });
-        outcome.done.acquire();
+        {
+            std::unique_lock lock(outcome.mutex);
+            outcome.signal.wait(lock, [&outcome] { return outcome.done; });
+        }
         if (outcome.error) {
             std::rethrow_exception(outcome.error);
         }

@@ -18,8 +18,9 @@ beside the CPU time each process used per request (its utime + stime over the tu
 1. Board reads: wrk on GET /v1/boards/Easy (a board of 100 rows, served from the service's
    cache) against nginx serving the same body as a static file on the same cores.
    Targets: at least 50% of nginx's rate, p99 under 10 ms.
-2. Verified submissions of 3-minute Easy games (5,400 frames): wrk posting records, each under
-   a game id of its own issued 200 s before, against the verifier alone (records::verify in a
+2. Verified submissions of 3-minute Easy games (5,400 frames): wrk posting records on
+   --submit-connections (256) connections, each under a game id of its own issued 200 s
+   before, against the verifier alone (records::verify in a
    loop on as many threads as the service replays on). Targets: at least 70%, p99 under 100 ms.
    A third turn posts the same requests to nginx answering a fixed small body: the HTTP work
    alone, at its cheapest, on the same cores. The replay's CPU time per game plus nginx's per
@@ -206,6 +207,9 @@ def main():
     parser.add_argument("--seconds", type=int, default=5)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--connections", type=int, default=32)
+    parser.add_argument("--submit-connections", type=int, default=256,
+                        help="connections posting submissions (games in flight at once: the "
+                             "writer commits those that arrive together in one transaction)")
     parser.add_argument("--only", default="reads,submissions,writes",
                         help="the comparisons to run, comma-separated")
     args = parser.parse_args()
@@ -229,7 +233,8 @@ def main():
         pg = stack.primary({"max_connections": "300", "shared_buffers": "256MB"},
                            prefix=["taskset", "-c", args.db_cores])
         svc = stack.service(service_bin, pg, OPEN_LIMITS + [
-            "--threads", str(max(64, args.connections * 2)), "--pool", "16",
+            "--threads", str(max(64, args.connections, args.submit_connections) * 2), "--pool",
+            "16",
             "--verify-threads", str(cores)], prefix=["taskset", "-c", args.cores])
         api = Client(svc.url)
         trees = {"service": svc.process.pid, "postgres": postmaster_pid(pg)}
@@ -288,7 +293,7 @@ def main():
             record_file = os.path.join(stack.root, "record.b64")
             with open(record_file, "w") as f:
                 f.write(made["record"])
-            per_round = 60000
+            per_round = 30000 * args.seconds
             games_file = os.path.join(stack.root, "games.txt")
             sub_rounds = {"verifier": [], "http": [], "service": []}
             lua = os.path.join(stack.root, "submit.lua")
@@ -302,7 +307,7 @@ def main():
                 os.environ.update(env)
                 try:
                     return measured(lambda: wrk(url, args.load_cores, args.seconds,
-                                                args.connections, 2, lua), processes)
+                                                args.submit_connections, 2, lua), processes)
                 finally:
                     os.environ.clear()
                     os.environ.update(old)
@@ -369,7 +374,7 @@ def main():
 
     print(f"cores: service/nginx/verifier {args.cores}, load {args.load_cores}, "
           f"PostgreSQL {args.db_cores}; {args.rounds} rounds of {args.seconds} s, "
-          f"{args.connections} connections")
+          f"{args.connections} connections reading, {args.submit_connections} submitting")
     made_text = (f"verified submissions (3-minute Easy game, {made['frames']} frames, "
                  f"score {made['score']}, {len(made['record'])} base64 characters)")
     for title, key, (anchor, ours), target, p99_target in [
