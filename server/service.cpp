@@ -85,15 +85,24 @@ HttpReply errorReply(const ApiError& error) {
 
 HttpReply submissionReply(const StoredSubmission& stored, const std::string& gameId) {
     if (stored.accepted) {
-        return ok(200, {{"status", "accepted"},
-                        {"game_id", gameId},
-                        {"mode", modeName(stored.mode)},
-                        {"score", stored.score},
-                        {"accepted_at", formatTime(stored.submittedMs)},
-                        {"place",
-                         {{"all", stored.places[0]},
-                          {"week", stored.places[1]},
-                          {"today", stored.places[2]}}}});
+        // Written out directly (the hot answer), with the members in the order a JSON object
+        // of the library prints them, so that it reads exactly as the other answers do.
+        std::string body = R"({"accepted_at":")";
+        body += formatTime(stored.submittedMs);
+        body += R"(","game_id":)";
+        body += dump(gameId);
+        body += R"(,"mode":")";
+        body += modeName(stored.mode);
+        body += R"(","place":{"all":)";
+        body += std::to_string(stored.places[0]);
+        body += R"(,"today":)";
+        body += std::to_string(stored.places[2]);
+        body += R"(,"week":)";
+        body += std::to_string(stored.places[1]);
+        body += R"(},"score":)";
+        body += std::to_string(stored.score);
+        body += R"(,"status":"accepted"})";
+        return {200, std::move(body), 0, {}};
     }
     ApiError error{422, "record_rejected", "the record was not accepted: " + stored.reason};
     error.extra["reason"] = stored.reason;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -33,41 +34,46 @@ class WorkPool {
     template <typename Job>
     std::invoke_result_t<Job&> run(Job&& job) {
         using Value = std::invoke_result_t<Job&>;
-        // A condition variable rather than a semaphore: the caller sleeps at once instead of
-        // spinning with sched_yield on cores the replays keep busy.
+        // Shared with the worker, which notifies after letting go of the lock (so that the
+        // woken caller does not wait for it again) and may still touch it after the caller
+        // has left. A condition variable rather than a semaphore: the caller sleeps at once
+        // instead of spinning with sched_yield on cores the replays keep busy.
         struct Outcome {
+            std::remove_reference_t<Job>* job = nullptr;
             std::optional<std::conditional_t<std::is_void_v<Value>, bool, Value>> value;
             std::exception_ptr error;
             std::mutex mutex;
             std::condition_variable signal;
             bool done = false;
-        } outcome;
-        post([&job, &outcome] {
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        outcome->job = &job;
+        post([outcome] {
             try {
                 if constexpr (std::is_void_v<Value>) {
-                    job();
-                    outcome.value = true;
+                    (*outcome->job)();
+                    outcome->value = true;
                 } else {
-                    outcome.value.emplace(job());
+                    outcome->value.emplace((*outcome->job)());
                 }
             } catch (...) {
-                outcome.error = std::current_exception();
+                outcome->error = std::current_exception();
             }
-            // Notified under the lock: once it is released the waiting thread may leave and
-            // `outcome` is gone.
-            std::lock_guard lock(outcome.mutex);
-            outcome.done = true;
-            outcome.signal.notify_one();
+            {
+                std::lock_guard lock(outcome->mutex);
+                outcome->done = true;
+            }
+            outcome->signal.notify_one();
         });
         {
-            std::unique_lock lock(outcome.mutex);
-            outcome.signal.wait(lock, [&outcome] { return outcome.done; });
+            std::unique_lock lock(outcome->mutex);
+            outcome->signal.wait(lock, [&outcome] { return outcome->done; });
         }
-        if (outcome.error) {
-            std::rethrow_exception(outcome.error);
+        if (outcome->error) {
+            std::rethrow_exception(outcome->error);
         }
         if constexpr (!std::is_void_v<Value>) {
-            return std::move(*outcome.value);
+            return std::move(*outcome->value);
         }
     }
 

@@ -374,6 +374,9 @@ class Submissions(Stacked):
         self.assertEqual(first.json["score"], record["score"])
         self.assertEqual(first.json["mode"], "Normal")
         self.assertEqual(first.json["place"], {"all": 1, "week": 1, "today": 1})
+        # Compact JSON with its members in order, as every other answer is written.
+        self.assertEqual(first.text, json.dumps(first.json, sort_keys=True, ensure_ascii=False,
+                                                separators=(",", ":")))
         # Sent again after a lost answer: the same answer, counted once.
         again = self.submit(auth, game, record)
         self.assertEqual((again.status, again.text), (first.status, first.text))
