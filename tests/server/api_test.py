@@ -433,6 +433,9 @@ class Submissions(Stacked):
         self.assertEqual(first.json["score"], record["score"])
         self.assertEqual(first.json["mode"], "Normal")
         self.assertEqual(first.json["place"], {"all": 1, "week": 1, "today": 1})
+        # Compact JSON with its members in order, as every other answer is written.
+        self.assertEqual(first.text, json.dumps(first.json, sort_keys=True, ensure_ascii=False,
+                                                separators=(",", ":")))
         # Sent again after a lost answer: the same answer, counted once.
         again = self.submit(auth, game, record)
         self.assertEqual((again.status, again.text), (first.status, first.text))
@@ -471,6 +474,20 @@ class Submissions(Stacked):
         board = self.api.call("GET", "/v1/boards/Normal").json["entries"]
         self.assertEqual([(e["nickname"], e["score"]) for e in board],
                          [("second", high[1]["score"]), ("first", record["score"])])
+
+    def test_a_player_deleted_through_another_instance_is_refused_here(self):
+        # This instance holds the player's credential from their earlier requests; the player
+        # is deleted through another one. Their games, replayed or not, are refused and
+        # nothing of theirs is stored.
+        other = Client(self.stack.service(BINARY, self.pg, OPEN_LIMITS).url)
+        auth, body = self.api.register()
+        games = [self.api.start_game(auth) for _ in range(2)]
+        records = [make_record(games[0]["seed"]), make_record(games[1]["seed"], lie=5)]
+        self.assertEqual(other.call("DELETE", "/v1/players/me", auth=auth).status, 200)
+        for game, record in zip(games, records):
+            self.assertError(self.submit(auth, game, record), 401, "unauthorized")
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions WHERE player_id = "
+                                  f"'{body['player_id']}'"), "0")
 
     def test_records_that_do_not_prove_their_game_are_rejected(self):
         auth, body = self.api.register()
