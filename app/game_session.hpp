@@ -53,6 +53,10 @@ void awaitFirstScreen(Game& game);
 // pixels, before the window is open (nothing for a scene of a test's own).
 void prepareArt(engine::AssetQueue& assets, const ProgramParts& parts, int width, int height);
 
+// The page's first tap or key: its sound output opens now, within the browser's handling of
+// the input, where the browser lets a page's sound start (on the desktop nothing happens).
+void openPageSound(Game& game);
+
 // The quit path, the same for every way of quitting: every component is told that the
 // application quits, the scene is torn down, then the preferences are saved.
 void quitGame(Game& game);

@@ -144,8 +144,8 @@ int start(const app::Options& options) {
     // Until the scene finds a language chosen in the settings.
     texts::setCurrent(pageLanguage());
     keepRankings();
-    // The sound output opens at start-up; the page resumes it on the first tap or key, as
-    // browsers let sound start only after the player did something.
+    // The sound output opens at the first tap or key (see openPageSound), as browsers let
+    // sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!run->context->ok()) {
         return app::kExitFailure;
@@ -208,6 +208,7 @@ int start(const app::Options& options) {
         web::persistPageFiles();
     };
     loop.quit = quitPage;
+    loop.gesture = [] { app::openPageSound(page->game); };
     loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
     web::runBrowserLoop(*page->frames, std::move(loop));
     web::tellPage("started");
