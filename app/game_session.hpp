@@ -45,9 +45,11 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
                const engine::sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
                std::optional<std::filesystem::path> soundCache = std::nullopt);
 
-// With a worker thread, startGame leaves the menu's pictures in the making so the caller can
+// startGame leaves the menu's pictures in the making: with a worker thread, so the caller can
 // open its fonts meanwhile; this waits for them. Called before the first frame.
 void awaitFirstScreen(Game& game);
+// Without one (the page), the queue's slices make them; the first frame runs once this holds.
+bool firstScreenReady(const Game& game);
 
 // Starts making the game scene's first pictures on `assets` for an output of width x height
 // pixels, before the window is open (nothing for a scene of a test's own).
