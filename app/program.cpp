@@ -123,6 +123,11 @@ int verifyRecordFile(const std::string& path) {
                     static_cast<unsigned long long>(v.gameId));
         if (v.verdict != records::Verdict::ok) {
             std::printf("%s\n", v.message.c_str());
+        } else if (!v.laterSeedsFollow) {
+            // A record of an earlier build, which picked these seeds itself.
+            std::printf(
+                "its later boards are not drawn from the seeds that follow from its first: "
+                "a score service refuses it\n");
         }
     }
     return records::exitStatus(v.verdict);

@@ -1,5 +1,6 @@
 #include "flow/game_recorder.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -87,8 +88,24 @@ GameIdentity GameRecorder::beginGame(std::int32_t mode) {
     return identity;
 }
 
+std::optional<std::uint64_t> GameRecorder::followingSeed() const {
+    if (!recording_ || record_.events.empty() ||
+        record_.events.front().kind != records::EventKind::start) {
+        return std::nullopt;
+    }
+    const auto later =
+        std::count_if(record_.events.begin(), record_.events.end(), [](const auto& e) {
+            return e.kind == records::EventKind::continued || e.kind == records::EventKind::resume;
+        });
+    return records::laterSeed(record_.events.front().seed, static_cast<std::uint64_t>(later) + 1);
+}
+
 void GameRecorder::continueAfterAd() {
-    const std::uint64_t seed = nextBoardSeed_.value_or(engine::Random::nextBoardSeed());
+    // The run's seed is drawn whatever the board takes, so that the run's later games keep the
+    // seeds they would have had.
+    const std::uint64_t runSeed = engine::Random::nextBoardSeed();
+    // A recorded game's board follows from its first seed (a replay's from its record).
+    const std::uint64_t seed = nextBoardSeed_.value_or(followingSeed().value_or(runSeed));
     nextBoardSeed_.reset();
     if (recording_ && over_) {
         records::Event e = at(frameNow(), records::EventKind::continued);
@@ -103,16 +120,19 @@ void GameRecorder::continueAfterAd() {
 
 void GameRecorder::resumeSaved(std::span<const std::uint8_t> saved, const core::ItemStock& items,
                                std::int32_t score, const core::Board& board) {
-    const std::uint64_t seed = engine::Random::nextBoardSeed();
+    const std::uint64_t runSeed = engine::Random::nextBoardSeed();
     records::Decoded decoded = records::decode(saved);
     const bool usable = decoded.record && !decoded.record->events.empty() &&
                         decoded.record->events.back().kind == records::EventKind::leave &&
                         decoded.record->events.back().score == score &&
                         decoded.record->events.back().digest == records::boardDigest(board);
+    std::uint64_t seed = runSeed;
     if (usable) {
         record_ = std::move(*decoded.record);
         recording_ = true;
         frameBase_ = record_.events.back().frame;
+        // The new columns follow from the game's first seed, as every later board does.
+        seed = followingSeed().value_or(runSeed);
     } else {
         if (!saved.empty()) {
             engine::logWarning(decoded.record
@@ -122,7 +142,7 @@ void GameRecorder::resumeSaved(std::span<const std::uint8_t> saved, const core::
         // A game saved without a record cannot be proven: it plays on unrecorded, under an id
         // of its own so that its ranking row is its own.
         record_ = {};
-        record_.gameId = idFor(seed);
+        record_.gameId = idFor(runSeed);
         recording_ = false;
         frameBase_ = 0;
     }

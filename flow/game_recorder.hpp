@@ -19,7 +19,8 @@
 
 // Who a game is: the seed its first board is drawn from and the id its ranking row is kept
 // under. A game continued after an advertisement keeps its id and draws a fresh board from a
-// seed of its own.
+// seed that follows from the first (records::laterSeed), as a saved game's new columns do when it
+// goes on.
 struct GameIdentity {
     std::uint64_t seed = 0;
     records::GameId id = 0;
@@ -44,7 +45,8 @@ class GameRecorder {
     // A new game of `mode` starts in this frame: the board's random source and the shakes are
     // seeded for it and its record begins.
     GameIdentity beginGame(std::int32_t mode);
-    // A lost game goes on after a watched advertisement, on a fresh board of a new seed.
+    // A lost game goes on after a watched advertisement, on a fresh board whose seed follows
+    // from the game's first (records::laterSeed).
     void continueAfterAd();
     // A saved game goes on: `saved` is its record so far, ending with the leave of `score` on
     // `board` (the saved game's own). Empty, unreadable or of another game (a build without
@@ -113,6 +115,9 @@ class GameRecorder {
     static void seedBoard(std::uint64_t seed);
     void keepFinished();
     void addResume(std::uint64_t seed, const core::ItemStock& items);
+    // The seed of the recorded game's next later board (a continue or a resume), which follows
+    // from its first seed; none for a game not recorded.
+    std::optional<std::uint64_t> followingSeed() const;
 
     std::optional<GameIdentity> next_;
     std::optional<std::uint64_t> nextBoardSeed_;

@@ -80,6 +80,20 @@ constexpr core::Cell cellOf(std::uint8_t byte) {
     return {byte / core::kRows, byte % core::kRows};
 }
 
+// The seed a game's later board draws from: the `index`-th continue or resume of a game (counted
+// from 1, continues and resumes together, in the record's order) draws from laterSeed(the seed
+// of the game's first board, index). A fixed mix of the two, so that every board of a game
+// follows from its first seed, which a score service issues for a ranked game: no later board
+// can be picked by trying seeds.
+constexpr std::uint64_t laterSeed(std::uint64_t firstSeed, std::uint64_t index) {
+    const auto mix = [](std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    };
+    return mix(mix(firstSeed ^ 0x3c6ef372fe94f82bull) + index * 0x9e3779b97f4a7c15ull);
+}
+
 // The board a start or a continue of `seed` deals in a game of `colours` colours: 11 columns of
 // 15 draws of the board's source, column 0 first, each from the bottom up.
 core::Board freshBoard(std::uint64_t seed, std::int32_t colours);

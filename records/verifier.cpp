@@ -43,8 +43,8 @@ constexpr std::size_t kMostTakeBacks = 20;
 class Replay {
   public:
     // `mode` is the record's row of the mode table (the reader refuses numbers without one).
-    Replay(const Record& record, const modes::ModeInfo& mode)
-        : record_(record), colours_(mode.colours), timed_(modes::timed(mode)) {}
+    Replay(const Record& record, const modes::ModeInfo& mode, LaterSeeds later)
+        : record_(record), colours_(mode.colours), timed_(modes::timed(mode)), later_(later) {}
 
     // Plays every event; the first input that the game could not have made stops it.
     std::optional<std::string> run() {
@@ -66,6 +66,7 @@ class Replay {
     const core::Board& board() const { return board_; }
     std::uint64_t firstSeed() const { return firstSeed_; }
     std::int64_t frames() const { return frames_; }
+    bool laterSeedsFollow() const { return laterSeedsFollow_; }
 
   private:
     using Fault = std::optional<std::string>;
@@ -129,6 +130,9 @@ class Replay {
                 if (phase_ != Phase::over) {
                     return "a continue while no game is over";
                 }
+                if (auto fault = laterBoard(e)) {
+                    return fault;
+                }
                 freshBoard(e);
                 return std::nullopt;
             case EventKind::leave:
@@ -145,6 +149,9 @@ class Replay {
                 if (phase_ != Phase::left) {
                     return "a resume without a saved game";
                 }
+                if (auto fault = laterBoard(e)) {
+                    return fault;
+                }
                 draws_.reseed(e.seed);
                 items_.counts = {e.bombs, e.rows, e.undos};
                 items_.rewardTaken = {(e.rewardFlags & 1u) != 0, (e.rewardFlags & 2u) != 0,
@@ -154,6 +161,22 @@ class Replay {
                 return std::nullopt;
         }
         return "an event of no known kind";
+    }
+
+    // A continue or a resume: whether its seed is the one that follows from the first, which
+    // only the rule `derived` insists on.
+    Fault laterBoard(const Event& e) {
+        ++laterBoards_;
+        if (e.seed == laterSeed(firstSeed_, laterBoards_)) {
+            return std::nullopt;
+        }
+        laterSeedsFollow_ = false;
+        if (later_ == LaterSeeds::derived) {
+            return std::string(e.kind == EventKind::continued ? "a continue" : "a resume") +
+                   " drawn from seed " + std::to_string(e.seed) +
+                   ", not from the one that follows from the game's first seed";
+        }
+        return std::nullopt;
     }
 
     // Whether the stand-still ends later in the frame of the event being played: the countdown
@@ -324,6 +347,7 @@ class Replay {
     const Record& record_;
     const std::int32_t colours_;
     const bool timed_;
+    const LaterSeeds later_;
     struct TakeBack {
         core::Board board;
         std::int32_t score = 0;
@@ -343,13 +367,16 @@ class Replay {
     bool holding_ = false;
     bool rewardSinceAnchor_ = false;
     std::uint64_t firstSeed_ = 0;
+    // Continues and resumes so far, and whether each drew from the seed that follows.
+    std::uint64_t laterBoards_ = 0;
+    bool laterSeedsFollow_ = true;
     std::int64_t frames_ = 0;
     std::size_t index_ = 0;
 };
 
 }  // namespace
 
-Verification verify(std::span<const std::uint8_t> bytes) {
+Verification verify(std::span<const std::uint8_t> bytes, LaterSeeds later) {
     Verification v;
     Decoded decoded = decode(bytes);
     if (!decoded.record) {
@@ -372,11 +399,12 @@ Verification verify(std::span<const std::uint8_t> bytes) {
         v.message = "damaged record: mode " + std::to_string(record.mode) + " does not exist";
         return v;
     }
-    Replay replay(record, *mode);
+    Replay replay(record, *mode, later);
     const std::optional<std::string> fault = replay.run();
     v.score = replay.score();
     v.seed = replay.firstSeed();
     v.frames = replay.frames();
+    v.laterSeedsFollow = replay.laterSeedsFollow();
     if (fault) {
         v.verdict = Verdict::mismatch;
         v.message = *fault;

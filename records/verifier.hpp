@@ -23,6 +23,17 @@ enum class Verdict {
     damaged,
 };
 
+// Which seeds a record's later boards (its continues and resumes) may be drawn from.
+enum class LaterSeeds {
+    // Any the record names: the game's own check, which must go on verifying the records of games
+    // played while the game chose those seeds itself (kept records, saved games).
+    any,
+    // Only the ones that follow from the first seed (`laterSeed`): a score service's check, which
+    // issued the first seed and must not take a later board the player picked. Another seed is a
+    // mismatch.
+    derived,
+};
+
 struct Verification {
     Verdict verdict = Verdict::damaged;
     // What the replay reached (0 for a damaged record) and what the record says.
@@ -35,6 +46,9 @@ struct Verification {
     std::uint64_t gameId = 0;
     // Frames the game ran for, up to its last event.
     std::int64_t frames = 0;
+    // Whether the seed of every later board replayed is laterSeed(seed, its index); true for a
+    // record without continues or resumes.
+    bool laterSeedsFollow = true;
     // One line for a person: what matched, or the first thing that did not (it quotes no more
     // than a few values of the record).
     std::string message;
@@ -43,8 +57,8 @@ struct Verification {
 // The largest record read; a larger one is refused at once as damaged.
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
-// Replays the record in `bytes`.
-Verification verify(std::span<const std::uint8_t> bytes);
+// Replays the record in `bytes`, its later boards drawn from the seeds `later` allows.
+Verification verify(std::span<const std::uint8_t> bytes, LaterSeeds later = LaterSeeds::any);
 
 // The exit status of `colorballs --verify` for a verdict: 0 ok, 4 mismatch, 2 damaged.
 int exitStatus(Verdict verdict);

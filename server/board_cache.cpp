@@ -21,8 +21,33 @@ constexpr auto kStaleLife = std::chrono::seconds(60);
 
 }  // namespace
 
-BoardCache::BoardCache(std::string primaryConninfo)
+int noticeMode(std::string_view payload) {
+    int mode = -2;
+    while (true) {
+        const std::size_t end = payload.find(';');
+        std::string_view item = payload.substr(0, end);
+        if (item.size() > 2 && item[0] == 'b' && item[1] == ' ') {
+            item = item.substr(2, item.find(' ', 2) - 2);
+        }
+        int m = -1;
+        const auto [stop, error] = std::from_chars(item.data(), item.data() + item.size(), m);
+        if (error != std::errc() || stop != item.data() + item.size() || m < 0 || m >= kModeCount) {
+            return -1;
+        }
+        if (mode != -2 && mode != m) {
+            return -1;
+        }
+        mode = m;
+        if (end == std::string_view::npos) {
+            return mode;
+        }
+        payload.remove_prefix(end + 1);
+    }
+}
+
+BoardCache::BoardCache(std::string primaryConninfo, NoticeFollower* follower)
     : conninfo_(std::move(primaryConninfo)),
+      follower_(follower),
       listener_([this](std::stop_token stop) { listen(stop); }) {}
 
 BoardCache::~BoardCache() {
@@ -119,6 +144,9 @@ void BoardCache::listen(std::stop_token stop) {
             listening_ = true;
             // Notices may have been missed while not listening.
             changed(-1, "");
+            if (follower_) {
+                follower_->listening(connection);
+            }
             pause = std::chrono::milliseconds(100);
             while (!stop.stop_requested()) {
                 pollfd fd{PQsocket(connection.raw()), POLLIN, 0};
@@ -133,13 +161,10 @@ void BoardCache::listen(std::stop_token stop) {
                 while (PGnotify* notice = PQnotifies(connection.raw())) {
                     const std::string payload = notice->extra ? notice->extra : "";
                     PQfreemem(notice);
-                    int m = -1;
-                    const auto [end, error] =
-                        std::from_chars(payload.data(), payload.data() + payload.size(), m);
-                    if (error != std::errc() || end != payload.data() + payload.size() || m < 0 ||
-                        m >= kModeCount) {
-                        m = -1;  // "*", or anything else: every mode
+                    if (follower_) {
+                        follower_->notice(payload);
                     }
+                    const int m = noticeMode(payload);
                     mode = !any ? m : (m == mode ? mode : -1);
                     any = true;
                 }
@@ -161,6 +186,9 @@ void BoardCache::listen(std::stop_token stop) {
         }
         if (listening_.exchange(false)) {
             changed(-1, "");
+            if (follower_) {
+                follower_->deaf();
+            }
         }
         for (auto waited = std::chrono::milliseconds(0); waited < pause && !stop.stop_requested();
              waited += std::chrono::milliseconds(50)) {

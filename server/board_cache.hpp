@@ -8,11 +8,34 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "server/requests.hpp"
 
 namespace scores {
+
+namespace pg {
+class Connection;
+}
+
+// Another follower of the boards' change notices (the rank cache), called on the board cache's
+// listening thread. It must outlive the board cache that calls it.
+class NoticeFollower {
+  public:
+    virtual ~NoticeFollower() = default;
+    // Listening (again) on `c`: notices may have been missed before. What is read through `c`
+    // here comes before every notice delivered after.
+    virtual void listening(pg::Connection& c) = 0;
+    virtual void notice(std::string_view payload) = 0;
+    // Not listening any more: notices will be missed until `listening` again.
+    virtual void deaf() = 0;
+};
+
+// The modes a change notice names: a bare mode number, best changes ("b MODE PLAYER SCORE
+// MS", several joined by ';'), a deleted player ("d PLAYER": every mode), "*" or anything else
+// (every mode). -1 for every mode.
+int noticeMode(std::string_view payload);
 
 // Each instance keeps the answer bodies of the twelve boards (four modes, three spans) and
 // drops one as soon as PostgreSQL says its mode changed (LISTEN on the boards' channel; the
@@ -20,8 +43,9 @@ namespace scores {
 // whichever instance made it). While the listening connection is down, bodies live one second.
 class BoardCache {
   public:
-    // Listens through its own connection to the primary.
-    explicit BoardCache(std::string primaryConninfo);
+    // Listens through its own connection to the primary and hands each notice on to
+    // `follower` too, when there is one.
+    explicit BoardCache(std::string primaryConninfo, NoticeFollower* follower = nullptr);
     ~BoardCache();
     BoardCache(const BoardCache&) = delete;
     BoardCache& operator=(const BoardCache&) = delete;
@@ -61,6 +85,7 @@ class BoardCache {
     void changed(int mode, const std::string& lsn);
 
     std::string conninfo_;
+    NoticeFollower* follower_;
     std::array<Slot, kModeCount * kSpanCount> slots_;
     std::array<std::atomic<std::uint64_t>, kModeCount> generations_{};
     mutable std::mutex lsnMutex_;

@@ -43,6 +43,10 @@ Verdict judgeRecord(const SubmissionRequest& request, const GameClaims& claims, 
     if (facts.seed != claims.seed) {
         return reject("seed_mismatch");
     }
+    if (!facts.laterSeedsFollow) {
+        verdict.detail = facts.problem.substr(0, 200);
+        return reject("seed_mismatch");
+    }
     if (facts.replayedScore != facts.recordedScore || facts.recordedScore != request.score) {
         verdict.replayedScore = facts.replayedScore;
         verdict.detail = facts.problem.substr(0, 200);

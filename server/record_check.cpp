@@ -14,14 +14,19 @@ class GameVerifier final : public RecordVerifier {
     bool available() const override { return true; }
 
     RecordReading verify(std::string_view record) const override {
-        const records::Verification v = records::verify(std::span<const std::uint8_t>(
-            reinterpret_cast<const std::uint8_t*>(record.data()), record.size()));
+        // The service issued the first seed: a later board from any other seed than the one
+        // that follows from it could have been picked by trying seeds offline.
+        const records::Verification v = records::verify(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(record.data()),
+                                          record.size()),
+            records::LaterSeeds::derived);
         if (v.verdict == records::Verdict::damaged) {
             return {std::nullopt, v.message};
         }
         RecordFacts facts;
         facts.mode = v.mode;
         facts.seed = v.seed;
+        facts.laterSeedsFollow = v.laterSeedsFollow;
         facts.frames = v.frames;
         facts.recordedScore = v.recordedScore;
         facts.replayedScore = v.score;

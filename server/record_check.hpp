@@ -13,8 +13,11 @@ namespace scores {
 
 // What replaying a record showed.
 struct RecordFacts {
-    int mode = 0;  // a number of the mode table
-    std::uint64_t seed = 0;
+    int mode = 0;            // a number of the mode table
+    std::uint64_t seed = 0;  // the first board's
+    // Every later board (a continue, a resume) was drawn from the seed that follows from the
+    // first; the replay stops at the first that was not.
+    bool laterSeedsFollow = true;
     std::int64_t frames = 0;         // frames the record plays, at 30 per second
     std::int64_t recordedScore = 0;  // the final score the record states
     std::int64_t replayedScore = 0;  // the final score the replay reached

@@ -125,7 +125,8 @@ void Service::prepare() {
     if (applied > 0) {
         std::fprintf(stderr, "colorballs-scores: applied %d migration(s)\n", applied);
     }
-    boards_ = std::make_unique<BoardCache>(config_.primary);
+    boards_ = std::make_unique<BoardCache>(config_.primary, &ranks_);
+    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_);
 }
 
 HttpReply Service::handle(const HttpRequest& request) {
@@ -419,31 +420,22 @@ HttpReply Service::submit(const HttpRequest& request) {
     }
     NewSubmission game{submission.gameId, id, claims->mode, verdict.digest, submission.score,
                        claims->issuedMs,  now};
-    auto connection = primary_.acquire();
-    try {
-        if (verdict.outcome == Verdict::Outcome::accepted) {
-            if (const auto stored = store::recordAccepted(*connection, game)) {
-                boards_->changedHere(claims->mode);
-                return submissionReply(*stored, submission.gameId);
-            }
-        } else if (store::recordRejected(*connection, game,
-                                         {verdict.reason, verdict.detail, verdict.replayedScore})) {
-            StoredSubmission stored;
-            stored.playerId = id;
-            stored.digest = verdict.digest;
-            stored.mode = claims->mode;
-            stored.reason = verdict.reason;
-            stored.detail = verdict.detail;
-            stored.replayedScore = verdict.replayedScore;
-            stored.submittedMs = now;
-            return submissionReply(stored, submission.gameId);
-        }
-    } catch (const pg::QueryError& e) {
-        if (e.sqlState() == "23503") {
-            return errorReply(unauthorized());  // the player was deleted meanwhile
-        }
-        throw;
+    // Stored with the other games arriving meanwhile, in one commit; answered after it.
+    std::optional<Rejection> rejection;
+    if (verdict.outcome != Verdict::Outcome::accepted) {
+        rejection = Rejection{verdict.reason, verdict.detail, verdict.replayedScore};
     }
+    const WriteOutcome outcome = writer_->write(game, rejection);
+    if (outcome.kind == WriteOutcome::Kind::playerGone) {
+        return errorReply(unauthorized());  // the player was deleted meanwhile
+    }
+    if (outcome.kind == WriteOutcome::Kind::stored) {
+        if (outcome.stored.accepted) {
+            boards_->changedHere(claims->mode);
+        }
+        return submissionReply(outcome.stored, submission.gameId);
+    }
+    auto connection = primary_.acquire();
     // Stored before: a resend, or the same game sent twice at once.
     const auto stored = store::findSubmission(*connection, submission.gameId);
     if (!stored) {

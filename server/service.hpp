@@ -9,9 +9,11 @@
 #include "server/board_cache.hpp"
 #include "server/game_token.hpp"
 #include "server/pg.hpp"
+#include "server/rank_cache.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/record_check.hpp"
 #include "server/requests.hpp"
+#include "server/score_writer.hpp"
 #include "server/store.hpp"
 
 namespace scores {
@@ -93,7 +95,11 @@ class Service {
     pg::Pool primary_;
     std::unique_ptr<pg::Pool> standby_;
     RateLimiter limiter_;
+    // In this order: the board cache's listener feeds the rank cache, the writer places games
+    // with it, so the rank cache outlives both.
+    RankCache ranks_;
     std::unique_ptr<BoardCache> boards_;
+    std::unique_ptr<ScoreWriter> writer_;
 };
 
 // The answer to a stored submission: the same body for the first answer and every resend.

@@ -110,91 +110,9 @@ bool setNickname(pg::Connection& c, const std::string& id, const std::string& ni
 
 bool deletePlayer(pg::Connection& c, const std::string& id) {
     const pg::Result r = c.exec(
-        "WITH gone AS (DELETE FROM players WHERE id = $1::uuid RETURNING 1)"
-        " SELECT pg_notify($2, '*') FROM gone",
+        "WITH gone AS (DELETE FROM players WHERE id = $1::uuid RETURNING id)"
+        " SELECT pg_notify($2, 'd ' || id) FROM gone",
         pg::Params().add(id).add(std::string(kBoardChannel)));
-    return r.rows() > 0;
-}
-
-std::optional<StoredSubmission> recordAccepted(pg::Connection& c, const NewSubmission& game) {
-    const SpanStarts spans = spanStarts(game.submittedMs);
-    // $1 game, $2 player, $3 mode, $4 digest, $5 score, $6 issued, $7 submitted,
-    // $8..$10 the span starts, $11 the channel.
-    const std::string sql =
-        "WITH spans (span, span_start) AS (VALUES (0::smallint, " + at(8) + "), (1::smallint, " +
-        at(9) + "), (2::smallint, " + at(10) +
-        ")),"
-        // Where the score stands among the other players' bests: they were all made earlier,
-        // so an equal score ranks above it.
-        " places AS (SELECT"
-        "  1 + count(*) FILTER (WHERE b.span = 0) AS p_all,"
-        "  1 + count(*) FILTER (WHERE b.span = 1) AS p_week,"
-        "  1 + count(*) FILTER (WHERE b.span = 2) AS p_today"
-        "  FROM bests b JOIN spans s ON b.span = s.span AND b.span_start = s.span_start"
-        "  WHERE b.mode = $3::smallint AND b.score >= $5::integer AND b.player_id <> $2::uuid),"
-        " ins AS (INSERT INTO submissions (game_id, player_id, mode, record_digest, accepted,"
-        "  score, place_all, place_week, place_today, issued_at, submitted_at)"
-        "  SELECT $1, $2::uuid, $3::smallint, $4, true, $5::integer, p_all, p_week, p_today, " +
-        at(6) + ", " + at(7) +
-        "  FROM places ON CONFLICT (game_id) DO NOTHING"
-        "  RETURNING place_all, place_week, place_today),"
-        " up AS (INSERT INTO bests (mode, span, span_start, player_id, score, game_id,"
-        "  achieved_at)"
-        "  SELECT $3::smallint, s.span, s.span_start, $2::uuid, $5::integer, $1, " +
-        at(7) +
-        "  FROM spans s, ins"
-        "  ON CONFLICT (mode, span, span_start, player_id) DO UPDATE"
-        "  SET score = EXCLUDED.score, game_id = EXCLUDED.game_id,"
-        "  achieved_at = EXCLUDED.achieved_at WHERE EXCLUDED.score > bests.score"
-        "  RETURNING 1)"
-        " SELECT place_all, place_week, place_today,"
-        "  CASE WHEN EXISTS (SELECT 1 FROM up) THEN pg_notify($11, $3::text) END"
-        " FROM ins";
-    pg::Params params;
-    params.add(game.gameId)
-        .add(game.playerId)
-        .add(std::int64_t{game.mode})
-        .addBytes(game.digest)
-        .add(game.score)
-        .add(game.issuedMs)
-        .add(game.submittedMs)
-        .add(spans.ms[0])
-        .add(spans.ms[1])
-        .add(spans.ms[2])
-        .add(std::string(kBoardChannel));
-    const pg::Result r = c.exec(sql, params);
-    if (r.rows() == 0) {
-        return std::nullopt;
-    }
-    StoredSubmission s;
-    s.playerId = game.playerId;
-    s.digest = game.digest;
-    s.mode = game.mode;
-    s.accepted = true;
-    s.score = game.score;
-    for (int i = 0; i < 3; ++i) {
-        s.places[i] = r.integer(0, i);
-    }
-    s.submittedMs = game.submittedMs;
-    return s;
-}
-
-bool recordRejected(pg::Connection& c, const NewSubmission& game, const Rejection& why) {
-    pg::Params params;
-    params.add(game.gameId)
-        .add(game.playerId)
-        .add(std::int64_t{game.mode})
-        .addBytes(game.digest)
-        .add(why.reason)
-        .add(why.detail);
-    why.replayedScore ? params.add(*why.replayedScore) : params.addNull();
-    params.add(game.issuedMs).add(game.submittedMs);
-    const pg::Result r = c.exec(
-        "INSERT INTO submissions (game_id, player_id, mode, record_digest, accepted, reason,"
-        " detail, replayed_score, issued_at, submitted_at)"
-        " VALUES ($1, $2::uuid, $3::smallint, $4, false, $5, NULLIF($6, ''), $7::bigint, " +
-            at(8) + ", " + at(9) + ") ON CONFLICT (game_id) DO NOTHING RETURNING 1",
-        params);
     return r.rows() > 0;
 }
 

@@ -89,13 +89,7 @@ std::optional<PlayerRow> findPlayer(pg::Connection& c, const std::string& id);
 bool setNickname(pg::Connection& c, const std::string& id, const std::string& nickname);
 bool deletePlayer(pg::Connection& c, const std::string& id);
 
-// Stores an accepted game and raises the player's bests, in one statement (one commit); sends
-// the board's change notice when a best changed. nullopt when the game id was stored before
-// (the caller then reads what was stored). Throws pg::QueryError with SQLSTATE 23503 when the
-// player is gone.
-std::optional<StoredSubmission> recordAccepted(pg::Connection& c, const NewSubmission& game);
-// Stores a rejected game so that its id stays used; false when it was stored before.
-bool recordRejected(pg::Connection& c, const NewSubmission& game, const Rejection& why);
+// Games are stored by the score writer (server/score_writer.hpp), in batches.
 std::optional<StoredSubmission> findSubmission(pg::Connection& c, const std::string& gameId);
 
 std::vector<BoardRow> board(pg::Connection& c, int mode, int span, std::int64_t spanStartMs,
@@ -104,7 +98,9 @@ std::vector<RankRow> ranks(pg::Connection& c, const std::string& playerId, const
 
 }  // namespace store
 
-// The channel of the boards' change notices; the payload is the mode number, or "*" for all.
+// The channel of the boards' change notices. Payloads: "b MODE PLAYER SCORE MS" for a game
+// that raised a player's bests (several joined by ';'), "d PLAYER" for a deleted player, "*"
+// for a nickname changed, a bare mode number for a change of that mode without details.
 inline constexpr const char* kBoardChannel = "scores_board";
 
 }  // namespace scores

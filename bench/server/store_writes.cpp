@@ -1,9 +1,11 @@
-// The store's write path alone: accepted games committed through the service's own statement
-// (store::recordAccepted: the game, the player's three bests, the change notice; one commit)
-// from N connections for S seconds, against pgbench's one-row inserts on the same cluster.
+// The store's write path alone: accepted games handed to the service's score writer (group
+// commit: the games waiting at once stored by one statement, one commit; places from the rank
+// cache) by N client threads for S seconds, against pgbench's one-row inserts on the same
+// cluster with as many clients.
 //
 //   cb_bench_scores_store CONNINFO THREADS SECONDS PLAYER...
-// prints commits per second.
+// prints commits per second on the first line (games acknowledged per second, each after its
+// commit), then the batches' mean size on standard error.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,8 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "server/board_cache.hpp"
 #include "server/codec.hpp"
 #include "server/pg.hpp"
+#include "server/rank_cache.hpp"
+#include "server/score_writer.hpp"
 #include "server/store.hpp"
 
 int main(int argc, char** argv) {
@@ -25,6 +30,14 @@ int main(int argc, char** argv) {
     const int threads = std::atoi(argv[2]);
     const double seconds = std::atof(argv[3]);
     std::vector<std::string> players(argv + 4, argv + argc);
+    // As the service has them: the rank cache follows the notices, the writer places with it.
+    scores::RankCache ranks;
+    scores::BoardCache boards(conninfo, &ranks);
+    scores::WriterOptions options;
+    if (const char* committers = std::getenv("SCORES_WRITER_COMMITTERS")) {
+        options.committers = static_cast<std::size_t>(std::atoi(committers));
+    }
+    scores::ScoreWriter writer(conninfo, ranks, options);
     std::atomic<bool> stop{false};
     std::atomic<long long> done{0};
     std::atomic<bool> failed{false};
@@ -33,7 +46,6 @@ int main(int argc, char** argv) {
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             try {
-                scores::pg::Connection connection(conninfo);
                 long long mine = 0;
                 scores::NewSubmission game;
                 game.mode = 0;
@@ -45,8 +57,8 @@ int main(int argc, char** argv) {
                     game.score = 1000 + (mine * 7919) % 100000;
                     game.submittedMs = scores::nowMs();
                     game.issuedMs = game.submittedMs - 200'000;
-                    if (!scores::store::recordAccepted(connection, game)) {
-                        std::abort();  // every id is new
+                    if (writer.write(game).kind != scores::WriteOutcome::Kind::stored) {
+                        std::abort();  // every id is new, every player there
                     }
                     ++mine;
                 }
@@ -65,5 +77,8 @@ int main(int argc, char** argv) {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.1f\n", static_cast<double>(done.load()) / elapsed);
+    std::fprintf(stderr, "store bench: %llu games in %llu batches\n",
+                 static_cast<unsigned long long>(writer.games()),
+                 static_cast<unsigned long long>(writer.batches()));
     return failed ? 1 : 0;
 }

@@ -5,7 +5,8 @@
 # plays each script of tests/records/scripts offscreen with FIRST_BINARY at 540x960, 600x600
 # and 1280x720 and with SECOND_BINARY at 540x960, checks that the records are byte for byte
 # the same, then verifies them with both binaries' --verify and, when given, the verifier built
-# for node (emscripten). Exits 1 on the first difference.
+# for node (emscripten) with the score service's rule for later boards (their seeds follow from
+# the first). Exits 1 on the first difference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 first=$1
@@ -52,7 +53,7 @@ for script in "$here"/scripts/*.script; do
         fi
     done
     if [[ -n $node_verifier ]]; then
-        if ! node "$node_verifier" "$reference"; then
+        if ! node "$node_verifier" --ranked "$reference"; then
             echo "cross_build: $name: the node verifier does not verify the record" >&2
             exit 1
         fi

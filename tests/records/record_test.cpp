@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "core/saturating.hpp"
 #include "records/record.hpp"
 #include "records/verifier.hpp"
+#include "tests/records/picked_seeds_record.hpp"
 
 namespace {
 
@@ -98,6 +101,28 @@ struct HandGame {
     }
     void end(std::int64_t frame, EventKind kind = EventKind::keyL) {
         record.events.push_back(event(frame, kind));
+    }
+    // After an end: a continue on a fresh board drawn from `seed`.
+    void continueOn(std::int64_t frame, std::uint64_t seed) {
+        Event e = event(frame, EventKind::continued);
+        e.seed = seed;
+        record.events.push_back(e);
+        draws.reseed(seed);
+        board = records::dealBoard(draws, colours);
+        over = false;
+    }
+    // The game is left with its board and score and goes on at once, its new columns drawn from
+    // `seed`.
+    void leaveAndResume(std::int64_t frame, std::uint64_t seed) {
+        Event leave = event(frame, EventKind::leave);
+        leave.digest = records::boardDigest(board);
+        leave.score = record.finalScore;
+        record.events.push_back(leave);
+        Event resume = event(frame, EventKind::resume);
+        resume.seed = seed;
+        resume.bombs = resume.rows = resume.undos = 3;
+        record.events.push_back(resume);
+        draws.reseed(seed);
     }
     Record finished() {
         record.finalDigest = records::boardDigest(board);
@@ -273,6 +298,89 @@ TEST(Verifier, AGameOfMovesReplaysToItsScoreAndBoard) {
         EXPECT_EQ(verifyRecord(board).verdict, Verdict::mismatch);
         EXPECT_EQ(records::exitStatus(Verdict::mismatch), 4);
     }
+}
+
+// A game's later boards follow from its first seed by a fixed mix: stored records with continues
+// depend on every bit of it, so its values are pinned.
+TEST(LaterSeeds, FollowFromTheFirstSeedAndTheirIndexAlone) {
+    EXPECT_EQ(records::laterSeed(0, 1), 0x778b1aa9c29bc868ull);
+    EXPECT_EQ(records::laterSeed(7, 1), 0x17657d56072d6c6cull);
+    EXPECT_EQ(records::laterSeed(7, 2), 0xd3934b8ac6f64241ull);
+    EXPECT_EQ(records::laterSeed((std::uint64_t{1} << 52) - 1, 3), 0x2ece72d1486c7bf2ull);
+    // Neighbouring first seeds and indices give unrelated seeds, never the first seed again.
+    std::vector<std::uint64_t> seen;
+    for (std::uint64_t first = 0; first < 20; ++first) {
+        for (std::uint64_t index = 1; index <= 50; ++index) {
+            const std::uint64_t later = records::laterSeed(first, index);
+            EXPECT_NE(later, first);
+            seen.push_back(later);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// The game's own check replays any later seed (records made while the game picked them); the
+// score service's replays only the seeds that follow from the first, and names the board that
+// does not.
+TEST(LaterSeeds, OnlyTheRankedCheckRefusesAPickedSeed) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> continueSeed, resumeSeed, secondContinueSeed;
+        const char* refused;  // nullptr: every later seed follows
+    };
+    const Case cases[] = {
+        {"as the game plays", {}, {}, {}, nullptr},
+        {"a continue from a picked seed", 99, {}, {}, "a continue drawn from seed 99"},
+        {"a resume from a picked seed", {}, 5, {}, "a resume drawn from seed 5"},
+        // The first later board's seed in the second's place: indices count.
+        {"seeds in another order", {}, {}, records::laterSeed(kSeed, 1), "a continue"},
+    };
+    for (const Case& c : cases) {
+        HandGame game(1);
+        game.play(10, core::Move::Kind::Group, game.someGroup());
+        game.end(20);
+        game.continueOn(25, c.continueSeed.value_or(records::laterSeed(kSeed, 1)));
+        game.play(40, core::Move::Kind::Group, game.someGroup());
+        game.leaveAndResume(50, c.resumeSeed.value_or(records::laterSeed(kSeed, 2)));
+        game.play(60, core::Move::Kind::Group, game.someGroup());
+        game.end(100);
+        game.continueOn(110, c.secondContinueSeed.value_or(records::laterSeed(kSeed, 3)));
+        game.play(120, core::Move::Kind::Group, game.someGroup());
+        game.end(130);
+        const std::vector<std::uint8_t> bytes = records::encode(game.finished());
+
+        const records::Verification any = records::verify(bytes);
+        EXPECT_EQ(any.verdict, Verdict::ok) << c.name << ": " << any.message;
+        EXPECT_GT(any.score, 0) << c.name;
+        EXPECT_EQ(any.laterSeedsFollow, c.refused == nullptr) << c.name;
+        const records::Verification ranked = records::verify(bytes, records::LaterSeeds::derived);
+        EXPECT_EQ(ranked.laterSeedsFollow, c.refused == nullptr) << c.name;
+        if (c.refused == nullptr) {
+            EXPECT_EQ(ranked.verdict, Verdict::ok) << c.name << ": " << ranked.message;
+            EXPECT_EQ(ranked.score, any.score) << c.name;
+        } else {
+            EXPECT_EQ(ranked.verdict, Verdict::mismatch) << c.name;
+            EXPECT_NE(ranked.message.find(c.refused), std::string::npos)
+                << c.name << ": " << ranked.message;
+            EXPECT_EQ(ranked.seed, kSeed) << c.name;
+        }
+    }
+}
+
+// A record kept before the rule, its continue and resume on seeds the game picked, verifies as
+// it did; the ranked check refuses it at its continue.
+TEST(LaterSeeds, ARecordKeptBeforeTheRuleStillVerifies) {
+    const std::span<const std::uint8_t> bytes(record_fixtures::kPickedLaterSeeds);
+    const records::Verification any = records::verify(bytes);
+    EXPECT_EQ(any.verdict, Verdict::ok) << any.message;
+    EXPECT_EQ(any.score, 1444);
+    EXPECT_EQ(any.seed, 7u);
+    EXPECT_FALSE(any.laterSeedsFollow);
+    const records::Verification ranked = records::verify(bytes, records::LaterSeeds::derived);
+    EXPECT_EQ(ranked.verdict, Verdict::mismatch);
+    EXPECT_NE(ranked.message.find("a continue drawn from seed"), std::string::npos)
+        << ranked.message;
 }
 
 // Inputs the game could not have taken as they stand: the verifier does what the game would do

@@ -27,6 +27,7 @@
 #include "scene/record_replay.hpp"
 #include "scene/scene_paths.hpp"
 #include "services/score_store.hpp"
+#include "tests/records/picked_seeds_record.hpp"
 #include "tests/scene/game_fixture.hpp"
 #include "ui/board_preview.hpp"
 #include "ui/screen_stack_controller.hpp"
@@ -242,6 +243,11 @@ TEST_P(RecordedGames, ReplayToTheScoreTheGameEndedWithAndAChangedEventFails) {
     EXPECT_EQ(v.score, score);
     EXPECT_EQ(v.mode, static_cast<std::int32_t>(GetParam().mode));
     EXPECT_EQ(v.gameId, recorder.gameId());
+    // Its continues drew their boards from the seeds that follow from the first, as a score
+    // service insists.
+    const records::Verification ranked = records::verify(bytes, records::LaterSeeds::derived);
+    EXPECT_EQ(ranked.verdict, records::Verdict::ok) << ranked.message;
+    EXPECT_EQ(ranked.score, score);
 
     // Played back in a fresh scene, the record makes itself again, byte for byte.
     const records::Record original = recorder.record();
@@ -314,6 +320,12 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
     const records::Verification v = records::verify(records::encode(record));
     EXPECT_EQ(v.verdict, records::Verdict::ok) << v.message;
     EXPECT_EQ(v.score, ScoreManager::Instance().Score());
+    // The later run's own seed (99) did not pick the resumed game's new columns: they follow
+    // from the game's first seed.
+    EXPECT_EQ((leave + 1)->seed, records::laterSeed(record.events.front().seed, 1));
+    const records::Verification ranked =
+        records::verify(records::encode(record), records::LaterSeeds::derived);
+    EXPECT_EQ(ranked.verdict, records::Verdict::ok) << ranked.message;
 
     // Played back in one run, the leave and the resume included, it makes itself again.
     const records::Record original = record;
@@ -336,6 +348,23 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
         }
     }
     EXPECT_EQ(records::verify(records::encode(edited)).verdict, records::Verdict::mismatch);
+}
+
+// A record kept by a build from before later boards followed from the first seed plays back as
+// it was played: its continue and its resume draw from the seeds it names.
+TEST(RecordedGames, ARecordWithPickedLaterSeedsPlaysBackAsItWasPlayed) {
+    const records::Decoded decoded = records::decode(record_fixtures::kPickedLaterSeeds);
+    ASSERT_TRUE(decoded.record) << decoded.error;
+    const records::Record original = *decoded.record;
+    GameFixture replay({.houseAds = true});
+    const RecordReplay& player =
+        replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
+    replay.start();
+    ASSERT_TRUE(
+        replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
+                         static_cast<int>(original.events.back().frame) + 200));
+    EXPECT_EQ(GameRecorder::Instance().record(), original);
+    EXPECT_EQ(ScoreManager::Instance().Score(), 1444);
 }
 
 // The balls of the grid, by identity.

@@ -7,6 +7,7 @@ named by SCORES_BINARY (or the first argument), and stops both when it ends.
 
 import base64
 import concurrent.futures
+import glob
 import hashlib
 import json
 import os
@@ -18,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scores_client import OPEN_LIMITS, Client, throwaway_scores  # noqa: E402
+from scores_client import OPEN_LIMITS, ROOT, Client, throwaway_scores  # noqa: E402
 
 BINARY = os.environ.get("SCORES_BINARY", "")
 RECORD_MAKER = os.environ.get("SCORES_RECORD_MAKER", "")
@@ -29,11 +30,13 @@ MODES = {"Easy": 0, "Normal": 1, "Hard": 2, "Time": 3}
 needs_records = unittest.skipUnless(RECORD_MAKER, "no record verifier in this build")
 
 
-def make_records(seeds, mode="Easy", seconds=3, tap_every=10, lie=0):
-    """Records of games played from `seeds` by the record maker, one dict per seed."""
+def make_records(seeds, mode="Easy", seconds=3, tap_every=10, lie=0, later=""):
+    """Records of games played from `seeds` by the record maker, one dict per seed. `later`
+    lists the continues and resumes played after the first part (`continue,resume=99`: the
+    second from a picked seed instead of the one that follows)."""
     out = subprocess.run([RECORD_MAKER, "--seed", ",".join(str(s) for s in seeds), "--mode",
                           str(MODES[mode]), "--seconds", str(seconds), "--tap-every",
-                          str(tap_every), "--lie", str(lie)],
+                          str(tap_every), "--lie", str(lie)] + (["--later", later] if later else []),
                          check=True, stdout=subprocess.PIPE, text=True).stdout
     return [json.loads(line) for line in out.splitlines()]
 
@@ -258,6 +261,21 @@ class Games(Stacked):
                          "unauthorized")
 
 
+    @needs_records
+    def test_a_continued_and_resumed_game_counts_when_its_boards_follow(self):
+        # (Picked seeds for them are refused: see Submissions.)
+        auth, _ = self.api.register("continuer")
+        for mode, later in [("Normal", "continue,resume,continue"), ("Time", "continue")]:
+            with self.subTest(mode):
+                game = self.api.start_game(auth, mode)
+                record = make_record(game["seed"], mode=mode, seconds=1, later=later)
+                r = self.api.call("POST", "/v1/submissions",
+                                  {"game_id": game["game_id"], "record": record["record"],
+                                   "score": record["score"]}, auth=auth)
+                self.assertEqual(r.status, 200, r)
+                self.assertEqual((r.json["status"], r.json["score"]),
+                                 ("accepted", record["score"]))
+
 class Boards(Stacked):
     def put_best(self, pid, mode, span, score, when, notify=True):
         start = {0: "'epoch'", 1: "date_trunc('week', now() AT TIME ZONE 'UTC') AT TIME ZONE "
@@ -428,6 +446,14 @@ class Submissions(Stacked):
                                                    make_record(g["seed"])["score"] + 1),
              "score_mismatch"),
             ("another seed", lambda g: (make_record(g["seed"] + 1), None), "seed_mismatch"),
+            # Later boards whose seeds were picked (tried offline for the best), though the
+            # record replays to its score with them.
+            ("a continue from a picked seed",
+             lambda g: (make_record(g["seed"], seconds=1, later="continue=99"), None),
+             "seed_mismatch"),
+            ("a resume from a picked seed",
+             lambda g: (make_record(g["seed"], seconds=1, later="continue,resume=7"), None),
+             "seed_mismatch"),
             ("another mode", lambda g: (make_record(g["seed"], mode="Hard"), None),
              "mode_mismatch"),
             ("a minute played in a moment",
@@ -573,10 +599,12 @@ class Migrations(unittest.TestCase):
                                         range(4)))
             for service in started:
                 self.assertEqual(Client(service.url).call("GET", "/v1/health").status, 200)
+            # Every migration in the tree, each applied once, by one of the four.
+            n = len(glob.glob(os.path.join(ROOT, "server", "migrations", "*.sql")))
             self.assertEqual(pg.psql("SELECT count(*), count(DISTINCT version), min(version) "
-                                     "FROM schema_migrations"), "1|1|1")
+                                     "FROM schema_migrations"), f"{n}|{n}|1")
             logs = "".join(open(s.log_path).read() for s in started)
-            self.assertEqual(logs.count("applied 1 migration"), 1, logs)
+            self.assertEqual(logs.count(f"applied {n} migration"), 1, logs)
 
 
 class RateLimits(Stacked):

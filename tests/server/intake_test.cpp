@@ -223,6 +223,15 @@ TEST(ServerIntake, ARecordPassesOnlyWhenEveryCheckHolds) {
         {"as played", [](auto&, auto&, auto&) {}, ""},
         {"another mode", [](RecordFacts& f, auto&, auto&) { f.mode = 1; }, "mode_mismatch"},
         {"another seed", [](RecordFacts& f, auto&, auto&) { ++f.seed; }, "seed_mismatch"},
+        // The replay stopped at a continue of a picked seed: it scores less than recorded, yet
+        // the seed is what is wrong.
+        {"a later board of a picked seed",
+         [](RecordFacts& f, auto&, auto&) {
+             f.laterSeedsFollow = false;
+             f.replays = false;
+             f.replayedScore = 800;
+         },
+         "seed_mismatch"},
         {"replay scores less", [](RecordFacts& f, auto&, auto&) { f.replayedScore = 1000; },
          "score_mismatch"},
         {"claims another score", [](auto&, SubmissionRequest& r, auto&) { r.score = 1235; },
