@@ -181,6 +181,27 @@ void makeThen(engine::AssetQueue& queue, std::uint64_t count, void (*then)()) {
     emscripten_async_call(makeStartSlice, nullptr, 0);
 }
 
+// The menu's background resized to the canvas, a band of rows at a time before the first frame
+// (made at once, it would hold the first frame long at a phone's density); then the loop.
+void prepareBackground(void*) {
+    constexpr int kRows = 16;
+    const engine::PicturePtr& background =
+        game_scene::sceneArt(game_scene::ArtDetail::Full).background();
+    const sdl::CanvasView& view = page->window->view();
+    const SDL_Rect drawn =
+        sdl::pixelRect({0.0F, 0.0F, view.canvasWidth(), view.canvasHeight()}, view);
+    const double end = emscripten_get_now() + static_cast<double>(kStartSlice.count());
+    bool made = background == nullptr;
+    while (!made && emscripten_get_now() < end) {
+        made = page->renderer->preparePicture(*background, drawn.w, drawn.h, kRows);
+    }
+    if (made) {
+        startLoop();
+    } else {
+        emscripten_async_call(prepareBackground, nullptr, 0);
+    }
+}
+
 // The game's scene and what draws it, once its first pictures are made; the menu's pictures
 // follow before the first frame (frame 0 shows them, as on the desktop).
 void buildGame() {
@@ -208,7 +229,8 @@ void buildGame() {
             return game_scene::scriptTarget(scene, t);
         });
     }
-    makeThen(run.game.runtime->assets(), run.game.firstScreenJobs, startLoop);
+    makeThen(run.game.runtime->assets(), run.game.firstScreenJobs,
+             [] { emscripten_async_call(prepareBackground, nullptr, 0); });
 }
 
 // The rankings kept across visits, in a task of its own (opening the database takes a while);
