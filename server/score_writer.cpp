@@ -110,6 +110,10 @@ ScoreWriter::ScoreWriter(std::string primaryConninfo, RankCache& ranks, WriterOp
 }
 
 ScoreWriter::~ScoreWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     for (auto& c : committers_) {
         c.request_stop();
     }
@@ -131,7 +135,7 @@ WriteOutcome ScoreWriter::write(const NewSubmission& game,
     std::future<WriteOutcome> answer = job->answer.get_future();
     {
         std::lock_guard lock(mutex_);
-        if (committers_.empty()) {
+        if (stopping_) {
             throw pg::Unavailable("the score writer stopped");
         }
         queue_.push_back(std::move(job));
