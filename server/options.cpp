@@ -70,6 +70,7 @@ std::string usage() {
            "  --port N              the port (8040; 0 picks a free one)\n"
            "  --threads N           request threads, each holding one connection at a time (32)\n"
            "  --pool N              database connections per pool (8)\n"
+           "  --writers N           connections committing batches of games at once (2)\n"
            "  --read-timeout S      seconds a client may take to send a request (5)\n"
            "  --trust-proxy         take the client's address from X-Forwarded-For (behind the\n"
            "                        reverse proxy only)\n"
@@ -117,6 +118,10 @@ std::variant<Options, std::string> parseOptions(
             int pool = 0;
             good = parseInt(value, 1, 1024, pool);
             options.service.poolSize = static_cast<std::size_t>(pool);
+        } else if (arg == "--writers") {
+            int writers = 0;
+            good = parseInt(value, 1, 64, writers);
+            options.service.writers = static_cast<std::size_t>(writers);
         } else if (arg == "--read-timeout") {
             good = parseInt(value, 1, 3600, options.readTimeoutSeconds);
         } else if (arg == "--wait-db") {

@@ -90,7 +90,7 @@ const std::string& batchStatement() {
         " notes AS (SELECT pg_notify($18, string_agg(e, ';')) FROM"
         "  (SELECT e, (row_number() OVER () - 1) / 100 AS chunk FROM raised) c GROUP BY chunk)"
         " SELECT g.ord, i.game_id IS NOT NULL,"
-        "  EXISTS (SELECT 1 FROM players p WHERE p.id = g.player_id),"
+        "  i.game_id IS NOT NULL OR EXISTS (SELECT 1 FROM players p WHERE p.id = g.player_id),"
         "  (SELECT count(*) FROM notes)"
         " FROM g LEFT JOIN ins i ON i.game_id = g.game_id ORDER BY g.ord";
     return sql;

@@ -126,7 +126,9 @@ void Service::prepare() {
         std::fprintf(stderr, "colorballs-scores: applied %d migration(s)\n", applied);
     }
     boards_ = std::make_unique<BoardCache>(config_.primary, &ranks_);
-    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_);
+    WriterOptions writing;
+    writing.committers = config_.writers;
+    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_, writing);
 }
 
 HttpReply Service::handle(const HttpRequest& request) {

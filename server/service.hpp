@@ -30,7 +30,8 @@ struct ServiceConfig {
     std::string primary;  // libpq connection string of the primary
     std::string standby;  // of a streaming standby for board reads; empty for none
     std::size_t poolSize = 8;
-    std::string key;  // the game ids' signing key
+    std::size_t writers = WriterOptions{}.committers;  // the score writer's committers
+    std::string key;                                   // the game ids' signing key
     Limits limits;
 };
 
