@@ -56,7 +56,9 @@ struct HttpReply {
 HttpReply errorReply(const ApiError& error);
 
 // The /v1 API over PostgreSQL. Holds no state another instance needs: the database is the
-// store of record, the board cache follows its change notices, rate limits are local.
+// store of record, the board cache follows its change notices, the limits of registering,
+// starting games and nicknames are counted in the database; the per-address and submission
+// limits are local (a balancer in front keeps its own per-address count).
 class Service {
   public:
     Service(ServiceConfig config, std::unique_ptr<RecordVerifier> verifier);
@@ -76,8 +78,11 @@ class Service {
     HttpReply route(const HttpRequest& request);
     // The request's player, or the 401 to answer.
     std::variant<Player, ApiError> authenticate(const HttpRequest& request);
+    // Where a limit is counted: in this instance's memory, or in the database for every
+    // instance (the low-rate endpoints, which use the database anyway).
+    enum class Counted { here, shared };
     std::optional<ApiError> limit(std::string_view what, const std::string& key,
-                                  const RateRule& rule);
+                                  const RateRule& rule, Counted counted = Counted::here);
 
     HttpReply health();
     HttpReply registerPlayer(const HttpRequest& request);
