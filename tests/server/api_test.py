@@ -66,6 +66,14 @@ class Stacked(unittest.TestCase):
     def sql(self, text):
         return self.pg.psql(text)
 
+    def wait_for(self, condition, what, seconds=30):
+        """Returns once `condition()` holds; fails naming `what` when it does not in time."""
+        deadline = time.time() + seconds
+        while not condition():
+            if time.time() > deadline:
+                self.fail(f"no sign of {what} after {seconds} s")
+            time.sleep(0.02)
+
     def assertError(self, reply, status, code, **extra):
         self.assertEqual(reply.status, status, reply)
         self.assertIsNotNone(reply.json, reply)
@@ -425,6 +433,9 @@ class Submissions(Stacked):
         self.assertEqual(first.json["score"], record["score"])
         self.assertEqual(first.json["mode"], "Normal")
         self.assertEqual(first.json["place"], {"all": 1, "week": 1, "today": 1})
+        # Compact JSON with its members in order, as every other answer is written.
+        self.assertEqual(first.text, json.dumps(first.json, sort_keys=True, ensure_ascii=False,
+                                                separators=(",", ":")))
         # Sent again after a lost answer: the same answer, counted once.
         again = self.submit(auth, game, record)
         self.assertEqual((again.status, again.text), (first.status, first.text))
@@ -463,6 +474,20 @@ class Submissions(Stacked):
         board = self.api.call("GET", "/v1/boards/Normal").json["entries"]
         self.assertEqual([(e["nickname"], e["score"]) for e in board],
                          [("second", high[1]["score"]), ("first", record["score"])])
+
+    def test_a_player_deleted_through_another_instance_is_refused_here(self):
+        # This instance holds the player's credential from their earlier requests; the player
+        # is deleted through another one. Their games, replayed or not, are refused and
+        # nothing of theirs is stored.
+        other = Client(self.stack.service(BINARY, self.pg, OPEN_LIMITS).url)
+        auth, body = self.api.register()
+        games = [self.api.start_game(auth) for _ in range(2)]
+        records = [make_record(games[0]["seed"]), make_record(games[1]["seed"], lie=5)]
+        self.assertEqual(other.call("DELETE", "/v1/players/me", auth=auth).status, 200)
+        for game, record in zip(games, records):
+            self.assertError(self.submit(auth, game, record), 401, "unauthorized")
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions WHERE player_id = "
+                                  f"'{body['player_id']}'"), "0")
 
     def test_records_that_do_not_prove_their_game_are_rejected(self):
         auth, body = self.api.register()
@@ -808,11 +833,16 @@ class DatabaseAway(Stacked):
                 "scores", "-X", "-q", "-c",
                 "BEGIN; LOCK TABLE submissions IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(30);"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/")
+        # The locks on the table: held in the holder's mode, and waited for.
+        locks = ("SELECT count(*) FILTER (WHERE l.granted AND l.mode = 'AccessExclusiveLock'), "
+                 "count(*) FILTER (WHERE NOT l.granted) FROM pg_locks l "
+                 "JOIN pg_class c ON c.oid = l.relation WHERE c.relname = 'submissions'")
         try:
-            time.sleep(0.3)
+            self.wait_for(lambda: self.sql(locks).startswith("1|"), "the table held")
             with concurrent.futures.ThreadPoolExecutor(1) as pool:
                 pending = pool.submit(self.api.call, "POST", "/v1/submissions", body, auth)
-                time.sleep(0.5)
+                self.wait_for(lambda: not self.sql(locks).endswith("|0"),
+                              "the submission waiting for the table")
                 self.assertFalse(pending.done())
                 # ... when the database goes away under it.
                 self.pg.stop("immediate")
