@@ -215,7 +215,9 @@ TEST_F(Writer, RejectedGamesAndResendsAreStoredOnce) {
     ASSERT_EQ(rejected.kind, WriteOutcome::Kind::stored);
     EXPECT_FALSE(rejected.stored.accepted);
     EXPECT_EQ(rejected.stored.reason, "too_fast");
-    // Accepted now (later, say): the id is used, the first answer stands, no best is made.
+    // Accepted now (later, say): the id is used, the first answer stands, no best is made,
+    // and the boards the game was placed on are read again, without it.
+    const std::int64_t loads = ranks.loads();
     EXPECT_EQ(writer.write(bad).kind, WriteOutcome::Kind::storedBefore);
     const auto found = store::findSubmission(*db_, bad.gameId);
     ASSERT_TRUE(found);
@@ -224,14 +226,20 @@ TEST_F(Writer, RejectedGamesAndResendsAreStoredOnce) {
 
     const NewSubmission good = game(p, 321, kSundayLate);
     const WriteOutcome first = writer.write(good);
+    // Three boards read for the first placing, and again for this one.
+    EXPECT_EQ(ranks.loads(), loads + 2 * kSpanCount);
     ASSERT_EQ(first.kind, WriteOutcome::Kind::stored);
+    // A resend of an accepted game changes nothing the cache counts: nothing is read again.
     EXPECT_EQ(writer.write(good).kind, WriteOutcome::Kind::storedBefore);
+    const NewSubmission other = game(newPlayer(), 5, kSundayLate);
+    EXPECT_EQ(writer.write(other).kind, WriteOutcome::Kind::stored);
+    EXPECT_EQ(ranks.loads(), loads + 2 * kSpanCount);
     const auto again = store::findSubmission(*db_, good.gameId);
     ASSERT_TRUE(again);
     for (int span = 0; span < kSpanCount; ++span) {
         EXPECT_EQ(again->places[span], first.stored.places[span]);
     }
-    EXPECT_EQ(value("SELECT count(*) FROM submissions"), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM submissions"), "3");
 }
 
 TEST_F(Writer, PlacesMatchACountOfTheStoredBestsAcrossTheEndOfADayAndAWeek) {
