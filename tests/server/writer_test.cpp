@@ -206,6 +206,31 @@ TEST_F(Writer, GamesArrivingTogetherShareOneCommitAndBadOnesStayAlone) {
     EXPECT_EQ(value("SELECT count(*) FROM bests WHERE score >= 1000"), "27");
 }
 
+TEST_F(Writer, TextsReachTheRowsAsTheyWere) {
+    // Every game of the batch travels in arrays: their quoting must keep any text whole.
+    RankCache ranks;
+    ScoreWriter writer(conninfo_, ranks);
+    const std::string p = newPlayer();
+    const std::string texts[] = {
+        R"(a "quoted" word)",      R"(back\slash \")", "{braces},commas,NULL", "NULL", "",
+        "'; DROP TABLE bests; --", "줄\n바꿈 🙂", std::string(200, 'x'),
+    };
+    for (const std::string& detail : texts) {
+        SCOPED_TRACE(detail);
+        const NewSubmission g = game(p, 0, kSundayLate);
+        const WriteOutcome w =
+            writer.write(g, Rejection{"board_mismatch", detail, std::int64_t{-7}});
+        ASSERT_EQ(w.kind, WriteOutcome::Kind::stored);
+        const auto stored = store::findSubmission(*db_, g.gameId);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->detail, detail);
+        EXPECT_EQ(stored->reason, "board_mismatch");
+        EXPECT_EQ(stored->replayedScore, -7);
+        EXPECT_EQ(stored->digest, g.digest);
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM bests"), "0");
+}
+
 TEST_F(Writer, RejectedGamesAndResendsAreStoredOnce) {
     RankCache ranks;
     ScoreWriter writer(conninfo_, ranks);
