@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -166,10 +167,12 @@ int start(const app::Options& options) {
     if (!run->window) {
         return app::kExitFailure;
     }
-    // Without threads in the page, pictures and sounds are made in slices between frames.
-    run->game =
-        app::startGame(options.seed, {}, run->window->view(),
-                       std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices));
+    // Without threads in the page, pictures and sounds are made in slices between frames: 4 ms
+    // in every 15 ms, so that frames run to catch up after a late one make no more between them.
+    run->game = app::startGame(options.seed, {}, run->window->view(),
+                               std::make_unique<engine::AssetQueue>(
+                                   engine::AssetQueue::Mode::Slices, std::chrono::milliseconds(4),
+                                   std::chrono::milliseconds(15)));
     // Online rankings through the browser's fetch, when a score service is given or stored.
     OnlineScoreStore::Install(
         OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
@@ -180,6 +183,9 @@ int start(const app::Options& options) {
         [](bool allowed) { web::keepScreenAwake(!allowed); });
     run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
                                                          app::openText(run->window->renderer()));
+    // Whole redraws (screens fading in and out) are frequent at a phone's density, and resizing
+    // the background for each is what took longest: it is resized once.
+    run->renderer->setKeepLargePictures(true);
     run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,
                                                       *run->renderer, *run->game.application,
                                                       app::artRescaler(*run->game.runtime, {}));

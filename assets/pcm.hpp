@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,7 @@ std::uint32_t soundVersion();
 // Converts a finished signal to a mono clip. Samples are scaled by `gain` and rounded; values
 // beyond full scale (and anything not finite) are limited rather than wrapped.
 PcmClip toPcm(std::string name, const Signal& signal, float gain = 1.f);
+// The same for a stretch of a signal, into `out` (as many samples as `signal` has).
+void toPcmSamples(std::span<const float> signal, std::span<std::int16_t> out, float gain = 1.f);
 
 }  // namespace assets

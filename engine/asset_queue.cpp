@@ -9,11 +9,12 @@
 namespace engine {
 namespace {
 
-// Makes a job's asset; a failure comes back as its message, to be logged on the main thread
-// with the delivery (the log is not thread-safe).
-std::string makeJob(AssetJob& job) noexcept {
+// Makes the next part of a job's asset (`done` once all is made); a failure comes back as its
+// message, to be logged on the main thread with the delivery (the log is not thread-safe).
+std::string makeJobPart(AssetJob& job, bool& done) noexcept {
+    done = true;
     try {
-        job.make();
+        done = job.makePart();
         return {};
     } catch (const std::exception& e) {
         return e.what()[0] != '\0' ? e.what() : "exception";
@@ -33,8 +34,8 @@ void releaseScratch() {
 
 }  // namespace
 
-AssetQueue::AssetQueue(Mode mode, Clock::duration sliceBudget)
-    : mode_(mode), sliceBudget_(sliceBudget) {
+AssetQueue::AssetQueue(Mode mode, Clock::duration sliceBudget, Clock::duration sliceWindow)
+    : mode_(mode), sliceBudget_(sliceBudget), sliceWindow_(sliceWindow) {
     if (mode_ == Mode::Worker) {
         worker_ = std::thread([this] { work(); });
     }
@@ -81,7 +82,11 @@ void AssetQueue::work() {
         const std::uint64_t index = taken_++;
         making_ = true;
         lock.unlock();
-        std::string error = makeJob(*job);
+        bool done = false;
+        std::string error;
+        while (!done && error.empty()) {
+            error = makeJobPart(*job, done);
+        }
         lock.lock();
         finished_.push_back({std::move(job), std::move(error), index});
         const bool dry = todo_.empty();
@@ -124,33 +129,45 @@ int AssetQueue::handOver(std::uint64_t count) {
     return static_cast<int>(ready.size());
 }
 
-bool AssetQueue::makeOne() {
-    std::unique_ptr<AssetJob> job;
-    std::uint64_t index = 0;
-    {
+bool AssetQueue::makePart() {
+    if (!current_) {
         std::lock_guard lock(mutex_);
         if (todo_.empty()) {
             return false;
         }
-        job = std::move(todo_.front());
+        current_ = std::move(todo_.front());
         todo_.pop_front();
-        index = taken_++;
+        currentIndex_ = taken_++;
     }
-    std::string error = makeJob(*job);
-    std::lock_guard lock(mutex_);
-    finished_.push_back({std::move(job), std::move(error), index});
-    ++made_;
+    bool done = false;
+    std::string error = makeJobPart(*current_, done);
+    if (done || !error.empty()) {
+        std::lock_guard lock(mutex_);
+        finished_.push_back({std::move(current_), std::move(error), currentIndex_});
+        ++made_;
+    }
     return true;
 }
 
 void AssetQueue::makeUntil(Clock::time_point end) {
-    while (makeOne() && Clock::now() < end) {
+    while (makePart() && Clock::now() < end) {
     }
 }
 
 int AssetQueue::deliverReady() {
     if (mode_ == Mode::Slices) {
-        makeUntil(Clock::now() + sliceBudget_);
+        const Clock::time_point now = Clock::now();
+        if (sliceWindow_ <= Clock::duration::zero() || now - windowStart_ >= sliceWindow_) {
+            windowStart_ = now;
+            spentInWindow_ = Clock::duration::zero();
+            windowUsed_ = false;
+        }
+        // At least one part in each window, however small the budget.
+        if (!windowUsed_ || spentInWindow_ < sliceBudget_) {
+            windowUsed_ = true;
+            makeUntil(now + (sliceBudget_ - spentInWindow_));
+            spentInWindow_ += Clock::now() - now;
+        }
     }
     return handOver();
 }
@@ -172,7 +189,7 @@ void AssetQueue::finish() {
 
 void AssetQueue::finishFirst(std::uint64_t count) {
     if (mode_ == Mode::Slices) {
-        while (made_ < count && makeOne()) {
+        while (made_ < count && makePart()) {
         }
     } else {
         std::unique_lock lock(mutex_);
@@ -183,7 +200,7 @@ void AssetQueue::finishFirst(std::uint64_t count) {
 
 bool AssetQueue::idle() const {
     std::lock_guard lock(mutex_);
-    return todo_.empty() && finished_.empty() && !making_;
+    return todo_.empty() && finished_.empty() && !making_ && !current_;
 }
 
 }  // namespace engine

@@ -21,6 +21,13 @@ class AssetJob {
   public:
     virtual ~AssetJob() = default;
     virtual void make() = 0;
+    // Makes the next part of the asset; true once all of it is made. A long job (a track of
+    // music) makes a bounded part per call, so that making in slices can stop between two
+    // parts and no frame waits for all of it; by default all is made at once.
+    virtual bool makePart() {
+        make();
+        return true;
+    }
     virtual void deliver() = 0;
 };
 
@@ -47,7 +54,9 @@ std::unique_ptr<AssetJob> assetJob(Make make, Deliver deliver) {
 // Makes assets (pictures, sounds) in the order they were submitted and hands the finished ones
 // to the main thread through one queue. With a worker, a thread makes them and the main thread
 // only takes deliveries; without one (a single-threaded platform, tests), deliverReady() makes
-// them itself, a slice per call, for as long as its time budget allows (at least one job).
+// them itself, a slice per call, for as long as its time budget allows (at least one part of a
+// job). With a slice window, the budget is for all calls within each window of that length
+// (a frame loop that runs several frames at once to catch up makes no more than in one).
 // Everything but the worker's make() calls runs on the main thread.
 class AssetQueue {
   public:
@@ -55,7 +64,8 @@ class AssetQueue {
     using Clock = std::chrono::steady_clock;
 
     explicit AssetQueue(Mode mode = Mode::Slices,
-                        Clock::duration sliceBudget = std::chrono::milliseconds(4));
+                        Clock::duration sliceBudget = std::chrono::milliseconds(4),
+                        Clock::duration sliceWindow = Clock::duration::zero());
     AssetQueue(const AssetQueue&) = delete;
     AssetQueue& operator=(const AssetQueue&) = delete;
     // Stops the worker after the job it is making; jobs not delivered are dropped (on the main
@@ -85,15 +95,23 @@ class AssetQueue {
 
   private:
     void work();
-    // Slices mode: makes jobs on this thread until `end` (at least one, when any wait).
+    // Slices mode: makes jobs on this thread until `end` (at least one part, when any wait).
     void makeUntil(Clock::time_point end);
     // Hands over the finished jobs among the first `count` submitted (all by default).
     int handOver(std::uint64_t count = UINT64_MAX);
-    // Slices mode: makes the next job on this thread; false when none waits.
-    bool makeOne();
+    // Slices mode: makes the next part of the job under way on this thread (taking up the next
+    // job when none is); false when none waits.
+    bool makePart();
 
     Mode mode_;
     Clock::duration sliceBudget_;
+    Clock::duration sliceWindow_;
+    Clock::time_point windowStart_{};
+    Clock::duration spentInWindow_{};
+    bool windowUsed_ = false;  // a part was made in this window
+    // Slices mode: the job being made, part by part, and its place in the order of submission.
+    std::unique_ptr<AssetJob> current_;
+    std::uint64_t currentIndex_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;

@@ -89,26 +89,73 @@ engine::AudioClipPtr toClip(assets::PcmClip clip) {
                                                      std::move(clip.samples));
 }
 
-// The clip `name` from the cache when it holds a sound this build made, else made (and kept
-// for the next start). Runs on the asset worker.
-template <typename Make>
-engine::AudioClipPtr cachedOrMade(const std::optional<engine::ClipCache>& cache,
-                                  const std::string& name, Make make) {
-    if (cache) {
-        if (engine::AudioClipPtr kept = cache->load(name)) {
-            return kept;
-        }
-    }
-    engine::AudioClipPtr made = toClip(make());
+// The clip `name` from the cache when it holds a sound this build made, else nullptr.
+engine::AudioClipPtr fromCache(const std::optional<engine::ClipCache>& cache,
+                               const std::string& name) {
+    return cache ? cache->load(name) : nullptr;
+}
+
+// A clip just made, kept in the cache for the next start and read back as a later start reads
+// it (mapped, in memory only while it plays), so the first start holds no more than the others.
+engine::AudioClipPtr keptMade(const std::optional<engine::ClipCache>& cache,
+                              engine::AudioClipPtr made) {
     if (cache && !made->samples().empty() && cache->store(*made)) {
-        // Read back as a later start reads it (mapped, in memory only while it plays), so the
-        // first start holds no more than the others.
-        if (engine::AudioClipPtr kept = cache->load(name)) {
+        if (engine::AudioClipPtr kept = cache->load(made->name())) {
             return kept;
         }
     }
     return made;
 }
+
+// The clip `name` from the cache, else made (and kept for the next start). Runs on the asset
+// queue.
+template <typename Make>
+engine::AudioClipPtr cachedOrMade(const std::optional<engine::ClipCache>& cache,
+                                  const std::string& name, Make make) {
+    if (engine::AudioClipPtr kept = fromCache(cache, name)) {
+        return kept;
+    }
+    return keptMade(cache, toClip(make()));
+}
+
+// A track of music from the cache, else made a part at a time (MusicMaker's steps), so that a
+// queue making assets in slices between frames never spends long on it in one frame.
+class MusicJob final : public engine::AssetJob {
+  public:
+    using Deliver = std::function<void(engine::AudioClipPtr)>;
+    MusicJob(int track, std::optional<engine::ClipCache> cache, Deliver deliver)
+        : track_(track), cache_(std::move(cache)), deliver_(std::move(deliver)) {}
+
+    void make() override {
+        while (!makePart()) {
+        }
+    }
+    bool makePart() override {
+        if (!maker_) {
+            if ((clip_ = fromCache(cache_, assets::musicName(track_)))) {
+                return true;
+            }
+            maker_.emplace(track_);
+        }
+        if (!maker_->step()) {
+            return false;
+        }
+        clip_ = keptMade(cache_, toClip(maker_->takeClip()));
+        return true;
+    }
+    void deliver() override {
+        if (clip_) {
+            deliver_(std::move(clip_));
+        }
+    }
+
+  private:
+    int track_;
+    std::optional<engine::ClipCache> cache_;
+    Deliver deliver_;
+    std::optional<assets::MusicMaker> maker_;
+    engine::AudioClipPtr clip_;
+};
 
 // A switch: a pill track in `track` with the knob at one end.
 assets::RgbaImage makeSwitch(int width, assets::Color track, bool knobRight) {
@@ -450,30 +497,57 @@ void SceneArt::requestEffects(engine::AssetQueue& queue,
         done(*effects_);
         return;
     }
-    queue.submit(engine::assetJob(
-        [cache = soundCache_] {
-            auto made = std::make_shared<Effects>();
-            for (int c = 0; c < assets::kBallColorCount; ++c) {
-                made->colors.push_back(cachedOrMade(cache, "color_" + std::to_string(c),
-                                                    [c] { return assets::makeColorSound(c); }));
-            }
-            for (int t = 0; t < assets::kUiSoundCount; ++t) {
-                made->ui.push_back(cachedOrMade(cache, std::string(assets::uiSoundName(t)),
-                                                [t] { return assets::makeUiSound(t); }));
-            }
-            for (int t = 0; t < assets::kFeedbackSoundCount; ++t) {
-                made->feedback.push_back(
-                    cachedOrMade(cache, std::string(assets::feedbackSoundName(t)),
-                                 [t] { return assets::makeFeedbackSound(t); }));
-            }
-            return made;
-        },
-        [this, done = std::move(done)](std::shared_ptr<Effects> made) {
-            if (!effects_) {
-                effects_ = std::move(made);
-            }
-            done(*effects_);
-        }));
+    // A job for each sound, so that a queue making them in slices between frames takes them a
+    // few at a time; they are delivered in order, and the last one hands over the set.
+    struct Gathered {
+        Effects effects;
+        std::size_t delivered = 0;
+        std::function<void(const Effects&)> done;
+    };
+    auto gathered = std::make_shared<Gathered>();
+    gathered->done = std::move(done);
+    std::vector<std::pair<std::string, std::function<assets::PcmClip()>>> sounds;
+    for (int c = 0; c < assets::kBallColorCount; ++c) {
+        sounds.emplace_back("color_" + std::to_string(c),
+                            [c] { return assets::makeColorSound(c); });
+    }
+    for (int t = 0; t < assets::kUiSoundCount; ++t) {
+        sounds.emplace_back(assets::uiSoundName(t), [t] { return assets::makeUiSound(t); });
+    }
+    for (int t = 0; t < assets::kFeedbackSoundCount; ++t) {
+        sounds.emplace_back(assets::feedbackSoundName(t),
+                            [t] { return assets::makeFeedbackSound(t); });
+    }
+    constexpr auto colors = static_cast<std::size_t>(assets::kBallColorCount);
+    constexpr auto ui = static_cast<std::size_t>(assets::kUiSoundCount);
+    const std::size_t count = sounds.size();
+    gathered->effects.colors.resize(colors);
+    gathered->effects.ui.resize(ui);
+    gathered->effects.feedback.resize(count - colors - ui);
+    for (std::size_t i = 0; i < count; ++i) {
+        queue.submit(engine::assetJob(
+            [cache = soundCache_, name = sounds[i].first, make = sounds[i].second] {
+                return cachedOrMade(cache, name, make);
+            },
+            [this, gathered, i, count](engine::AudioClipPtr clip) {
+                Effects& e = gathered->effects;
+                if (i < colors) {
+                    e.colors[i] = std::move(clip);
+                } else if (i < colors + ui) {
+                    e.ui[i - colors] = std::move(clip);
+                } else {
+                    e.feedback[i - colors - ui] = std::move(clip);
+                }
+                // A sound that failed to be made leaves the set unfinished, and so unused.
+                if (++gathered->delivered < count) {
+                    return;
+                }
+                if (!effects_) {
+                    effects_ = std::make_shared<Effects>(std::move(gathered->effects));
+                }
+                gathered->done(*effects_);
+            }));
+    }
 }
 
 void SceneArt::requestMusic(
@@ -490,23 +564,24 @@ void SceneArt::requestMusic(
             done(track, music_[index]);
             continue;
         }
+        auto deliver = [this, done, index, track](engine::AudioClipPtr made) {
+            if (!music_[index]) {
+                music_[index] = std::move(made);
+            }
+            done(track, music_[index]);
+        };
+        if (full) {
+            queue.submit(std::make_unique<MusicJob>(track, soundCache_, std::move(deliver)));
+            continue;
+        }
+        // A tenth of a second of silence under the track's name.
         queue.submit(engine::assetJob(
-            [full, track, cache = soundCache_]() -> engine::AudioClipPtr {
-                if (full) {
-                    return cachedOrMade(cache, assets::musicName(track),
-                                        [track] { return assets::makeMusic(track); });
-                }
-                // A tenth of a second of silence under the track's name.
+            [track] {
                 return std::make_shared<const engine::AudioClip>(
                     assets::musicName(track), 1,
                     std::vector<std::int16_t>(assets::kSampleRate / 10, 0));
             },
-            [this, done, index, track](engine::AudioClipPtr made) {
-                if (!music_[index]) {
-                    music_[index] = std::move(made);
-                }
-                done(track, music_[index]);
-            }));
+            std::move(deliver)));
     }
 }
 

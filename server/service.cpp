@@ -4,6 +4,7 @@
 
 #include "core/nickname_rules.hpp"
 #include "server/codec.hpp"
+#include "server/shared_rate_limit.hpp"
 
 namespace scores {
 
@@ -155,8 +156,11 @@ HttpReply Service::handle(const HttpRequest& request) {
 }
 
 std::optional<ApiError> Service::limit(std::string_view what, const std::string& key,
-                                       const RateRule& rule) {
-    const auto wait = limiter_.take(std::string(what) + ":" + key, rule);
+                                       const RateRule& rule, Counted counted) {
+    const std::string bucket = std::string(what) + ":" + key;
+    const auto wait = counted == Counted::shared
+                          ? takeSharedToken(*primary_.acquire(), bucket, rule)
+                          : limiter_.take(bucket, rule);
     if (!wait) {
         return std::nullopt;
     }
@@ -264,7 +268,8 @@ HttpReply Service::health() {
 }
 
 HttpReply Service::registerPlayer(const HttpRequest& request) {
-    if (auto error = limit("register", request.address, config_.limits.registrations)) {
+    if (auto error =
+            limit("register", request.address, config_.limits.registrations, Counted::shared)) {
         return errorReply(*error);
     }
     auto parsed = parseRegister(request.body);
@@ -319,7 +324,7 @@ HttpReply Service::setNickname(const HttpRequest& request) {
         return errorReply(*error);
     }
     const std::string& id = std::get<Player>(player).id;
-    if (auto error = limit("nickname", id, config_.limits.nicknames)) {
+    if (auto error = limit("nickname", id, config_.limits.nicknames, Counted::shared)) {
         return errorReply(*error);
     }
     auto parsed = parseNickname(request.body);
@@ -396,7 +401,7 @@ HttpReply Service::startGame(const HttpRequest& request) {
         return errorReply(*error);
     }
     const std::string& id = std::get<Player>(player).id;
-    if (auto error = limit("games", id, config_.limits.games)) {
+    if (auto error = limit("games", id, config_.limits.games, Counted::shared)) {
         return errorReply(*error);
     }
     GameClaims claims;

@@ -62,7 +62,9 @@ struct HttpReply {
 HttpReply errorReply(const ApiError& error);
 
 // The /v1 API over PostgreSQL. Holds no state another instance needs: the database is the
-// store of record, the board cache follows its change notices, rate limits are local.
+// store of record, the board cache follows its change notices, the limits of registering,
+// starting games and nicknames are counted in the database; the per-address and submission
+// limits are local (a balancer in front keeps its own per-address count).
 class Service {
   public:
     Service(ServiceConfig config, std::unique_ptr<RecordVerifier> verifier);
@@ -86,8 +88,11 @@ class Service {
     // player (so that the store refuses them for a deleted player): from the credential cache
     // when it holds the player.
     std::variant<std::string, ApiError> authenticateWriter(const HttpRequest& request);
+    // Where a limit is counted: in this instance's memory, or in the database for every
+    // instance (the low-rate endpoints, which use the database anyway).
+    enum class Counted { here, shared };
     std::optional<ApiError> limit(std::string_view what, const std::string& key,
-                                  const RateRule& rule);
+                                  const RateRule& rule, Counted counted = Counted::here);
 
     HttpReply health();
     HttpReply registerPlayer(const HttpRequest& request);

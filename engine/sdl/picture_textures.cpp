@@ -130,7 +130,7 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
             return v.drawable(tintRgb, entry->opaque);
         }
     }
-    if (inPlace_ && entry->opaque && !picture.stretched() &&
+    if (inPlace_ && !keepLarge_ && entry->opaque && !picture.stretched() &&
         static_cast<long>(width) * height >= kDirectPixels) {
         Variant v{width, height, tintRgb, nullptr, nextTextureId(), frame_};
         v.direct = true;

@@ -24,7 +24,9 @@ namespace engine::sdl {
 // background) keeps no texture at all: each redraw packs, and resizes, just the part it needs
 // straight from the picture's pixels (drawDirect), exactly as the texture would hold them.
 // Redraws of a part of the window are small, so this costs little, and it saves a texture as
-// large as the window.
+// large as the window. Where whole redraws are frequent and resizing is slow (the page, at a
+// phone's pixel density), setKeepLargePictures(true) keeps them as textures like the others:
+// resized once, then copied.
 class PictureTextures {
   public:
     static constexpr int kKeepFrames = 90;
@@ -56,6 +58,8 @@ class PictureTextures {
     Drawable get(const Picture& picture, int width, int height, std::uint32_t tintRgb);
     // Whether every pixel of the picture is opaque (then it can be copied without blending).
     bool opaque(const Picture& picture);
+    // Large opaque pictures get textures too (none is drawn direct); off by default.
+    void setKeepLargePictures(bool on) { keepLarge_ = on; }
 
     // Draws the part inside `clip` of a picture that get() gave as direct, drawn over `dst`:
     // its colour channels multiplied by `color`'s (as a baked tint), its alpha by color.a, with
@@ -114,6 +118,7 @@ class PictureTextures {
     SDL_Renderer* renderer_;
     TextureFormats formats_;
     bool inPlace_;
+    bool keepLarge_ = false;
     std::unordered_map<const Picture*, Entry> entries_;
     std::uint64_t frame_ = 0;
     static constexpr int kStripRows = 16;

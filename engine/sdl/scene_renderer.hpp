@@ -56,6 +56,10 @@ class SceneRenderer {
     // Redrawing only what changed: on by default where the output keeps its pixels.
     void setPartialRedraw(bool on) { partial_ = on && keepsPixels_; }
     bool partialRedraw() const { return partial_; }
+    // Large opaque pictures (a window-sized background) kept as textures at their drawn size
+    // instead of resized again at each redraw (see PictureTextures): faster redraws for a
+    // texture as large as the window.
+    void setKeepLargePictures(bool on) { pictures_.setKeepLargePictures(on); }
 
     std::size_t lastItemCount() const { return items_.size(); }
     TextRenderer* text() const { return text_.get(); }

@@ -171,6 +171,30 @@ TEST_P(MusicTrack, LoopsSeamlesslyAndIsCleanAndDeterministic) {
     expectCleanClip(clip);
 }
 
+// Made a step at a time, cut in different places, the track is the one made at once; no step
+// does more than its budget of a pass over the track (the mix, each echo, the peak, the
+// scaling and the conversion each take one).
+TEST_P(MusicTrack, MadeInStepsIsTheTrackMadeAtOnce) {
+    const int track = GetParam();
+    const PcmClip whole = assets::makeMusic(track);
+    for (const std::size_t budget : {std::size_t{977}, assets::MusicMaker::kStepSamples}) {
+        assets::MusicMaker maker(track);
+        std::size_t steps = 1;
+        while (!maker.step(budget)) {
+            ++steps;
+        }
+        EXPECT_TRUE(maker.finished());
+        EXPECT_GE(steps, 5 * whole.samples.size() / budget) << budget;
+        const PcmClip stepped = maker.takeClip();
+        EXPECT_EQ(stepped.name, whole.name);
+        EXPECT_EQ(stepped.samples, whole.samples) << "cut every " << budget << " samples";
+    }
+    assets::MusicMaker signal(track, assets::kMusicSeed, assets::MusicMaker::Output::Signal);
+    while (!signal.step(4096)) {
+    }
+    EXPECT_EQ(signal.takeSignal(), assets::renderMusic(track));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, MusicTrack, testing::Values(0, 1));
 
 TEST(Music, TracksDifferAndUnknownTracksAreEmpty) {
@@ -179,6 +203,9 @@ TEST(Music, TracksDifferAndUnknownTracksAreEmpty) {
     EXPECT_NE(assets::renderMusic(0).size(), assets::renderMusic(1).size());
     EXPECT_TRUE(assets::renderMusic(2).empty());
     EXPECT_TRUE(assets::makeMusic(-1).samples.empty());
+    assets::MusicMaker none(2);
+    EXPECT_TRUE(none.step());
+    EXPECT_TRUE(none.takeClip().samples.empty());
 }
 
 }  // namespace

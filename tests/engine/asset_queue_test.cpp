@@ -71,6 +71,84 @@ TEST(AssetQueue, SlicesMakeOnTheCallingThreadInOrderAtLeastOneJobPerCall) {
     EXPECT_EQ(queue.deliverReady(), 0);
 }
 
+// A job made in `parts` parts; each part adds its number to `made`, delivery records `id`.
+class PartedJob final : public engine::AssetJob {
+  public:
+    PartedJob(Journal& journal, int id, int parts, std::vector<int>& made)
+        : journal_(journal), id_(id), parts_(parts), made_(made) {}
+    void make() override {
+        while (!makePart()) {
+        }
+    }
+    bool makePart() override {
+        made_.push_back(id_ * 100 + next_);
+        return ++next_ == parts_;
+    }
+    void deliver() override { journal_.delivered.push_back(id_); }
+
+  private:
+    Journal& journal_;
+    int id_;
+    int parts_;
+    int next_ = 0;
+    std::vector<int>& made_;
+};
+
+// In slices a job made in parts takes one part per frame at the least budget, is delivered
+// after its last part, and the jobs after it wait their turn; a worker makes it whole.
+TEST(AssetQueue, AJobMadeInPartsTakesAPartPerSliceAndKeepsTheOrder) {
+    Journal journal;
+    std::mutex lock;
+    std::vector<int> made;
+    {
+        AssetQueue queue(AssetQueue::Mode::Slices, std::chrono::nanoseconds(0));
+        queue.submit(std::make_unique<PartedJob>(journal, 1, 3, made));
+        queue.submit(recordingJob(journal, 2, lock));
+        EXPECT_EQ(queue.deliverReady(), 0);
+        EXPECT_EQ(made, std::vector<int>{100});
+        EXPECT_EQ(queue.deliverReady(), 0);
+        EXPECT_FALSE(queue.idle());
+        EXPECT_EQ(queue.deliverReady(), 1);  // the last part: delivered in the same frame
+        EXPECT_EQ(made, (std::vector<int>{100, 101, 102}));
+        EXPECT_EQ(journal.delivered, std::vector<int>{1});
+        EXPECT_EQ(queue.deliverReady(), 1);
+        EXPECT_EQ(journal.delivered, (std::vector<int>{1, 2}));
+        EXPECT_TRUE(queue.idle());
+
+        // finishFirst makes every part of what it waits for.
+        queue.submit(std::make_unique<PartedJob>(journal, 3, 4, made));
+        queue.finishFirst(queue.submitted());
+        EXPECT_EQ(journal.delivered, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(made.size(), 7U);
+    }
+    made.clear();
+    journal.delivered.clear();
+    AssetQueue worker(AssetQueue::Mode::Worker);
+    worker.submit(std::make_unique<PartedJob>(journal, 4, 5, made));
+    worker.finish();
+    EXPECT_EQ(made, (std::vector<int>{400, 401, 402, 403, 404}));
+    EXPECT_EQ(journal.delivered, std::vector<int>{4});
+}
+
+// With a slice window, the frames run within one window (a loop catching up) share one budget:
+// the first makes its part, the others make nothing until the next window.
+TEST(AssetQueue, FramesWithinOneSliceWindowShareItsBudget) {
+    Journal journal;
+    std::vector<int> made;
+    AssetQueue queue(AssetQueue::Mode::Slices, std::chrono::nanoseconds(0), std::chrono::hours(1));
+    queue.submit(std::make_unique<PartedJob>(journal, 1, 3, made));
+    for (int frame = 0; frame < 5; ++frame) {
+        queue.deliverReady();
+    }
+    EXPECT_EQ(made, std::vector<int>{100});
+    AssetQueue unwindowed(AssetQueue::Mode::Slices, std::chrono::nanoseconds(0));
+    unwindowed.submit(std::make_unique<PartedJob>(journal, 2, 3, made));
+    for (int frame = 0; frame < 2; ++frame) {
+        unwindowed.deliverReady();
+    }
+    EXPECT_EQ(made, (std::vector<int>{100, 200, 201}));
+}
+
 TEST(AssetQueue, AWorkerMakesAwayFromTheMainThreadAndDeliveriesWaitForTheMainThread) {
     // Declared before the queue, so they outlive its worker.
     std::atomic<int> wakeups = 0;

@@ -139,36 +139,71 @@ TEST_F(PictureTexturesTest, AStretchedPictureKeepsItsStoredPixelsAtItsFullSize) 
               drawn(renderer_.get(), target_.get(), b.texture, 45, 31));
 }
 
+// A 97 x 61 picture with every pixel its own colour, and where the tests draw it, tinted.
+constexpr int kLargeW = 97;
+constexpr int kLargeH = 61;
+constexpr SDL_Rect kLargeDst{13, 40, 300, 250};
+constexpr std::uint32_t kLargeTint = 0xFFD0A0;
+constexpr int kLargeOut = 320;
+
+std::vector<std::uint8_t> largePixels() {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < kLargeW * kLargeH; ++i) {
+        for (const int channel : {i * 5, i * 11 + 40, 255 - i % 256, 255}) {
+            px.push_back(static_cast<std::uint8_t>(channel % 256));
+        }
+    }
+    return px;
+}
+
+// The target shows the picture resized to kLargeDst and tinted, and black around it.
+void expectResizedLargePicture(const SDL_Surface& target, const std::vector<std::uint8_t>& px,
+                               const TextureFormats& formats) {
+    const SDL_Rect dst = kLargeDst;
+    const auto whole = resizeRgba(px, kLargeW, kLargeH, dst.w, dst.h);
+    std::vector<Uint32> expected(static_cast<std::size_t>(dst.w));
+    int wrong = 0;
+    for (int y = 0; y < kLargeOut; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const std::uint8_t*>(target.pixels) + y * target.pitch);
+        const bool inside = y >= dst.y && y < dst.y + dst.h;
+        if (inside) {
+            packPixels(whole.data() + static_cast<std::size_t>(y - dst.y) * dst.w * 4,
+                       expected.size(), formats.opaque, kLargeTint, expected.data());
+        }
+        for (int x = 0; x < kLargeOut; ++x) {
+            const bool in = inside && x >= dst.x && x < dst.x + dst.w;
+            const Uint32 want = in ? expected[static_cast<std::size_t>(x - dst.x)] : 0U;
+            if ((row[x] & 0xFFFFFFU) != (want & 0xFFFFFFU) && ++wrong <= 3) {
+                ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << row[x]
+                              << " instead of " << want;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A large opaque picture on the software renderer keeps no texture: its parts are packed from its
 // pixels as they are redrawn, and show exactly what a texture of the whole would.
 TEST(PictureTexturesDirect, ALargeOpaquePictureShowsWhatItsTextureWouldWhereverItIsCut) {
-    constexpr int kOut = 320;
     const SurfacePtr target(
-        SDL_CreateRGBSurfaceWithFormat(0, kOut, kOut, 32, SDL_PIXELFORMAT_RGB888));
+        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
     const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
     ASSERT_TRUE(renderer);
     const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
     PictureTextures textures(renderer.get(), formats);
 
-    // Every pixel of the 97 x 61 picture its own colour; drawn at 300 x 250, tinted.
-    constexpr int kW = 97;
-    constexpr int kH = 61;
-    std::vector<std::uint8_t> px;
-    for (int i = 0; i < kW * kH; ++i) {
-        for (const int channel : {i * 5, i * 11 + 40, 255 - i % 256, 255}) {
-            px.push_back(static_cast<std::uint8_t>(channel % 256));
-        }
-    }
-    const Picture picture(kW, kH, px, "large");
-    const SDL_Rect dst{13, 40, 300, 250};
-    constexpr std::uint32_t kTint = 0xFFD0A0;
-    const auto drawable = textures.get(picture, dst.w, dst.h, kTint);
+    const std::vector<std::uint8_t> px = largePixels();
+    const Picture picture(kLargeW, kLargeH, px, "large");
+    const SDL_Rect dst = kLargeDst;
+    const auto drawable = textures.get(picture, dst.w, dst.h, kLargeTint);
     EXPECT_TRUE(drawable.direct);
     EXPECT_EQ(drawable.texture, nullptr);
     EXPECT_TRUE(drawable.tintBaked);
     EXPECT_EQ(textures.textureCount(), 0U);
-    EXPECT_EQ(textures.get(picture, dst.w, dst.h, kTint).id, drawable.id) << "the same variant";
-    EXPECT_NE(textures.get(picture, dst.w + 1, dst.h, kTint).id, drawable.id);
+    EXPECT_EQ(textures.get(picture, dst.w, dst.h, kLargeTint).id, drawable.id)
+        << "the same variant";
+    EXPECT_NE(textures.get(picture, dst.w + 1, dst.h, kLargeTint).id, drawable.id);
 
     // Drawn in pieces that cut it at odd places, one reaching past its edges, none overlapping.
     SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
@@ -180,28 +215,50 @@ TEST(PictureTexturesDirect, ALargeOpaquePictureShowsWhatItsTextureWouldWhereverI
         textures.drawDirect(picture, dst, clip, tint, SDL_BLENDMODE_NONE);
     }
     SDL_RenderFlush(renderer.get());
+    expectResizedLargePicture(*target, px, formats);
+}
 
-    const auto whole = resizeRgba(px, kW, kH, dst.w, dst.h);
-    std::vector<Uint32> expected(static_cast<std::size_t>(dst.w));
-    int wrong = 0;
-    for (int y = 0; y < kOut; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch);
-        const bool inside = y >= dst.y && y < dst.y + dst.h;
-        if (inside) {
-            packPixels(whole.data() + static_cast<std::size_t>(y - dst.y) * dst.w * 4,
-                       expected.size(), formats.opaque, kTint, expected.data());
-        }
-        for (int x = 0; x < kOut; ++x) {
-            const bool in = inside && x >= dst.x && x < dst.x + dst.w;
-            const Uint32 want = in ? expected[static_cast<std::size_t>(x - dst.x)] : 0U;
-            if ((row[x] & 0xFFFFFFU) != (want & 0xFFFFFFU) && ++wrong <= 3) {
-                ADD_FAILURE() << "at (" << x << ", " << y << "): " << std::hex << row[x]
-                              << " instead of " << want;
+// Kept as a texture at its drawn size instead (the page's choice), the same picture is made once
+// and shows the same pixels, copied whole or in the same pieces.
+TEST(PictureTexturesDirect, ALargePictureKeptAsATextureShowsTheSamePixels) {
+    const SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
+    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer);
+    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+    PictureTextures textures(renderer.get(), formats);
+    textures.setKeepLargePictures(true);
+
+    const std::vector<std::uint8_t> px = largePixels();
+    const Picture picture(kLargeW, kLargeH, px, "large");
+    const SDL_Rect dst = kLargeDst;
+    const auto drawable = textures.get(picture, dst.w, dst.h, kLargeTint);
+    ASSERT_FALSE(drawable.direct);
+    ASSERT_NE(drawable.texture, nullptr);
+    EXPECT_TRUE(drawable.tintBaked);
+    EXPECT_EQ(drawable.width, dst.w);
+    EXPECT_EQ(drawable.height, dst.h);
+    EXPECT_EQ(textures.textureCount(), 1U);
+    EXPECT_EQ(textures.get(picture, dst.w, dst.h, kLargeTint).texture, drawable.texture)
+        << "made once";
+
+    for (const bool pieces : {false, true}) {
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+        SDL_SetTextureBlendMode(drawable.texture, SDL_BLENDMODE_NONE);
+        if (pieces) {
+            for (const SDL_Rect clip : {SDL_Rect{0, 0, 100, 77}, SDL_Rect{100, 0, 220, 77},
+                                        SDL_Rect{0, 77, 57, 243}, SDL_Rect{57, 77, 263, 243}}) {
+                SDL_RenderSetClipRect(renderer.get(), &clip);
+                SDL_RenderCopy(renderer.get(), drawable.texture, nullptr, &dst);
             }
+            SDL_RenderSetClipRect(renderer.get(), nullptr);
+        } else {
+            SDL_RenderCopy(renderer.get(), drawable.texture, nullptr, &dst);
         }
+        SDL_RenderFlush(renderer.get());
+        expectResizedLargePicture(*target, px, formats);
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST(PictureTexturesDirect, OnlyLargeOpaquePicturesOnTheSoftwareRendererGoWithoutATexture) {
