@@ -107,6 +107,22 @@ def tree_cpu(root_pid):
     return total
 
 
+def switches(pid):
+    """Context switches of a process's threads so far: (voluntary, involuntary)."""
+    voluntary = involuntary = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for text in f:
+                    if text.startswith("voluntary_ctxt_switches"):
+                        voluntary += int(text.split()[1])
+                    elif text.startswith("nonvoluntary_ctxt_switches"):
+                        involuntary += int(text.split()[1])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return voluntary, involuntary
+
+
 def postmaster_pid(pg):
     with open(os.path.join(pg.data, "postmaster.pid")) as f:
         return int(f.readline())
@@ -116,10 +132,14 @@ def measured(run, processes, requests_of=lambda row: row["rate"] * row["seconds"
     """Runs `run()` (a dict with rate and seconds) and adds, for each named process tree, its
     CPU microseconds per request over the run."""
     before = {name: tree_cpu(pid) for name, pid in processes.items()}
+    switched = switches(processes["service"]) if "service" in processes else None
     row = run()
     requests = max(1.0, requests_of(row))
     for name, pid in processes.items():
         row[f"cpu_{name}_us"] = (tree_cpu(pid) - before[name]) * 1e6 / requests
+    if switched:
+        now = switches(processes["service"])
+        row["switches"] = ((now[0] - switched[0]) / requests, (now[1] - switched[1]) / requests)
     return row
 
 
@@ -364,13 +384,20 @@ def main():
         keys = sorted({k for r in rows for k in r if k.startswith("cpu_")})
         return "".join(f"  {k[4:-3]} {median(rows, k):.1f} µs CPU/request" for k in keys)
 
+    def switch_text(rows):
+        if "switches" not in rows[0]:
+            return ""
+        return (f"  {statistics.median(r['switches'][0] for r in rows):.1f} + "
+                f"{statistics.median(r['switches'][1] for r in rows):.1f} "
+                "thread switches/request (voluntary + preempted)")
+
     def line(name, rows):
         rates = ", ".join(f"{r['rate']:.0f}" for r in rows)
         timed = rows[0]["p99_ms"] > 0
         return (f"  {name:<9} median {median(rows, 'rate'):>9.0f}/s  (rounds: {rates})"
                 + (f"  p99 {median(rows, 'p99_ms'):.2f} ms" if timed else "")
                 + (f"  errors {sum(r['errors'] for r in rows)}" if timed else "")
-                + cpu_text(rows))
+                + cpu_text(rows) + switch_text(rows))
 
     print(f"cores: service/nginx/verifier {args.cores}, load {args.load_cores}, "
           f"PostgreSQL {args.db_cores}; {args.rounds} rounds of {args.seconds} s, "
