@@ -40,8 +40,8 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${COLORBALLS_
 # The engine catches what a frame callback throws, so exceptions are on (emscripten's default
 # leaves them uncaught). Emscripten's built-in SDL 1 headers stay off the include path. Debian's
 # emscripten 3.1 has its coroutines in std::experimental.
-add_compile_options(-fexceptions -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sUSE_SDL=0)
+add_compile_options(-fwasm-exceptions -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -sUSE_SDL=0)
 
 # The page's one font: NanumGothic from fonts-nanum, packed into the page's data file at this
 # path, with the package's licence shipped beside the page.

@@ -29,6 +29,10 @@ struct Limits {
     RateRule nicknames{10.0 / 3600, 5};       // per player
 };
 
+// Where a limit is counted: in this instance's memory, or in the database for every instance
+// (the low-rate endpoints, which use the database anyway).
+enum class Counted { here, shared };
+
 struct ServiceConfig {
     std::string primary;  // libpq connection string of the primary
     std::string standby;  // of a streaming standby for board reads; empty for none
@@ -88,9 +92,6 @@ class Service {
     // player (so that the store refuses them for a deleted player): from the credential cache
     // when it holds the player.
     std::variant<std::string, ApiError> authenticateWriter(const HttpRequest& request);
-    // Where a limit is counted: in this instance's memory, or in the database for every
-    // instance (the low-rate endpoints, which use the database anyway).
-    enum class Counted { here, shared };
     std::optional<ApiError> limit(std::string_view what, const std::string& key,
                                   const RateRule& rule, Counted counted = Counted::here);
 

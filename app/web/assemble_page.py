@@ -5,10 +5,11 @@
 
 - The game's files (colorballs.js, .wasm, .data from --parts) and page.js get their content's
   hash in their names, so a server may let browsers keep them for a year and a page of one build
-  never loads another build's files; index.html names them (the wasm and the data file through
-  the page script's data attributes, since colorballs.js asks for them by their plain names).
+  never loads another build's files; index.html names them through the page script's data
+  attributes (page.js loads the game's files, and colorballs.js asks for them by their plain
+  names).
 - The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files.
-- sw.js gets the build's version (a hash of every file) and the list of files it keeps.
+- sw.js gets the build's version (a hash of every file) and the lists of files it keeps.
 - Every file that compresses gets .gz and, where Python's brotli is installed, .br siblings.
 Files of earlier builds are removed from OUT.
 """
@@ -115,11 +116,16 @@ def main():
     version = hashlib.sha256()
     for name in sorted(files):
         version.update(name.encode() + b"\0" + hashlib.sha256(files[name]).digest())
-    kept = ["./"] + sorted(n for n in files if n != "index.html")
+    # The worker keeps what the game needs to start when it is installed, and the rest (the
+    # PNG icons, which the browser fetches only to install the app, and the licence) when the
+    # browser first asks for it.
+    later = sorted(n for n in files if n.endswith(".png") or n.endswith(".txt"))
+    kept = ["./"] + sorted(n for n in files if n != "index.html" and n not in later)
     with open(os.path.join(args.source, "sw.js"), encoding="utf-8") as f:
         worker = f.read()
     worker = worker.replace("@VERSION@", version.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(kept))
+    worker = worker.replace("@LATER@", json.dumps(later))
     files["sw.js"] = worker.encode()
 
     os.makedirs(args.out, exist_ok=True)

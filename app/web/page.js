@@ -13,6 +13,7 @@
 (function () {
   // The build names the game's files by their content (see index.html).
   const files = {
+    "colorballs.js": document.currentScript.dataset.js || "colorballs.js",
     "colorballs.wasm": document.currentScript.dataset.wasm || "colorballs.wasm",
     "colorballs.data": document.currentScript.dataset.data || "colorballs.data",
   };
@@ -124,6 +125,15 @@
     canvas: canvas,
     locateFile: function (path, prefix) { return prefix + (files[path] || path); },
     arguments: args,
+    // Runs once colorballs.js has run, while the wasm still compiles and the data file still
+    // loads: the database of the kept files (below) is opened meanwhile, not after them.
+    preInit: [function () {
+      try {
+        window.Module.FS.filesystems.IDBFS.getDB("/kept", function () {});
+      } catch (e) {
+        // no IndexedDB: the mount below finds out again
+      }
+    }],
     preRun: [function () {
       const module = window.Module;
       if (input !== null) {
@@ -235,30 +245,25 @@
     });
   }
 
-  // The sound output's audio context is made while the game's files load (the main thread
-  // is idle then); SDL takes a context it finds instead of making one as the game starts. It
-  // stays suspended until the first tap or key (below).
-  window.setTimeout(function () {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    const sdl = window.Module.SDL2 || (window.Module.SDL2 = {});
-    if (Context && !sdl.audioContext && !window.Module.calledRun) {
-      try {
-        sdl.audioContext = new Context();
-      } catch (e) {
-        // no sound output: SDL tries again as the game starts
-      }
-    }
-  }, 0);
-
   // Browsers start sound only after the player did something; any tap or key resumes it (and
-  // wakes the game's loop).
+  // wakes the game's loop). The audio context is made at the first one, not as the page
+  // starts: making one takes the main thread for a long moment, which would delay the first
+  // picture; SDL takes the context it finds instead of making its own.
   function resumeSound() {
     if (window.Module._colorballs_wake) {
       window.Module._colorballs_wake();  // an idle loop waits on a slow timer
     }
-    const sdl = window.Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") {
-      sdl.audioContext.resume();
+    const sdl = window.Module.SDL2 || (window.Module.SDL2 = {});
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!sdl.audioContext && Context) {
+      try {
+        sdl.audioContext = new Context();
+      } catch (e) {
+        return;  // no sound output
+      }
+    }
+    if (sdl.audioContext && sdl.audioContext.state === "suspended") {
+      sdl.audioContext.resume().catch(function () {});
     }
   }
   for (const type of ["pointerdown", "pointerup", "touchstart", "touchend", "keydown"]) {
@@ -280,6 +285,29 @@
   document.addEventListener("touchmove", function (event) { event.preventDefault(); },
                             { passive: false });
   document.addEventListener("dblclick", function (event) { event.preventDefault(); });
+
+  // The game's files are asked for once the loading notice has been painted (in a task after
+  // the next animation frame), so the notice shows at once however long the files take; the
+  // wasm and the data file are asked for beside the script that uses them, not after it.
+  function loadGame() {
+    for (const name of ["colorballs.wasm", "colorballs.data"]) {
+      const link = document.createElement("link");
+      link.rel = "preload";
+      link.as = "fetch";
+      link.crossOrigin = "anonymous";
+      link.href = files[name];
+      document.head.appendChild(link);
+    }
+    const script = document.createElement("script");
+    script.src = files["colorballs.js"];
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  if (document.visibilityState === "visible") {
+    window.requestAnimationFrame(function () { window.setTimeout(loadGame, 0); });
+  } else {
+    loadGame();  // no frames are painted for a hidden page
+  }
 
   // Leaving the page (reload, navigation, closing the tab) is the application quitting: the
   // game in progress is saved. A page brought back from the back-forward cache starts afresh.

@@ -6,18 +6,17 @@
 The page is served by tests/web/page_server.py (compressed, with the cache headers a real
 server should send), each run in a fresh browser profile.
 - phone: a 390 x 844 phone at a density of 3 with the CPU slowed 4 times (DevTools throttling):
-  the bytes that came over the network until the game's first frame and its service worker had
-  kept the files (goal: at most 1.2 MB), the first frame (navigation start to the first picture
-  shown; goal: under 1.5 s), and the first frame of a second load from the cache, a few seconds
-  later (goal: under 0.5 s; same throttling).
+  the bytes the server sent (to the page and to its service worker) from the first load until
+  its service worker had kept the files and a few seconds more (goal: at most 1.2 MB), the first
+  frame (navigation start to the first picture shown; goal: under 1.5 s), and the first frame of
+  a second load from the cache, a few seconds later (goal: under 0.5 s; same throttling).
 - Lighthouse (npm lighthouse, pinned below, installed once into the web cache folder) in its
   mobile configuration: performance (goal >= 95), accessibility (>= 90), best practices (100).
-
-- first frame: from the navigation's start to the browser showing the game's first picture
-  (the page notes performance.now() in the animation frame after the game first drew), each
-  run in a fresh profile (nothing cached), served from 127.0.0.1. Goal: 1.5 s.
-- transfer: the files the page loads, compressed with gzip -9 as a web server would send them.
-  Goal: under 4 MB.
+- files as served: each file of the page as the server sends it (its .br sibling, else gzip -9),
+  and all of them together (the big icons are fetched only when the app is installed).
+- first frame, unthrottled: from the navigation's start to the browser showing the game's first
+  picture (the page notes performance.now() in the animation frame after the game first drew),
+  each run in a fresh profile (nothing cached), served from 127.0.0.1.
 - still page: the CPU time of every Chromium process while the menu stands still (after the
   start-up work), as a share of one core, as a player's browser has it before the first tap
   (sound waits for a tap). Goal: under 1 %. The same with the menu music playing is shown too.
@@ -67,7 +66,6 @@ def phone_run(folder):
             page.send("Emulation.setDeviceMetricsOverride", {
                 "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
             page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
-            page.send("Network.enable")
             page.send("Page.enable")
             timings = []
             for step in ("first", "cached"):
@@ -86,15 +84,9 @@ def phone_run(folder):
                     # A player comes back later, not in the instant after the first load: the
                     # page finishes the art it makes after its first frame first.
                     time.sleep(SETTLE_SECONDS)
-                    events = list(chromium.protocol.events)
-                    urls = {e["params"]["requestId"]: e["params"]["request"]["url"]
-                            for e in events if e.get("method") == "Network.requestWillBeSent"}
-                    files = {}
-                    for e in events:
-                        if e.get("method") == "Network.loadingFinished":
-                            name = urls.get(e["params"]["requestId"], "?").rsplit("/", 1)[-1]
-                            files[name.split("?")[0] or "index.html"] = files.get(
-                                name, 0) + e["params"].get("encodedDataLength", 0)
+                    # Counted by the server: what the page and its service worker fetched.
+                    files = {(path.rsplit("/", 1)[-1] or "index.html"): size
+                             for path, size in reports.sent().items()}
                     received = sum(files.values())
             return received, timings[0], timings[1], files
     finally:

@@ -66,6 +66,14 @@ class Stacked(unittest.TestCase):
     def sql(self, text):
         return self.pg.psql(text)
 
+    def wait_for(self, condition, what, seconds=30):
+        """Returns once `condition()` holds; fails naming `what` when it does not in time."""
+        deadline = time.time() + seconds
+        while not condition():
+            if time.time() > deadline:
+                self.fail(f"no sign of {what} after {seconds} s")
+            time.sleep(0.02)
+
     def assertError(self, reply, status, code, **extra):
         self.assertEqual(reply.status, status, reply)
         self.assertIsNotNone(reply.json, reply)
@@ -798,11 +806,16 @@ class DatabaseAway(Stacked):
                 "scores", "-X", "-q", "-c",
                 "BEGIN; LOCK TABLE submissions IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(30);"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/")
+        # The locks on the table: held in the holder's mode, and waited for.
+        locks = ("SELECT count(*) FILTER (WHERE l.granted AND l.mode = 'AccessExclusiveLock'), "
+                 "count(*) FILTER (WHERE NOT l.granted) FROM pg_locks l "
+                 "JOIN pg_class c ON c.oid = l.relation WHERE c.relname = 'submissions'")
         try:
-            time.sleep(0.3)
+            self.wait_for(lambda: self.sql(locks).startswith("1|"), "the table held")
             with concurrent.futures.ThreadPoolExecutor(1) as pool:
                 pending = pool.submit(self.api.call, "POST", "/v1/submissions", body, auth)
-                time.sleep(0.5)
+                self.wait_for(lambda: not self.sql(locks).endswith("|0"),
+                              "the submission waiting for the table")
                 self.assertFalse(pending.done())
                 # ... when the database goes away under it.
                 self.pg.stop("immediate")

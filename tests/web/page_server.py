@@ -8,7 +8,8 @@ when the browser accepts that encoding, with the cache lifetimes a real server s
 (README: a year for names that carry their content's hash, a check every time for the rest).
 POST /report?step=S&kind=K keeps
 the body; GET /reports lists what was kept, as JSON ({"S/K": [texts...]}). Port 0 picks a free
-port; the chosen one is printed as the first line of output.
+port; the chosen one is printed as the first line of output. The server counts the bytes of
+every file it sends (`Reports.sent()`), whoever asked for it (the page or its service worker).
 """
 import argparse
 import http.server
@@ -35,6 +36,16 @@ class Reports:
     def __init__(self):
         self.lock = threading.Lock()
         self.items = {}
+        self.bytes_sent = {}
+
+    def count(self, path, size):
+        with self.lock:
+            self.bytes_sent[path] = self.bytes_sent.get(path, 0) + size
+
+    def sent(self):
+        """Bytes of each file sent so far (as sent: compressed where it was), by path."""
+        with self.lock:
+            return dict(self.bytes_sent)
 
     def add(self, key, text):
         with self.lock:
@@ -80,6 +91,11 @@ def make_handler(folder, reports):
                     self.end_headers()
                     return f
             return super().send_head()
+
+        def copyfile(self, source, outputfile):
+            start = source.tell()
+            super().copyfile(source, outputfile)
+            reports.count(urllib.parse.urlsplit(self.path).path, source.tell() - start)
 
         def end_headers(self):
             self.send_header("Cache-Control", cache_control(urllib.parse.urlsplit(self.path).path))
