@@ -49,6 +49,10 @@ set(COLORBALLS_WEB_FONT_SOURCE /usr/share/fonts/truetype/nanum/NanumGothic.ttf)
 set(COLORBALLS_WEB_FONT_LICENCE /usr/share/doc/fonts-nanum/copyright)
 set(COLORBALLS_WEB_FONT /fonts/NanumGothic.ttf)
 
+# The closure compiler (from scripts/web) for the page's JavaScript, or none.
+set(COLORBALLS_WEB_CLOSURE "" CACHE FILEPATH "the closure compiler for the page's JavaScript")
 # Emscripten's linker runs JavaScript tools that need Debian's node modules (acorn); a node
-# from elsewhere on PATH does not look for them there.
-set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+# from elsewhere on PATH does not look for them there. It finds the closure compiler through
+# EM_CLOSURE_COMPILER.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EM_CLOSURE_COMPILER=${COLORBALLS_WEB_CLOSURE}")

@@ -41,6 +41,14 @@ target_link_options(colorballs PRIVATE
 )
 set_property(TARGET colorballs APPEND PROPERTY LINK_DEPENDS ${font_subset}
                                                            ${CMAKE_CURRENT_SOURCE_DIR}/web/sdl_deps.js)
+# The JavaScript shortened by the closure compiler where scripts/web found one; the names page.js
+# shares with it are kept (closure-externs.js).
+if(COLORBALLS_WEB_CLOSURE)
+  target_link_options(colorballs PRIVATE --closure 1
+                      "--closure-args=--externs=${CMAKE_CURRENT_SOURCE_DIR}/web/closure-externs.js")
+  set_property(TARGET colorballs APPEND PROPERTY LINK_DEPENDS
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/web/closure-externs.js)
+endif()
 
 # The page's icons, drawn from the game's art by a tool run with node at build time.
 add_executable(colorballs-page-icons web/icons_main.cpp)
