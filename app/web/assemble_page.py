@@ -8,7 +8,8 @@
   never loads another build's files; index.html names them through the page script's data
   attributes (page.js loads the game's files, and colorballs.js asks for them by their plain
   names).
-- The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files.
+- The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files (made smaller
+  by zopflipng where it is installed).
 - sw.js gets the build's version (a hash of every file) and the lists of files it keeps.
 - Every file that compresses gets .gz and, where Python's brotli is installed, .br siblings.
 Files of earlier builds are removed from OUT.
@@ -20,6 +21,8 @@ import json
 import os
 import shutil
 import struct
+import subprocess
+import tempfile
 import zlib
 
 try:
@@ -64,6 +67,31 @@ def filtered_rows(rgba, side):
         previous = row
 
 
+def small_png(rgba, side, folder):
+    """png(), recompressed by zopflipng where it is installed (about a tenth smaller, the same
+    pixels). The result is kept beside the icons by the pixels' hash, so only new art pays for
+    the seconds zopflipng takes."""
+    kept = os.path.join(folder, f"zopfli-{hashlib.sha256(rgba).hexdigest()[:16]}.png")
+    if os.path.isfile(kept):
+        with open(kept, "rb") as f:
+            return f.read()
+    data = png(rgba, side)
+    tool = shutil.which("zopflipng")
+    if tool is None:
+        return data
+    with tempfile.TemporaryDirectory() as work:
+        plain, small = os.path.join(work, "plain.png"), os.path.join(work, "small.png")
+        with open(plain, "wb") as f:
+            f.write(data)
+        if subprocess.run([tool, "-y", plain, small], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0 or not os.path.isfile(small):
+            return data
+        with open(small, "rb") as f:
+            data = min(data, f.read(), key=len)
+    write(kept, data)
+    return data
+
+
 def paeth(left, up, corner):
     p = left + up - corner
     pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
@@ -104,7 +132,7 @@ def main():
             side = int(round((len(rgba) // 4) ** 0.5))
             if side * side * 4 != len(rgba):
                 raise SystemExit(f"assemble_page.py: {entry} is not a square of RGBA pixels")
-            files[entry[:-5] + ".png"] = png(rgba, side)
+            files[entry[:-5] + ".png"] = small_png(rgba, side, args.icons)
 
     with open(os.path.join(args.source, "index.html"), encoding="utf-8") as f:
         index = f.read()

@@ -37,9 +37,10 @@ self.addEventListener("install", function (event) {
   }
   event.waitUntil(cache().then(function (kept) {
     // Files named by their content may come from the browser's HTTP cache (the page just
-    // loaded them); the others from the server.
+    // loaded them); the others are checked with the server (which answers "not modified" for
+    // the copy the page just loaded).
     return kept.addAll(FILES.map(function (file) {
-      return new Request(file, { cache: HASHED.test(file) ? "default" : "reload" });
+      return new Request(file, { cache: HASHED.test(file) ? "default" : "no-cache" });
     }));
   }).then(function () {
     // The next page loaded is this build's; pages already open keep the files they loaded.
