@@ -2,6 +2,7 @@
 """Puts the browser build's page together in OUT, ready to be served as static files.
 
     assemble_page.py --parts DIR --source DIR --icons DIR --licence FILE --out DIR
+                     [--minify CLOSURE_COMPILER]
 
 - The game's files (colorballs.js, .wasm, .data from --parts) and page.js get their content's
   hash in their names, so a server may let browsers keep them for a year and a page of one build
@@ -11,6 +12,8 @@
 - The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files (made smaller
   by zopflipng where it is installed).
 - sw.js gets the build's version (a hash of every file) and the lists of files it keeps.
+- With --minify, page.js and sw.js are shortened by the closure compiler (local names and
+  white space only: the names they share with the browser and the game stay).
 - Every file that compresses gets .gz and, where Python's brotli is installed, .br siblings.
 Files of earlier builds are removed from OUT.
 """
@@ -98,6 +101,28 @@ def paeth(left, up, corner):
     return left if pa <= pb and pa <= pc else up if pb <= pc else corner
 
 
+def minified(tool, name, data):
+    """`data` (the JavaScript file `name`) through the closure compiler's simple optimisations,
+    or as it is without a tool."""
+    if not tool:
+        return data
+    with tempfile.TemporaryDirectory() as work:
+        source, output = os.path.join(work, name), os.path.join(work, "out.js")
+        with open(source, "wb") as f:
+            f.write(data)
+        done = subprocess.run([tool, "--compilation_level", "SIMPLE", "--warning_level", "QUIET",
+                               "--emit_use_strict",
+                               "--language_in", "ECMASCRIPT_2020",
+                               "--language_out", "ECMASCRIPT_2020",
+                               "--js", source, "--js_output_file", output],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            raise SystemExit(f"assemble_page.py: the closure compiler failed on {name}:\n"
+                             + done.stdout.decode(errors="replace"))
+        with open(output, "rb") as f:
+            return f.read()
+
+
 def hashed_name(name, data):
     stem, ext = os.path.splitext(name)
     return f"{stem}.{hashlib.sha256(data).hexdigest()[:12]}{ext}"
@@ -107,6 +132,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("--parts", "--source", "--icons", "--licence", "--out"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--minify", default="")
     args = parser.parse_args()
 
     files = {}  # name in the page -> content
@@ -117,7 +143,7 @@ def main():
         names[name] = hashed_name(name, data)
         files[names[name]] = data
     with open(os.path.join(args.source, "page.js"), "rb") as f:
-        data = f.read()
+        data = minified(args.minify, "page.js", f.read())
     names["page.js"] = hashed_name("page.js", data)
     files[names["page.js"]] = data
     for name in COPIED:
@@ -154,7 +180,7 @@ def main():
     worker = worker.replace("@VERSION@", version.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(kept))
     worker = worker.replace("@LATER@", json.dumps(later))
-    files["sw.js"] = worker.encode()
+    files["sw.js"] = minified(args.minify, "sw.js", worker.encode())
 
     os.makedirs(args.out, exist_ok=True)
     wanted = set(files)
