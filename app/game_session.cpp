@@ -24,7 +24,7 @@ namespace {
 
 namespace sdl = engine::sdl;
 
-std::unique_ptr<engine::AudioDevice> openAudio() {
+std::unique_ptr<engine::AudioDevice> openMixer() {
     sdl::MixerAudioDevice::Options options;
 #ifdef __EMSCRIPTEN__
     // The browser mixes on its own thread anyway: short buffers for everything. Its output is
@@ -38,6 +38,17 @@ std::unique_ptr<engine::AudioDevice> openAudio() {
     }
     engine::logWarning("playing without sound: no audio device could be opened");
     return std::make_unique<engine::HeadlessAudioDevice>();
+}
+
+std::unique_ptr<engine::AudioDevice> openAudio() {
+#ifdef __EMSCRIPTEN__
+    // The page opens its sound output at the player's first tap or key (see
+    // openPageSound), when the browser lets it sound: making it costs a long moment, which the
+    // start of the page does without.
+    return std::make_unique<engine::DeferredAudioDevice>(openMixer);
+#else
+    return openMixer();
+#endif
 }
 
 }  // namespace
@@ -88,7 +99,9 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
         game_scene::GameSceneOptions scene;
         scene.pixelsPerUnit = view.scale();
         scene.soundCache = std::move(soundCache);
-        scene.queueFirstScreen = game.runtime->assets().mode() == engine::AssetQueue::Mode::Worker;
+        // Queued, so that a worker makes them while the window opens, or the page in slices
+        // before its first frame (awaitFirstScreen, firstScreenReady).
+        scene.queueFirstScreen = true;
         game.firstScreenJobs = game_scene::buildGameScene(game.runtime->scene(), scene);
     }
     game.runtime->load();
@@ -99,6 +112,10 @@ void awaitFirstScreen(Game& game) {
     game.runtime->assets().finishFirst(game.firstScreenJobs);
 }
 
+bool firstScreenReady(const Game& game) {
+    return game.runtime->assets().handedOver() >= game.firstScreenJobs;
+}
+
 std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts) {
     if (parts.buildScene) {
         return {};
@@ -107,6 +124,12 @@ std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramPa
         game_scene::sceneArt(game_scene::ArtDetail::Full)
             .setPixelsPerUnit(scale, &runtime.assets());
     };
+}
+
+void openPageSound(Game& game) {
+    if (auto* deferred = dynamic_cast<engine::DeferredAudioDevice*>(&game.runtime->audio())) {
+        deferred->open();
+    }
 }
 
 void quitGame(Game& game) {

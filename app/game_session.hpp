@@ -45,13 +45,19 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
                const engine::sdl::CanvasView& view, std::unique_ptr<engine::AssetQueue> assets,
                std::optional<std::filesystem::path> soundCache = std::nullopt);
 
-// With a worker thread, startGame leaves the menu's pictures in the making so the caller can
+// startGame leaves the menu's pictures in the making: with a worker thread, so the caller can
 // open its fonts meanwhile; this waits for them. Called before the first frame.
 void awaitFirstScreen(Game& game);
+// Without one (the page), the queue's slices make them; the first frame runs once this holds.
+bool firstScreenReady(const Game& game);
 
 // Starts making the game scene's first pictures on `assets` for an output of width x height
 // pixels, before the window is open (nothing for a scene of a test's own).
 void prepareArt(engine::AssetQueue& assets, const ProgramParts& parts, int width, int height);
+
+// The page's first tap or key: its sound output opens now, within the browser's handling of
+// the input, where the browser lets a page's sound start (on the desktop nothing happens).
+void openPageSound(Game& game);
 
 // The quit path, the same for every way of quitting: every component is told that the
 // application quits, the scene is torn down, then the preferences are saved.

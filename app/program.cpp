@@ -96,10 +96,14 @@ Game startDesktopGame(const Options& options, const DataDir& dataDir, const Prog
         game.runtime->scene().createRoot("Replay").addComponent<RecordReplay>(*replayRecord());
     } else {
         // The online rankings, when a score service is configured; its answers come to the main
-        // thread through the runtime's queue. A replay ranks nothing.
+        // thread through the runtime's queue. A replay ranks nothing. Without a service there is
+        // no HTTP client at all: setting up libcurl (and OpenSSL under it) costs memory.
+        const std::string url =
+            OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL);
         OnlineScoreStore::Install(
-            OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
-            std::make_unique<engine::net::CurlHttpClient>(game.runtime->mainQueue()));
+            url, OnlineScoreStore::UsableUrl(url).empty()
+                     ? nullptr
+                     : std::make_unique<engine::net::CurlHttpClient>(game.runtime->mainQueue()));
     }
     return game;
 }

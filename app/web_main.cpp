@@ -127,6 +127,81 @@ void keepRankings() {
     }
 }
 
+// The options the page started with, for the parts of the start that follow.
+app::Options startOptions;
+
+// The page's frame loop, once the first screen's pictures are made.
+void startLoop() {
+    const app::Options& options = startOptions;
+    web::BrowserLoopOptions loop;
+    loop.script = page->script ? &*page->script : nullptr;
+    if (options.dump && options.frames) {
+        loop.reportFrame = *options.frames;
+        loop.report = reportScene;
+    }
+    // Hidden is not quitting: what is stored is written out, nothing else changes.
+    loop.hidden = [] {
+        app::savePreferences();
+        web::persistPageFiles();
+    };
+    loop.quit = quitPage;
+    loop.gesture = [] { app::openPageSound(page->game); };
+    loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
+    web::runBrowserLoop(*page->frames, std::move(loop));
+    web::tellPage("started");
+}
+
+// The first screen's pictures, made in short tasks one after another (the page stays
+// responsive meanwhile); the first frame runs once they are all made, as on the desktop.
+constexpr double kFirstScreenSliceMs = 10.0;
+
+void makeFirstScreen(void*) {
+    engine::AssetQueue& queue = page->game.runtime->assets();
+    const double end = emscripten_get_now() + kFirstScreenSliceMs;
+    while (!app::firstScreenReady(page->game) && emscripten_get_now() < end) {
+        queue.finishFirst(queue.handedOver() + 1);
+    }
+    if (app::firstScreenReady(page->game)) {
+        startLoop();
+    } else {
+        emscripten_async_call(makeFirstScreen, nullptr, 0);
+    }
+}
+
+// The game's scene and what draws it; its first pictures are left to makeFirstScreen.
+void buildGame(void*) {
+    const app::Options& options = startOptions;
+    PageGame& run = *page;
+    // Without threads in the page, pictures and sounds are made in slices between frames: 4 ms
+    // in every 15 ms, so that frames run to catch up after a late one make no more between them.
+    run.game = app::startGame(options.seed, {}, run.window->view(),
+                              std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices,
+                                                                   std::chrono::milliseconds(4),
+                                                                   std::chrono::milliseconds(15)));
+    // Online rankings through the browser's fetch, when a score service is given or stored.
+    OnlineScoreStore::Install(
+        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
+        std::make_unique<engine::web::FetchHttpClient>(run.game.runtime->mainQueue()));
+    // The game switched the screen's sleep off as it started; the page keeps it awake.
+    web::keepScreenAwake(!run.game.application->screenSleepAllowed());
+    run.game.application->onScreenSleepChanged(
+        [](bool allowed) { web::keepScreenAwake(!allowed); });
+    run.renderer = std::make_unique<sdl::SceneRenderer>(run.window->renderer(),
+                                                        app::openText(run.window->renderer()));
+    // Whole redraws (screens fading in and out) are frequent at a phone's density, and resizing
+    // the background for each is what took longest: it is resized once.
+    run.renderer->setKeepLargePictures(true);
+    run.frames = std::make_unique<sdl::WindowFrames>(*run.game.runtime, *run.window, *run.renderer,
+                                                     *run.game.application,
+                                                     app::artRescaler(*run.game.runtime, {}));
+    if (run.script) {
+        run.script->setTargetResolver([&scene = run.game.runtime->scene()](std::string_view t) {
+            return game_scene::scriptTarget(scene, t);
+        });
+    }
+    emscripten_async_call(makeFirstScreen, nullptr, 0);
+}
+
 int start(const app::Options& options) {
     auto run = std::make_unique<PageGame>();
     if (options.input) {
@@ -144,8 +219,8 @@ int start(const app::Options& options) {
     // Until the scene finds a language chosen in the settings.
     texts::setCurrent(pageLanguage());
     keepRankings();
-    // The sound output opens at start-up; the page resumes it on the first tap or key, as
-    // browsers let sound start only after the player did something.
+    // The sound output opens at the first tap or key (see openPageSound), as browsers let
+    // sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!run->context->ok()) {
         return app::kExitFailure;
@@ -167,50 +242,10 @@ int start(const app::Options& options) {
     if (!run->window) {
         return app::kExitFailure;
     }
-    // Without threads in the page, pictures and sounds are made in slices between frames: 4 ms
-    // in every 15 ms, so that frames run to catch up after a late one make no more between them.
-    run->game = app::startGame(options.seed, {}, run->window->view(),
-                               std::make_unique<engine::AssetQueue>(
-                                   engine::AssetQueue::Mode::Slices, std::chrono::milliseconds(4),
-                                   std::chrono::milliseconds(15)));
-    // Online rankings through the browser's fetch, when a score service is given or stored.
-    OnlineScoreStore::Install(
-        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
-        std::make_unique<engine::web::FetchHttpClient>(run->game.runtime->mainQueue()));
-    // The game switched the screen's sleep off as it started; the page keeps it awake.
-    web::keepScreenAwake(!run->game.application->screenSleepAllowed());
-    run->game.application->onScreenSleepChanged(
-        [](bool allowed) { web::keepScreenAwake(!allowed); });
-    run->renderer = std::make_unique<sdl::SceneRenderer>(run->window->renderer(),
-                                                         app::openText(run->window->renderer()));
-    // Whole redraws (screens fading in and out) are frequent at a phone's density, and resizing
-    // the background for each is what took longest: it is resized once.
-    run->renderer->setKeepLargePictures(true);
-    run->frames = std::make_unique<sdl::WindowFrames>(*run->game.runtime, *run->window,
-                                                      *run->renderer, *run->game.application,
-                                                      app::artRescaler(*run->game.runtime, {}));
-    if (run->script) {
-        run->script->setTargetResolver([&scene = run->game.runtime->scene()](std::string_view t) {
-            return game_scene::scriptTarget(scene, t);
-        });
-    }
     page = std::move(run);
-
-    web::BrowserLoopOptions loop;
-    loop.script = page->script ? &*page->script : nullptr;
-    if (options.dump && options.frames) {
-        loop.reportFrame = *options.frames;
-        loop.report = reportScene;
-    }
-    // Hidden is not quitting: what is stored is written out, nothing else changes.
-    loop.hidden = [] {
-        app::savePreferences();
-        web::persistPageFiles();
-    };
-    loop.quit = quitPage;
-    loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
-    web::runBrowserLoop(*page->frames, std::move(loop));
-    web::tellPage("started");
+    // The rest of the start runs in tasks of its own, so that none holds the page long.
+    startOptions = options;
+    emscripten_async_call(buildGame, nullptr, 0);
     return app::kExitOk;
 }
 

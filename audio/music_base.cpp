@@ -85,9 +85,10 @@ engine::Task MusicBase::PlayAudioTask(engine::Handle<MusicBase> player, std::int
     self->waiting_ = -1;
     if (index < 0 || static_cast<std::size_t>(index) >= self->music.size() ||
         !self->music[static_cast<std::size_t>(index)]) {
-        engine::logWarning("MusicBase: no music track " + std::to_string(index));
+        // Still being made (the page makes it a part at a time between frames): it starts
+        // when it is handed over.
+        engine::logInfo("MusicBase: music track " + std::to_string(index) + " not made yet");
         source->setClip(nullptr);
-        // Still being made: it starts when it is handed over.
         self->waiting_ = index;
         co_return;
     }

@@ -120,6 +120,7 @@ int AssetQueue::handOver(std::uint64_t count) {
         }
     }
     for (Finished& done : ready) {
+        ++handedOver_;
         if (!done.error.empty()) {
             detail::logFailure("making an asset", done.error.c_str());
             continue;

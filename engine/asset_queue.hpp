@@ -87,6 +87,9 @@ class AssetQueue {
     void finishFirst(std::uint64_t count);
     // Nothing submitted is waiting to be made or delivered.
     bool idle() const;
+    // How many jobs were handed over (or failed) so far, in the order of submission: the first
+    // `count` are done once it reaches `count` (so a caller can wait for them without blocking).
+    std::uint64_t handedOver() const { return handedOver_; }
 
     // Called on the worker thread each time a job is finished, so a sleeping frame loop can wake
     // up and take it. Once setWakeup returns, the previous one is not running and never runs
@@ -123,7 +126,8 @@ class AssetQueue {
     };
     std::deque<Finished> finished_;
     bool making_ = false;
-    std::uint64_t submitted_ = 0;  // main thread only
+    std::uint64_t submitted_ = 0;   // main thread only
+    std::uint64_t handedOver_ = 0;  // main thread only
     // Jobs taken up for making and jobs made (their wakeup done), in the order of submission.
     std::uint64_t taken_ = 0;
     std::uint64_t made_ = 0;

@@ -76,4 +76,98 @@ void HeadlessAudioDevice::advance(double seconds) {
     std::erase_if(main_, [](const Voice& v) { return !v.loop && v.remaining <= 0.0; });
 }
 
+void DeferredAudioDevice::open() {
+    if (inner_ || !opener_) {
+        return;
+    }
+    inner_ = opener_();
+    opener_ = nullptr;
+    if (!inner_) {
+        inner_ = std::make_unique<HeadlessAudioDevice>();
+    }
+    for (auto& [id, source] : sources_) {
+        source.inner = inner_->createSource();
+        // A sound played once that began before would start late and out of place.
+        if (source.clip && source.loop) {
+            inner_->play(source.inner, source.clip, true, source.volume);
+        }
+        source.clip.reset();
+    }
+}
+
+AudioDevice::SourceId DeferredAudioDevice::createSource() {
+    const SourceId id = ++next_;
+    sources_[id].inner = inner_ ? inner_->createSource() : 0;
+    return id;
+}
+
+void DeferredAudioDevice::releaseSource(SourceId source) {
+    const auto it = sources_.find(source);
+    if (it == sources_.end()) {
+        return;
+    }
+    if (inner_) {
+        inner_->releaseSource(it->second.inner);
+    }
+    sources_.erase(it);
+}
+
+void DeferredAudioDevice::playOneShot(SourceId source, const AudioClipPtr& clip, float volume) {
+    const auto it = sources_.find(source);
+    if (inner_ && it != sources_.end()) {
+        inner_->playOneShot(it->second.inner, clip, volume);
+    }
+}
+
+void DeferredAudioDevice::play(SourceId source, const AudioClipPtr& clip, bool loop, float volume) {
+    const auto it = sources_.find(source);
+    if (it == sources_.end()) {
+        return;
+    }
+    if (inner_) {
+        inner_->play(it->second.inner, clip, loop, volume);
+        return;
+    }
+    Source& kept = it->second;
+    kept.clip = clip && clip->frameCount() > 0 ? clip : nullptr;
+    kept.loop = loop;
+    kept.volume = volume;
+    kept.remaining = kept.clip ? kept.clip->lengthSeconds() : 0.0;
+}
+
+void DeferredAudioDevice::stop(SourceId source) {
+    const auto it = sources_.find(source);
+    if (it == sources_.end()) {
+        return;
+    }
+    if (inner_) {
+        inner_->stop(it->second.inner);
+    }
+    it->second.clip.reset();
+}
+
+bool DeferredAudioDevice::isPlaying(SourceId source) const {
+    const auto it = sources_.find(source);
+    if (it == sources_.end()) {
+        return false;
+    }
+    return inner_ ? inner_->isPlaying(it->second.inner) : it->second.clip != nullptr;
+}
+
+void DeferredAudioDevice::advance(double seconds) {
+    if (inner_) {
+        inner_->advance(seconds);
+        return;
+    }
+    for (auto& [id, source] : sources_) {
+        if (source.clip && !source.loop && (source.remaining -= seconds) <= 0.0) {
+            source.clip.reset();
+        }
+    }
+}
+
+std::optional<double> DeferredAudioDevice::secondsUntilAdvance() const {
+    return inner_ ? inner_->secondsUntilAdvance() : std::nullopt;
+}
+
 }  // namespace engine

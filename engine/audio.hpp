@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -128,6 +130,46 @@ class HeadlessAudioDevice : public AudioDevice {
     };
     std::vector<Voice> main_;
     std::vector<Event> events_;
+    SourceId next_ = 0;
+};
+
+// A sound output opened only when open() is called: a browser lets a page's sound start only
+// after the player touched or pressed something, and making its output costs a long moment at
+// the start. Until then it keeps what each source's main voice plays; open() starts the ones
+// that loop (the music) from their beginning. One-shots asked for before are dropped: nobody
+// could have heard them. Once open, everything goes straight to the device opened.
+class DeferredAudioDevice : public AudioDevice {
+  public:
+    using Opener = std::function<std::unique_ptr<AudioDevice>()>;
+    // `open` makes the device (a HeadlessAudioDevice when there is no output, say).
+    explicit DeferredAudioDevice(Opener open) : opener_(std::move(open)) {}
+
+    // Opens the output (the first call only) and starts the looping main voices on it.
+    void open();
+    bool opened() const { return inner_ != nullptr; }
+
+    SourceId createSource() override;
+    void releaseSource(SourceId source) override;
+    void playOneShot(SourceId source, const AudioClipPtr& clip, float volume) override;
+    void play(SourceId source, const AudioClipPtr& clip, bool loop, float volume) override;
+    void stop(SourceId source) override;
+    bool isPlaying(SourceId source) const override;
+    void advance(double seconds) override;
+    std::optional<double> secondsUntilAdvance() const override;
+
+  private:
+    struct Source {
+        SourceId inner = 0;  // the opened device's source
+        // The main voice while closed: its clip, and the seconds left of one played once.
+        AudioClipPtr clip;
+        bool loop = false;
+        float volume = 1.0f;
+        double remaining = 0.0;
+    };
+
+    Opener opener_;
+    std::unique_ptr<AudioDevice> inner_;
+    std::unordered_map<SourceId, Source> sources_;
     SourceId next_ = 0;
 };
 

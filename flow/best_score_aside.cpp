@@ -1,11 +1,8 @@
 #include "flow/best_score_aside.hpp"
 
-#include <algorithm>
-
 #include "board/colored_ball_manager.hpp"
 #include "engine/text_label.hpp"
 #include "flow/high_score_holder.hpp"
-#include "flow/score_manager.hpp"
 #include "flow/score_text.hpp"
 
 void BestScoreAside::onEnable() {
@@ -19,16 +16,12 @@ void BestScoreAside::update() {
 
 void BestScoreAside::refresh() {
     const ColoredBallManager* board = ColoredBallManager::Registered();
-    const ScoreManager* score = ScoreManager::Registered();
     if (board == nullptr) {
         return;
     }
     const std::vector<std::int32_t>& bests = HighScoreHolder::Instance().HighScores();
     const auto mode = static_cast<std::size_t>(board->Mode());
-    std::int32_t best = mode < bests.size() ? bests[mode] : 0;
-    if (score != nullptr) {
-        best = std::max(best, score->Score());
-    }
+    const std::int32_t best = mode < bests.size() ? bests[mode] : 0;
     if (best == shown_) {
         return;
     }

@@ -10,7 +10,8 @@ class TextLabel;
 }
 
 // The best score of the mode being played, shown beside the board on a landscape screen: the
-// mode's stored best, or the score of this game once it is higher, with digits grouped by three.
+// mode's recorded best (raised when a game ends or is left), with digits grouped by three. The
+// score of the game in play is not one until then: a restart does not record it.
 class BestScoreAside : public engine::Component {
   public:
     // Set in the scene.
@@ -22,7 +23,7 @@ class BestScoreAside : public engine::Component {
   protected:
     void onEnable() override;
     void update() override;
-    // Scores change only with taps and the frames they start.
+    // The best changes only when a game ends, after a tap or in a frame that animates.
     bool updatesWithoutInput() const override { return false; }
 
   private:

@@ -200,8 +200,8 @@ void buildBottomStrip(const ScreenContext& ctx, engine::GameObject& game) {
     scaleDesign(frame, ctx.scale);
 }
 
-// On a landscape canvas, left of the board: the best score of the mode being played, which the
-// score keeper's neighbour keeps up to date ("Aside/Best").
+// On a landscape canvas, left of the board: the recorded best score of the mode being played,
+// which BestScoreAside keeps up to date ("Aside/Best").
 void buildBestAside(const ScreenContext& ctx, engine::GameObject& game) {
     const BoardLayout layout = boardLayout(ctx.canvas);
     if (!layout.landscape) {

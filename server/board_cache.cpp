@@ -66,11 +66,14 @@ bool BoardCache::fresh(const Slot& slot, int mode, std::int64_t spanStartMs) con
 
 std::string BoardCache::get(int mode, int span, std::int64_t spanStartMs, const Loader& load) {
     Slot& slot = slots_[static_cast<std::size_t>(mode * kSpanCount + span)];
-    // The body held, if it is of this span and not older than `limit`.
-    const auto held = [&](auto limit) -> std::optional<std::string> {
+    // The body held, if it is of this span and not older than `limit`; with `ownChanges`, only
+    // if it also has every change this instance committed to the mode.
+    const auto held = [&](auto limit, bool ownChanges) -> std::optional<std::string> {
         std::shared_lock read(slot.data);
         if (slot.filled && slot.spanStartMs == spanStartMs &&
-            std::chrono::steady_clock::now() - slot.fetched < limit) {
+            std::chrono::steady_clock::now() - slot.fetched < limit &&
+            (!ownChanges ||
+             slot.generation >= ownChanges_[static_cast<std::size_t>(mode)].load())) {
             return slot.body;
         }
         return std::nullopt;
@@ -84,8 +87,9 @@ std::string BoardCache::get(int mode, int span, std::int64_t spanStartMs, const 
     std::unique_lock refreshing(slot.refresh, std::try_to_lock);
     if (!refreshing.owns_lock()) {
         // Another request is loading this board: the body before the change will do for the
-        // moment that takes, rather than queueing every reader behind one load.
-        if (auto body = held(kStaleLife)) {
+        // moment that takes, rather than queueing every reader behind one load; but the request
+        // after a change this instance made must show it, so an older body waits too.
+        if (auto body = held(kStaleLife, true)) {
             return *body;
         }
         refreshing.lock();
@@ -109,7 +113,7 @@ std::string BoardCache::get(int mode, int span, std::int64_t spanStartMs, const 
         body = load(lsn);
     } catch (const pg::Unavailable&) {
         // The database is away: a board a little out of date is better than none.
-        if (auto stale = held(kStaleLife)) {
+        if (auto stale = held(kStaleLife, false)) {
             return *stale;
         }
         throw;
@@ -130,7 +134,13 @@ void BoardCache::changed(int mode, const std::string& lsn) {
                 std::lock_guard lock(lsnMutex_);
                 lsn_[static_cast<std::size_t>(m)] = lsn;
             }
-            ++generations_[static_cast<std::size_t>(m)];
+            const std::uint64_t generation = ++generations_[static_cast<std::size_t>(m)];
+            if (lsn == kPrimaryOnly) {
+                auto& own = ownChanges_[static_cast<std::size_t>(m)];
+                std::uint64_t before = own.load();
+                while (before < generation && !own.compare_exchange_weak(before, generation)) {
+                }
+            }
         }
     }
 }

@@ -55,9 +55,10 @@ class BoardCache {
     using Loader = std::function<std::string(const std::string& minimumLsn)>;
 
     // The body of a board, from the cache or from `load`. One loader per board at a time; while
-    // it loads, other readers get the body before the change if there is one, otherwise they
-    // wait for its result. When the database is away, the last body (up to a minute old) is
-    // served; without one, pg::Unavailable goes to the caller.
+    // it loads, other readers get the body before the change if there is one and it holds every
+    // change this instance committed, otherwise they wait for its result. When the database is
+    // away, the last body (up to a minute old) is served; without one, pg::Unavailable goes to the
+    // caller.
     std::string get(int mode, int span, std::int64_t spanStartMs, const Loader& load);
 
     bool listening() const { return listening_.load(); }
@@ -88,6 +89,9 @@ class BoardCache {
     NoticeFollower* follower_;
     std::array<Slot, kModeCount * kSpanCount> slots_;
     std::array<std::atomic<std::uint64_t>, kModeCount> generations_{};
+    // Per mode, the generation of this instance's last committed change: a body loaded at an
+    // older generation never stands in, so whoever made the change reads it next.
+    std::array<std::atomic<std::uint64_t>, kModeCount> ownChanges_{};
     mutable std::mutex lsnMutex_;
     std::array<std::string, kModeCount> lsn_;
     std::atomic<bool> listening_{false};

@@ -1,5 +1,6 @@
 #include "server/codec.hpp"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -45,40 +46,67 @@ std::string encode(std::string_view bytes, const char* alphabet) {
     return out;
 }
 
-std::optional<std::string> decode(std::string_view text, const char* alphabet, bool padding) {
-    std::array<int, 256> value{};
-    value.fill(-1);
-    for (int i = 0; i < 64; ++i) {
-        value[static_cast<unsigned char>(alphabet[i])] = i;
+// Each character's six bits, or -1 for a character outside the alphabet.
+using DecodeTable = std::array<std::int8_t, 256>;
+
+constexpr DecodeTable decodeTable(const char* alphabet) {
+    DecodeTable table{};
+    for (auto& v : table) {
+        v = -1;
     }
+    for (int i = 0; i < 64; ++i) {
+        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+    }
+    return table;
+}
+
+constexpr DecodeTable kStandardValues = decodeTable(kStandard);
+constexpr DecodeTable kUrlValues = decodeTable(kUrl);
+
+std::optional<std::string> decode(std::string_view text, const DecodeTable& value, bool padding) {
     if (padding && text.size() % 4 == 0) {
         // Up to two '=' at the very end; none elsewhere.
         for (int k = 0; k < 2 && !text.empty() && text.back() == '='; ++k) {
             text.remove_suffix(1);
         }
     }
-    if (text.size() % 4 == 1) {
+    const std::size_t rest = text.size() % 4;
+    if (rest == 1) {
         return std::nullopt;
     }
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const int v = value[static_cast<unsigned char>(c)];
-        if (v < 0) {
+    const auto six = [&](std::size_t i) {
+        return static_cast<std::int32_t>(value[static_cast<unsigned char>(text[i])]);
+    };
+    const std::size_t whole = text.size() - rest;
+    std::string out(whole / 4 * 3 + (rest == 0 ? 0 : rest - 1), '\0');
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const std::int32_t a = six(i), b = six(i + 1), c = six(i + 2), d = six(i + 3);
+        if ((a | b | c | d) < 0) {
             return std::nullopt;
         }
-        bits = (bits << 6) | static_cast<std::uint32_t>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xff);
-        }
+        const std::uint32_t v =
+            (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) |
+            (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+        out[o++] = static_cast<char>(v >> 16);
+        out[o++] = static_cast<char>((v >> 8) & 0xff);
+        out[o++] = static_cast<char>(v & 0xff);
     }
-    // The bits left over must be zero, so that each byte string has one encoding.
-    if ((bits & ((1u << count) - 1)) != 0) {
-        return std::nullopt;
+    if (rest > 0) {
+        const std::int32_t a = six(whole), b = six(whole + 1);
+        const std::int32_t c = rest == 3 ? six(whole + 2) : 0;
+        if ((a | b | c) < 0) {
+            return std::nullopt;
+        }
+        // The bits past the last whole byte must be zero, so that each byte string has one
+        // encoding.
+        if (rest == 2 ? (b & 0x0f) != 0 : (c & 0x03) != 0) {
+            return std::nullopt;
+        }
+        out[o++] = static_cast<char>((a << 2) | (b >> 4));
+        if (rest == 3) {
+            out[o++] = static_cast<char>(((b & 0x0f) << 4) | (c >> 2));
+        }
     }
     return out;
 }
@@ -86,7 +114,7 @@ std::optional<std::string> decode(std::string_view text, const char* alphabet, b
 }  // namespace
 
 std::optional<std::string> decodeBase64(std::string_view text) {
-    return decode(text, kStandard, true);
+    return decode(text, kStandardValues, true);
 }
 
 std::string encodeBase64(std::string_view bytes) {
@@ -100,14 +128,17 @@ std::string encodeBase64Url(std::string_view bytes) {
 }
 
 std::optional<std::string> decodeBase64Url(std::string_view text) {
-    return decode(text, kUrl, false);
+    return decode(text, kUrlValues, false);
 }
 
 std::string sha256(std::string_view bytes) {
+    // Fetched once: EVP_sha256() would look the implementation up again on every digest.
+    static EVP_MD* const kSha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     std::string digest(32, '\0');
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(digest.data()),
-                   &length, EVP_sha256(), nullptr) != 1) {
+    if (kSha256 == nullptr ||
+        EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char*>(digest.data()),
+                   &length, kSha256, nullptr) != 1) {
         throw std::runtime_error("SHA-256 failed");
     }
     return digest;
@@ -119,6 +150,47 @@ std::string hmacSha256(std::string_view key, std::string_view bytes) {
     if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
              reinterpret_cast<unsigned char*>(mac.data()), &length) == nullptr) {
+        throw std::runtime_error("HMAC failed");
+    }
+    return mac;
+}
+
+struct HmacSha256::Keyed {
+    struct Free {
+        void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
+        void operator()(EVP_MAC_CTX* context) const { EVP_MAC_CTX_free(context); }
+    };
+    std::unique_ptr<EVP_MAC, Free> mac;
+    std::unique_ptr<EVP_MAC_CTX, Free> ready;  // keyed; copied for each use
+};
+
+HmacSha256::HmacSha256(std::string_view key) : keyed_(std::make_unique<Keyed>()) {
+    keyed_->mac.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    if (keyed_->mac) {
+        keyed_->ready.reset(EVP_MAC_CTX_new(keyed_->mac.get()));
+    }
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    if (!keyed_->ready ||
+        EVP_MAC_init(keyed_->ready.get(), reinterpret_cast<const unsigned char*>(key.data()),
+                     key.size(), params) != 1) {
+        throw std::runtime_error("HMAC setup failed");
+    }
+}
+
+HmacSha256::~HmacSha256() = default;
+
+std::string HmacSha256::operator()(std::string_view bytes) const {
+    const std::unique_ptr<EVP_MAC_CTX, Keyed::Free> context(EVP_MAC_CTX_dup(keyed_->ready.get()));
+    std::string mac(32, '\0');
+    std::size_t length = 0;
+    if (!context ||
+        EVP_MAC_update(context.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size()) != 1 ||
+        EVP_MAC_final(context.get(), reinterpret_cast<unsigned char*>(mac.data()), &length,
+                      mac.size()) != 1 ||
+        length != mac.size()) {
         throw std::runtime_error("HMAC failed");
     }
     return mac;

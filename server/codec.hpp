@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,20 @@ std::optional<std::string> decodeBase64Url(std::string_view text);
 
 std::string sha256(std::string_view bytes);
 std::string hmacSha256(std::string_view key, std::string_view bytes);
+// HMAC-SHA-256 under one key, made ready once: each use then only hashes its bytes. Safe to use
+// from several threads at once.
+class HmacSha256 {
+  public:
+    explicit HmacSha256(std::string_view key);
+    ~HmacSha256();
+    HmacSha256(const HmacSha256&) = delete;
+    HmacSha256& operator=(const HmacSha256&) = delete;
+    std::string operator()(std::string_view bytes) const;
+
+  private:
+    struct Keyed;
+    std::unique_ptr<Keyed> keyed_;
+};
 // Equal length and bytes, in time that does not depend on where they differ.
 bool equalInConstantTime(std::string_view a, std::string_view b);
 // Bytes from the operating system's random source; throws when it fails.

@@ -26,13 +26,16 @@ std::uint64_t getBigEndian(std::string_view bytes) {
     return value;
 }
 
-}  // namespace
-
-GameTokens::GameTokens(std::string key) : key_(std::move(key)) {
-    if (key_.size() < 32) {
+const std::string& longEnough(const std::string& key) {
+    if (key.size() < 32) {
         throw std::invalid_argument("the signing key must have at least 32 bytes");
     }
+    return key;
 }
+
+}  // namespace
+
+GameTokens::GameTokens(std::string key) : mac_(longEnough(key)) {}
 
 std::string GameTokens::sign(const GameClaims& claims) const {
     std::string payload = claims.nonce;
@@ -41,7 +44,7 @@ std::string GameTokens::sign(const GameClaims& claims) const {
     putBigEndian(payload, claims.seed);
     putBigEndian(payload, static_cast<std::uint64_t>(claims.issuedMs));
     const std::string signedPart = std::string(kPrefix) + encodeBase64Url(payload);
-    return signedPart + "." + encodeBase64Url(hmacSha256(key_, signedPart));
+    return signedPart + "." + encodeBase64Url(mac_(signedPart));
 }
 
 std::optional<GameClaims> GameTokens::check(std::string_view gameId) const {
@@ -54,7 +57,7 @@ std::optional<GameClaims> GameTokens::check(std::string_view gameId) const {
     }
     const std::string_view signedPart = gameId.substr(0, dot);
     const auto mac = decodeBase64Url(gameId.substr(dot + 1));
-    if (!mac || !equalInConstantTime(*mac, hmacSha256(key_, signedPart))) {
+    if (!mac || !equalInConstantTime(*mac, mac_(signedPart))) {
         return std::nullopt;
     }
     const auto payload = decodeBase64Url(signedPart.substr(kPrefix.size()));

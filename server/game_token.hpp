@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/codec.hpp"
+
 namespace scores {
 
 // What a game id says: signed by the service, so that a client can neither make one up nor
@@ -31,7 +33,7 @@ class GameTokens {
     static constexpr std::size_t kMaxLength = 200;
 
   private:
-    std::string key_;
+    HmacSha256 mac_;
 };
 
 }  // namespace scores

@@ -54,9 +54,16 @@ void preflight(const httplib::Request& req, httplib::Response& res,
     }
 }
 
-void answer(const HttpReply& reply, httplib::Response& res) {
+// A header's value inside the request (the first of its name), empty when absent.
+std::string_view headerValue(const httplib::Request& req, const std::string& name) {
+    const auto found = req.headers.find(name);
+    return found == req.headers.end() ? std::string_view() : std::string_view(found->second);
+}
+
+void answer(HttpReply reply, httplib::Response& res) {
     res.status = reply.status;
-    res.set_content(reply.body, "application/json");
+    res.body = std::move(reply.body);
+    res.set_header("Content-Type", "application/json");
     if (reply.retryAfter > 0) {
         res.set_header("Retry-After", std::to_string(reply.retryAfter));
     }
@@ -148,13 +155,23 @@ int runServer(const Options& options) {
         for (const auto& [key, value] : req.params) {
             request.query.emplace_back(key, value);
         }
-        request.authorization = req.get_header_value("Authorization");
-        request.contentType = req.get_header_value("Content-Type");
+        request.authorization = headerValue(req, "Authorization");
+        request.contentType = headerValue(req, "Content-Type");
         request.body = req.body;
         request.address = clientAddress(req, trustProxy);
         answer(service.handle(request), res);
         allowOrigin(req, res, origins);
     };
+    // Requests the library reads no body of (GET, OPTIONS) are answered before its routing,
+    // which matches every path against a regular expression; the others come through the
+    // routes below once their body is read.
+    server.set_pre_routing_handler([&handler](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "GET" && req.method != "OPTIONS") {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        handler(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     const std::string any = ".*";
     server.Get(any, handler);
     server.Post(any, handler);

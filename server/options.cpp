@@ -70,6 +70,10 @@ std::string usage() {
            "  --port N              the port (8040; 0 picks a free one)\n"
            "  --threads N           request threads, each holding one connection at a time (32)\n"
            "  --pool N              database connections per pool (8)\n"
+           "  --verify-threads N    threads replaying submitted records (0, the default: one\n"
+           "                        per CPU the service may run on)\n"
+           "  --write-batch N       the most games stored in one commit (128)\n"
+           "  --committers N        connections committing batches at the same time (1)\n"
            "  --read-timeout S      seconds a client may take to send a request (5)\n"
            "  --trust-proxy         take the client's address from X-Forwarded-For (behind the\n"
            "                        reverse proxy only)\n"
@@ -117,6 +121,16 @@ std::variant<Options, std::string> parseOptions(
             int pool = 0;
             good = parseInt(value, 1, 1024, pool);
             options.service.poolSize = static_cast<std::size_t>(pool);
+        } else if (arg == "--verify-threads") {
+            int verifiers = 0;
+            good = parseInt(value, 0, 1024, verifiers);
+            options.service.verifyThreads = static_cast<std::size_t>(verifiers);
+        } else if (arg == "--write-batch" || arg == "--committers") {
+            int count = 0;
+            good = parseInt(value, 1, 100'000, count);
+            (arg == "--write-batch" ? options.service.writer.maxBatch
+                                    : options.service.writer.committers) =
+                static_cast<std::size_t>(count);
         } else if (arg == "--read-timeout") {
             good = parseInt(value, 1, 3600, options.readTimeoutSeconds);
         } else if (arg == "--wait-db") {

@@ -220,15 +220,15 @@ void RankCache::markStale(int mode) {
 }
 
 void RankCache::listening(pg::Connection& c) {
-    // Notices may have been missed: every board held is read again, here on the listening
-    // connection, so that the notices that follow are applied after the reload.
+    // Notices may have been missed: every board of the spans now is read (again), here on
+    // the listening connection, so that the notices that follow are applied after the load.
+    // At the start this loads the boards before the first game needs them.
+    const SpanStarts now = spanStarts(nowMs());
     for (int mode = 0; mode < kModeCount; ++mode) {
         for (int span = 0; span < kSpanCount; ++span) {
             Slot& s = slot(mode, span);
             std::lock_guard lock(s.mutex);
-            if (s.board.loaded) {
-                load(c, mode, span, s.board.spanStartMs, s.board);
-            }
+            load(c, mode, span, std::max(now.ms[span], s.board.spanStartMs), s.board);
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 #include "server/codec.hpp"
 
@@ -53,49 +52,145 @@ ApiError malformed(std::string message) {
     return {400, "malformed_json", std::move(message)};
 }
 
-// The body as one object holding only `fields`, each of its kind, each once.
-Parsed<json> readObject(std::string_view body, std::initializer_list<Field> fields,
-                        bool emptyIsObject = false) {
+// One member of a body's object: its name and, when it is a string or an integer (the only
+// kinds the fields have), its value.
+struct Member {
+    enum class Type { string, integer, other };
+    std::string name;
+    Type type = Type::other;
+    std::string text;
+    bool isUnsigned = false;  // nlohmann reads every integer from 0 up as unsigned
+    std::int64_t integer = 0;
+    std::uint64_t unsignedInteger = 0;
+};
+
+// Reads a body as events, keeping only the top-level members: no tree is built for a body
+// that is thrown away after its few fields are taken.
+class MemberReader {
+  public:
+    using Json = nlohmann::json;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t value) {
+        if (Member* m = current()) {
+            m->type = Member::Type::integer;
+            m->integer = value;
+        }
+        return true;
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        if (Member* m = current()) {
+            m->type = Member::Type::integer;
+            m->isUnsigned = true;
+            m->unsignedInteger = value;
+        }
+        return true;
+    }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+    bool string(Json::string_t& value) {
+        if (Member* m = current()) {
+            m->type = Member::Type::string;
+            m->text = std::move(value);
+        }
+        return true;
+    }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) {
+        rootIsObject_ = rootIsObject_ || depth_ == 0;
+        ++depth_;
+        return true;
+    }
+    bool key(Json::string_t& name) {
+        if (depth_ == 1) {
+            members_.emplace_back();
+            members_.back().name = std::move(name);
+        }
+        return true;
+    }
+    bool end_object() {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        ++depth_;
+        return true;
+    }
+    bool end_array() {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+    bool rootIsObject() const { return rootIsObject_; }
+    std::vector<Member>& members() { return members_; }
+
+  private:
+    // The member a value at the top level belongs to; values nested deeper belong to none.
+    Member* current() { return depth_ == 1 && !members_.empty() ? &members_.back() : nullptr; }
+
+    int depth_ = 0;
+    bool rootIsObject_ = false;
+    std::vector<Member> members_;
+};
+
+// The members of a body that passed readObject, each of its field's kind.
+class Object {
+  public:
+    explicit Object(std::vector<Member> members) : members_(std::move(members)) {}
+    const Member* find(std::string_view name) const {
+        for (const Member& m : members_) {
+            if (m.name == name) {
+                return &m;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    std::vector<Member> members_;
+};
+
+// The body as one object holding only `fields`, each of its kind, each once. Faults are
+// reported in the order: size, depth, JSON, not an object, a repeated member, then the
+// members by name (an unknown one or one of the wrong kind), then the first missing field.
+Parsed<Object> readObject(std::string_view body, std::initializer_list<Field> fields,
+                          bool emptyIsObject = false) {
     if (body.size() > kMaxBodyBytes) {
         return ApiError{413, "body_too_large", "the body is over 256 KiB"};
     }
     if (emptyIsObject && body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        return json::object();
+        return Object({});
     }
     if (nesting(body) > 2) {
         return malformed("the body nests too deeply");
     }
-    bool duplicate = false;
-    std::set<std::string> seen;
-    const json::parser_callback_t noteKeys = [&](int depth, json::parse_event_t event,
-                                                 json& parsed) {
-        if (event == json::parse_event_t::key && depth == 1 &&
-            !seen.insert(parsed.get<std::string>()).second) {
-            duplicate = true;
-        }
-        return true;
-    };
-    json value = json::parse(body.begin(), body.end(), noteKeys, false);
-    if (value.is_discarded()) {
+    MemberReader reader;
+    if (!json::sax_parse(body.begin(), body.end(), &reader)) {
         return malformed("the body is not valid JSON");
     }
-    if (!value.is_object()) {
+    if (!reader.rootIsObject()) {
         return malformed("the body is not a JSON object");
     }
-    if (duplicate) {
-        return malformed("a field appears twice");
+    std::vector<Member>& members = reader.members();
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.name < b.name; });
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        if (members[i].name == members[i - 1].name) {
+            return malformed("a field appears twice");
+        }
     }
-    for (const auto& entry : value.items()) {
-        const std::string& key = entry.key();
-        const json& item = entry.value();
+    for (const Member& member : members) {
+        const std::string& key = member.name;
         const auto known = std::find_if(fields.begin(), fields.end(),
                                         [&](const Field& f) { return f.name == key; });
         if (known == fields.end()) {
             return badField("unknown_field", key, "field '" + key + "' is not known");
         }
-        const bool fits = known->kind == Kind::string
-                              ? item.is_string()
-                              : item.is_number_integer() || item.is_number_unsigned();
+        const bool fits = member.type == (known->kind == Kind::string ? Member::Type::string
+                                                                      : Member::Type::integer);
         if (!fits) {
             return badField("wrong_type", key,
                             "field '" + key + "' must be " +
@@ -103,12 +198,14 @@ Parsed<json> readObject(std::string_view body, std::initializer_list<Field> fiel
         }
     }
     for (const Field& field : fields) {
-        if (field.required && !value.contains(field.name)) {
+        const bool present = std::any_of(members.begin(), members.end(),
+                                         [&](const Member& m) { return m.name == field.name; });
+        if (field.required && !present) {
             return badField("missing_field", field.name,
                             "field '" + std::string(field.name) + "' is missing");
         }
     }
-    return value;
+    return Object(std::move(members));
 }
 
 }  // namespace
@@ -132,10 +229,9 @@ Parsed<RegisterRequest> parseRegister(std::string_view body) {
     if (auto* error = std::get_if<ApiError>(&value)) {
         return *error;
     }
-    const json& object = std::get<json>(value);
     RegisterRequest request;
-    if (object.contains("nickname")) {
-        request.nickname = object["nickname"].get<std::string>();
+    if (const Member* nickname = std::get<Object>(value).find("nickname")) {
+        request.nickname = nickname->text;
     }
     return request;
 }
@@ -145,7 +241,7 @@ Parsed<NicknameRequest> parseNickname(std::string_view body) {
     if (auto* error = std::get_if<ApiError>(&value)) {
         return *error;
     }
-    return NicknameRequest{std::get<json>(value)["nickname"].get<std::string>()};
+    return NicknameRequest{std::get<Object>(value).find("nickname")->text};
 }
 
 Parsed<GameRequest> parseGame(std::string_view body) {
@@ -153,7 +249,7 @@ Parsed<GameRequest> parseGame(std::string_view body) {
     if (auto* error = std::get_if<ApiError>(&value)) {
         return *error;
     }
-    const auto mode = parseMode(std::get<json>(value)["mode"].get<std::string>());
+    const auto mode = parseMode(std::get<Object>(value).find("mode")->text);
     if (!mode) {
         return badField("invalid_mode", "mode", "mode must be Easy, Normal, Hard or Time");
     }
@@ -167,18 +263,18 @@ Parsed<SubmissionRequest> parseSubmission(std::string_view body) {
     if (auto* error = std::get_if<ApiError>(&value)) {
         return *error;
     }
-    const json& object = std::get<json>(value);
+    const Object& object = std::get<Object>(value);
     SubmissionRequest request;
-    request.gameId = object["game_id"].get<std::string>();
-    // A negative or huge number: nlohmann keeps integers past 2^63 as unsigned.
-    const json& score = object["score"];
-    if (score.is_number_unsigned()
-            ? score.get<std::uint64_t>() > kMaxScore
-            : score.get<std::int64_t>() < 0 || score.get<std::int64_t>() > kMaxScore) {
+    request.gameId = object.find("game_id")->text;
+    // A negative or huge number: integers from 0 up arrive unsigned, up to 2^64 - 1.
+    const Member& score = *object.find("score");
+    if (score.isUnsigned ? score.unsignedInteger > kMaxScore
+                         : score.integer < 0 || score.integer > kMaxScore) {
         return badField("wrong_type", "score", "score must be an integer from 0 to 2147483647");
     }
-    request.score = score.get<std::int64_t>();
-    request.record = object["record"].get<std::string>();
+    request.score =
+        score.isUnsigned ? static_cast<std::int64_t>(score.unsignedInteger) : score.integer;
+    request.record = object.find("record")->text;
     return request;
 }
 

@@ -149,7 +149,12 @@ std::unique_ptr<pg::Connection> ScoreWriter::connect() {
     }
     try {
         auto connection = std::make_unique<pg::Connection>(conninfo_);
-        connection->execScript("SET statement_timeout = 5000; SET lock_timeout = 3000");
+        // The batch statement's plan is made once: planning it afresh for each batch's values
+        // costs more than running it (measured: a tenth of the rate), and PostgreSQL would try
+        // that for the first five batches and again whenever its estimates favour it.
+        connection->execScript(
+            "SET statement_timeout = 5000; SET lock_timeout = 3000;"
+            " SET plan_cache_mode = force_generic_plan");
         return connection;
     } catch (...) {
         std::lock_guard lock(connectMutex_);
@@ -374,7 +379,12 @@ std::vector<WriteOutcome::Kind> ScoreWriter::run(pg::Connection& c,
         params.add(a->done());
     }
     params.add(std::string(kBoardChannel));
+    const auto start = std::chrono::steady_clock::now();
     const pg::Result r = c.exec(batchStatement(), params);
+    statementMicros_ +=
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
     if (r.rows() != static_cast<int>(batch.size())) {
         throw pg::QueryError("the batch statement answered for another number of games", "");
     }

@@ -33,10 +33,10 @@ struct WriteOutcome {
 };
 
 struct WriterOptions {
-    // Connections that commit batches at the same time; each batch is one statement. One
-    // measured best: the games arriving while a batch commits make the next batch, and
-    // concurrent batches only contend for the same rows and the log's flush.
-    std::size_t committers = 1;
+    // Connections that commit batches at the same time; each batch is one statement. Two
+    // measured best on a primary of two cores (bench/server/write_path_parts.py): one leaves a
+    // core of the database idle while its batch runs, three only split the batches smaller.
+    std::size_t committers = 2;
     std::size_t maxBatch = 128;
 };
 
@@ -68,6 +68,8 @@ class ScoreWriter {
     // Batches committed and games in them since the start, for tests and benchmarks.
     std::uint64_t batches() const { return batches_.load(); }
     std::uint64_t games() const { return games_.load(); }
+    // Time spent in the batch statements (their commits included), in microseconds.
+    std::uint64_t statementMicros() const { return statementMicros_.load(); }
     // Games waiting for a committer.
     std::size_t queued() const {
         std::lock_guard lock(mutex_);
@@ -97,6 +99,7 @@ class ScoreWriter {
     std::chrono::steady_clock::time_point retryAfter_{};
     std::atomic<std::uint64_t> batches_{0};
     std::atomic<std::uint64_t> games_{0};
+    std::atomic<std::uint64_t> statementMicros_{0};
     std::vector<std::jthread> committers_;
 };
 

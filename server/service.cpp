@@ -4,6 +4,7 @@
 
 #include "core/nickname_rules.hpp"
 #include "server/codec.hpp"
+#include "server/shared_rate_limit.hpp"
 
 namespace scores {
 
@@ -85,15 +86,24 @@ HttpReply errorReply(const ApiError& error) {
 
 HttpReply submissionReply(const StoredSubmission& stored, const std::string& gameId) {
     if (stored.accepted) {
-        return ok(200, {{"status", "accepted"},
-                        {"game_id", gameId},
-                        {"mode", modeName(stored.mode)},
-                        {"score", stored.score},
-                        {"accepted_at", formatTime(stored.submittedMs)},
-                        {"place",
-                         {{"all", stored.places[0]},
-                          {"week", stored.places[1]},
-                          {"today", stored.places[2]}}}});
+        // Written out directly (the hot answer), with the members in the order a JSON object
+        // of the library prints them, so that it reads exactly as the other answers do.
+        std::string body = R"({"accepted_at":")";
+        body += formatTime(stored.submittedMs);
+        body += R"(","game_id":)";
+        body += dump(gameId);
+        body += R"(,"mode":")";
+        body += modeName(stored.mode);
+        body += R"(","place":{"all":)";
+        body += std::to_string(stored.places[0]);
+        body += R"(,"today":)";
+        body += std::to_string(stored.places[2]);
+        body += R"(,"week":)";
+        body += std::to_string(stored.places[1]);
+        body += R"(},"score":)";
+        body += std::to_string(stored.score);
+        body += R"(,"status":"accepted"})";
+        return {200, std::move(body), 0, {}};
     }
     ApiError error{422, "record_rejected", "the record was not accepted: " + stored.reason};
     error.extra["reason"] = stored.reason;
@@ -111,7 +121,8 @@ Service::Service(ServiceConfig config, std::unique_ptr<RecordVerifier> verifier)
     : config_(std::move(config)),
       verifier_(std::move(verifier)),
       tokens_(config_.key),
-      primary_(config_.primary, config_.poolSize, kPoolWait) {
+      primary_(config_.primary, config_.poolSize, kPoolWait),
+      verifiers_(config_.verifyThreads) {
     if (!config_.standby.empty()) {
         standby_ = std::make_unique<pg::Pool>(config_.standby, config_.poolSize, kPoolWait);
     }
@@ -126,7 +137,7 @@ void Service::prepare() {
         std::fprintf(stderr, "colorballs-scores: applied %d migration(s)\n", applied);
     }
     boards_ = std::make_unique<BoardCache>(config_.primary, &ranks_);
-    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_);
+    writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_, config_.writer);
 }
 
 HttpReply Service::handle(const HttpRequest& request) {
@@ -145,8 +156,11 @@ HttpReply Service::handle(const HttpRequest& request) {
 }
 
 std::optional<ApiError> Service::limit(std::string_view what, const std::string& key,
-                                       const RateRule& rule) {
-    const auto wait = limiter_.take(std::string(what) + ":" + key, rule);
+                                       const RateRule& rule, Counted counted) {
+    const std::string bucket = std::string(what) + ":" + key;
+    const auto wait = counted == Counted::shared
+                          ? takeSharedToken(*primary_.acquire(), bucket, rule)
+                          : limiter_.take(bucket, rule);
     if (!wait) {
         return std::nullopt;
     }
@@ -158,8 +172,8 @@ std::optional<ApiError> Service::limit(std::string_view what, const std::string&
 }
 
 HttpReply Service::route(const HttpRequest& request) {
-    const std::string& path = request.path;
-    const std::string& method = request.method;
+    const std::string_view path = request.path;
+    const std::string_view method = request.method;
     if (path == "/v1/health") {
         return method == "GET" ? health() : HttpReply{405, "", 0, "GET"};
     }
@@ -222,7 +236,29 @@ std::variant<Service::Player, ApiError> Service::authenticate(const HttpRequest&
     if (!row || !match) {
         return unauthorized();
     }
+    credentials_.put(row->id, row->secretHash);
     return Player{row->id, row->nickname, row->createdMs};
+}
+
+std::variant<std::string, ApiError> Service::authenticateWriter(const HttpRequest& request) {
+    const auto credential = parseAuthorization(request.authorization);
+    if (!credential) {
+        return unauthorized();
+    }
+    // A held hash is the stored one (a secret never changes), so a mismatch is final. That a
+    // held id answers sooner than another tells only that an id the caller already has was
+    // used lately; ids are never shown to other players.
+    if (const auto held = credentials_.find(credential->playerId)) {
+        if (!equalInConstantTime(sha256(credential->secret), *held)) {
+            return unauthorized();
+        }
+        return credential->playerId;
+    }
+    auto player = authenticate(request);
+    if (auto* error = std::get_if<ApiError>(&player)) {
+        return *error;
+    }
+    return std::get<Player>(player).id;
 }
 
 HttpReply Service::health() {
@@ -232,7 +268,8 @@ HttpReply Service::health() {
 }
 
 HttpReply Service::registerPlayer(const HttpRequest& request) {
-    if (auto error = limit("register", request.address, config_.limits.registrations)) {
+    if (auto error =
+            limit("register", request.address, config_.limits.registrations, Counted::shared)) {
         return errorReply(*error);
     }
     auto parsed = parseRegister(request.body);
@@ -272,7 +309,9 @@ HttpReply Service::deleteMe(const HttpRequest& request) {
         return errorReply(*error);
     }
     auto connection = primary_.acquire();
-    if (!store::deletePlayer(*connection, std::get<Player>(player).id)) {
+    const std::string& id = std::get<Player>(player).id;
+    credentials_.erase(id);
+    if (!store::deletePlayer(*connection, id)) {
         return errorReply(unauthorized());
     }
     boards_->changedHere(-1);
@@ -285,7 +324,7 @@ HttpReply Service::setNickname(const HttpRequest& request) {
         return errorReply(*error);
     }
     const std::string& id = std::get<Player>(player).id;
-    if (auto error = limit("nickname", id, config_.limits.nicknames)) {
+    if (auto error = limit("nickname", id, config_.limits.nicknames, Counted::shared)) {
         return errorReply(*error);
     }
     auto parsed = parseNickname(request.body);
@@ -362,7 +401,7 @@ HttpReply Service::startGame(const HttpRequest& request) {
         return errorReply(*error);
     }
     const std::string& id = std::get<Player>(player).id;
-    if (auto error = limit("games", id, config_.limits.games)) {
+    if (auto error = limit("games", id, config_.limits.games, Counted::shared)) {
         return errorReply(*error);
     }
     GameClaims claims;
@@ -388,11 +427,11 @@ HttpReply Service::submit(const HttpRequest& request) {
         return errorReply(*error);
     }
     const SubmissionRequest& submission = std::get<SubmissionRequest>(parsed);
-    auto player = authenticate(request);
+    auto player = authenticateWriter(request);
     if (auto* error = std::get_if<ApiError>(&player)) {
         return errorReply(*error);
     }
-    const std::string& id = std::get<Player>(player).id;
+    const std::string& id = std::get<std::string>(player);
     const auto claims = tokens_.check(submission.gameId);
     if (!claims) {
         return errorReply(
@@ -414,7 +453,8 @@ HttpReply Service::submit(const HttpRequest& request) {
     // Replaying costs less than a look-up: a resend is replayed too, and its write finds the
     // stored game and answers with what was stored.
     const std::int64_t now = nowMs();
-    const Verdict verdict = judgeRecord(submission, *claims, now, *verifier_);
+    const Verdict verdict =
+        verifiers_.run([&] { return judgeRecord(submission, *claims, now, *verifier_); });
     if (verdict.outcome == Verdict::Outcome::unavailable) {
         return errorReply(unavailable("verifier", kRetryVerifier));
     }

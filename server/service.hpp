@@ -3,10 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "server/board_cache.hpp"
+#include "server/credentials.hpp"
 #include "server/game_token.hpp"
 #include "server/pg.hpp"
 #include "server/rank_cache.hpp"
@@ -15,6 +17,7 @@
 #include "server/requests.hpp"
 #include "server/score_writer.hpp"
 #include "server/store.hpp"
+#include "server/work_pool.hpp"
 
 namespace scores {
 
@@ -26,22 +29,30 @@ struct Limits {
     RateRule nicknames{10.0 / 3600, 5};       // per player
 };
 
+// Where a limit is counted: in this instance's memory, or in the database for every instance
+// (the low-rate endpoints, which use the database anyway).
+enum class Counted { here, shared };
+
 struct ServiceConfig {
     std::string primary;  // libpq connection string of the primary
     std::string standby;  // of a streaming standby for board reads; empty for none
     std::size_t poolSize = 8;
+    // Threads replaying records; 0: one per CPU the process may run on.
+    std::size_t verifyThreads = 0;
+    WriterOptions writer;
     std::string key;  // the game ids' signing key
     Limits limits;
 };
 
-// One request as the HTTP layer hands it over.
+// One request as the HTTP layer hands it over; the views look into the HTTP layer's own
+// request, which outlives the call.
 struct HttpRequest {
-    std::string method;
-    std::string path;
+    std::string_view method;
+    std::string_view path;
     std::vector<std::pair<std::string, std::string>> query;
-    std::string authorization;
-    std::string contentType;
-    std::string body;
+    std::string_view authorization;
+    std::string_view contentType;
+    std::string_view body;
     std::string address;  // the client's address
 };
 
@@ -55,7 +66,9 @@ struct HttpReply {
 HttpReply errorReply(const ApiError& error);
 
 // The /v1 API over PostgreSQL. Holds no state another instance needs: the database is the
-// store of record, the board cache follows its change notices, rate limits are local.
+// store of record, the board cache follows its change notices, the limits of registering,
+// starting games and nicknames are counted in the database; the per-address and submission
+// limits are local (a balancer in front keeps its own per-address count).
 class Service {
   public:
     Service(ServiceConfig config, std::unique_ptr<RecordVerifier> verifier);
@@ -75,8 +88,12 @@ class Service {
     HttpReply route(const HttpRequest& request);
     // The request's player, or the 401 to answer.
     std::variant<Player, ApiError> authenticate(const HttpRequest& request);
+    // The same for a request that only needs the player's id and writes rows referring to the
+    // player (so that the store refuses them for a deleted player): from the credential cache
+    // when it holds the player.
+    std::variant<std::string, ApiError> authenticateWriter(const HttpRequest& request);
     std::optional<ApiError> limit(std::string_view what, const std::string& key,
-                                  const RateRule& rule);
+                                  const RateRule& rule, Counted counted = Counted::here);
 
     HttpReply health();
     HttpReply registerPlayer(const HttpRequest& request);
@@ -95,6 +112,8 @@ class Service {
     pg::Pool primary_;
     std::unique_ptr<pg::Pool> standby_;
     RateLimiter limiter_;
+    CredentialCache credentials_;
+    WorkPool verifiers_;
     // In this order: the board cache's listener feeds the rank cache, the writer places games
     // with it, so the rank cache outlives both.
     RankCache ranks_;

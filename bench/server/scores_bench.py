@@ -3,17 +3,29 @@
 
     bench/server/scores_bench.py [--build DIR] [--cores 2,3] [--load-cores 4,5]
                                  [--db-cores 6,7] [--seconds 5] [--rounds 3]
+                                 [--only reads,submissions,writes]
 
-Three comparisons, each measured in turns (anchor, service, anchor, service, ...) with the same
-settings, the server under test pinned to --cores, the load generator to --load-cores and
-PostgreSQL to --db-cores:
+"The same cores": the service, nginx and the verifier alone each run pinned (taskset) to the
+CPU set --cores, one at a time; nginx gets one worker per core, the verifier alone one thread
+per core, and the service as many replay threads (--verify-threads) as the verifier gets; its
+request threads (cpp-httplib's pool, one per connection) mostly wait and share those cores.
+wrk runs on --load-cores and PostgreSQL (its postmaster and every backend) on --db-cores, so
+neither takes CPU time from the cores measured; the service's own side of the database work
+(libpq, the writer) runs on its cores and counts. Each comparison is measured in turns
+(anchor, service, anchor, service, ...) with the same settings, and every figure is printed
+beside the CPU time each process used per request (its utime + stime over the turn).
 
 1. Board reads: wrk on GET /v1/boards/Easy (a board of 100 rows, served from the service's
    cache) against nginx serving the same body as a static file on the same cores.
    Targets: at least 50% of nginx's rate, p99 under 10 ms.
-2. Verified submissions of 3-minute Easy games (5,400 frames): wrk posting records, each under
-   a game id of its own issued 200 s before, against the verifier alone (records::verify in a
-   loop on as many threads as the service has cores). Targets: at least 70%, p99 under 100 ms.
+2. Verified submissions of 3-minute Easy games (5,400 frames): wrk posting records on
+   --submit-connections (256) connections, each under a game id of its own issued 200 s
+   before, against the verifier alone (records::verify in a
+   loop on as many threads as the service replays on). Targets: at least 70%, p99 under 100 ms.
+   A third turn posts the same requests to nginx answering a fixed small body: the HTTP work
+   alone, at its cheapest, on the same cores. The replay's CPU time per game plus nginx's per
+   request is what any service doing both needs at the least; the ceiling printed is that sum
+   turned into a rate on the cores given, as a share of the verifier alone.
 3. The store's write path (the service's statement that stores an accepted game and raises the
    player's bests, one commit each) against pgbench's one-row inserts, same cluster, same
    number of clients. Target: at least 50%.
@@ -27,6 +39,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -58,14 +71,59 @@ def wrk(url, cores, seconds, connections, threads, script=None):
     bad = int(errors.group(1)) if errors else 0
     if sock:
         bad += sum(int(x) for x in sock.groups())
-    return {"rate": rate, "p99_ms": float(p99.group(1)) * scale, "errors": bad}
+    return {"rate": rate, "p99_ms": float(p99.group(1)) * scale, "errors": bad,
+            "seconds": seconds}
 
 
 def median(rows, key):
     return statistics.median(r[key] for r in rows)
 
 
-def start_nginx(stack, cores, root_dir, port):
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def tree_cpu(root_pid):
+    """CPU seconds (user + system) used so far by a process and all its descendants, those
+    that have ended and were waited for included."""
+    parents, times = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        pid = int(entry)
+        parents[pid] = int(fields[1])
+        times[pid] = sum(int(x) for x in fields[11:15]) / TICK
+    total = 0.0
+    for pid, t in times.items():
+        p = pid
+        while p and p != root_pid:
+            p = parents.get(p, 0)
+        if p == root_pid:
+            total += t
+    return total
+
+
+def postmaster_pid(pg):
+    with open(os.path.join(pg.data, "postmaster.pid")) as f:
+        return int(f.readline())
+
+
+def measured(run, processes, requests_of=lambda row: row["rate"] * row["seconds"]):
+    """Runs `run()` (a dict with rate and seconds) and adds, for each named process tree, its
+    CPU microseconds per request over the run."""
+    before = {name: tree_cpu(pid) for name, pid in processes.items()}
+    row = run()
+    requests = max(1.0, requests_of(row))
+    for name, pid in processes.items():
+        row[f"cpu_{name}_us"] = (tree_cpu(pid) - before[name]) * 1e6 / requests
+    return row
+
+
+def start_nginx(stack, cores, root_dir, port, submission_answer):
     conf = os.path.join(stack.root, "nginx.conf")
     workers = len(cores.split(","))
     with open(conf, "w") as f:
@@ -87,6 +145,11 @@ http {{
         listen 127.0.0.1:{port};
         root {root_dir};
         location / {{ default_type application/json; }}
+        # The HTTP work of a submission alone: the body is read and dropped, the answer fixed.
+        location = /v1/submissions {{
+            default_type application/json;
+            return 200 '{submission_answer}';
+        }}
     }}
 }}
 """)
@@ -144,7 +207,13 @@ def main():
     parser.add_argument("--seconds", type=int, default=5)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--connections", type=int, default=32)
+    parser.add_argument("--submit-connections", type=int, default=256,
+                        help="connections posting submissions (games in flight at once: the "
+                             "writer commits those that arrive together in one transaction)")
+    parser.add_argument("--only", default="reads,submissions,writes",
+                        help="the comparisons to run, comma-separated")
     args = parser.parse_args()
+    only = set(args.only.split(","))
     service_bin = os.path.join(args.build, "server", "colorballs-scores")
     maker = os.path.join(args.build, "tests", "server", "cb_server_record_maker")
     verify_bin = os.path.join(args.build, "bench", "server", "cb_bench_scores_verify")
@@ -160,13 +229,15 @@ def main():
     results = {}
     with throwaway_scores.Stack("colorballs-scores-bench-") as stack:
         # PostgreSQL on cores of its own (its postmaster and backends inherit the mask), the
-        # service on the cores nginx and the verifier get.
+        # service on the cores nginx and the verifier get, replaying on one thread per core.
         pg = stack.primary({"max_connections": "300", "shared_buffers": "256MB"},
                            prefix=["taskset", "-c", args.db_cores])
         svc = stack.service(service_bin, pg, OPEN_LIMITS + [
-            "--threads", str(max(64, args.connections * 2)), "--pool", "16"],
-            prefix=["taskset", "-c", args.cores])
+            "--threads", str(max(64, args.connections, args.submit_connections) * 2), "--pool",
+            "16",
+            "--verify-threads", str(cores)], prefix=["taskset", "-c", args.cores])
         api = Client(svc.url)
+        trees = {"service": svc.process.pid, "postgres": postmaster_pid(pg)}
 
         # A full board: 5,000 players with an all-time best in Easy.
         pg.psql("INSERT INTO players (id, secret_hash, nickname) SELECT gen_random_uuid(), "
@@ -180,111 +251,159 @@ def main():
         with open(os.path.join(static, "board.json"), "w") as f:
             f.write(board.text)
         os.chmod(stack.root, 0o755)
-        nginx_port = throwaway_scores.free_port()
-        start_nginx(stack, args.cores, static, nginx_port)
-
-        rounds = {"nginx": [], "service": []}
-        for _ in range(args.rounds):
-            rounds["nginx"].append(wrk(f"http://127.0.0.1:{nginx_port}/board.json",
-                                       args.load_cores, args.seconds, args.connections, 2))
-            rounds["service"].append(wrk(f"{svc.url}/v1/boards/Easy", args.load_cores,
-                                         args.seconds, args.connections, 2))
-        results["reads"] = rounds
 
         # Submissions: 64 players, ids issued 200 s before, one 3-minute Easy record.
         made = json.loads(subprocess.run([maker, "--seed", "777", "--mode", "0", "--seconds",
                                           "180", "--tap-every", "45"], check=True,
                                          stdout=subprocess.PIPE, text=True).stdout)
-        record_file = os.path.join(stack.root, "record.b64")
-        with open(record_file, "w") as f:
-            f.write(made["record"])
         auths = {}
         for _ in range(64):
             auth, body = api.register()
             auths[body["player_id"]] = auth
-        per_round = 60000
-        games_file = os.path.join(stack.root, "games.txt")
-        sub_rounds = {"verifier": [], "service": []}
-        lua = os.path.join(stack.root, "submit.lua")
-        with open(lua, "w") as f:
-            f.write(SUBMIT_LUA)
-        for _ in range(args.rounds):
-            minted = subprocess.run([mint_bin, stack.key_file(), "777", "0", "200",
-                                     str(per_round)] + list(auths), check=True,
-                                    stdout=subprocess.PIPE, text=True).stdout
-            with open(games_file, "w") as f:
-                for line in minted.splitlines():
-                    game_id, player = line.split()
-                    f.write(f"{game_id}\t{auths[player]}\n")
-            anchor = float(subprocess.run(pinned(args.cores, [verify_bin, record_file,
-                                                              str(cores), str(args.seconds)]),
-                                          check=True, stdout=subprocess.PIPE,
-                                          text=True).stdout)
-            sub_rounds["verifier"].append({"rate": anchor, "p99_ms": 0.0, "errors": 0})
+
+        def mint(count):
+            return subprocess.run([mint_bin, stack.key_file(), "777", "0", "200", str(count)]
+                                  + list(auths), check=True, stdout=subprocess.PIPE,
+                                  text=True).stdout.splitlines()
+
+        # nginx's fixed answer to a submission: the service's accepted answer, byte for byte
+        # as long (another game id of the same length).
+        sample = mint(1)[0].split()
+        answer = api.call("POST", "/v1/submissions", {"game_id": sample[0],
+                                                      "score": made["score"],
+                                                      "record": made["record"]},
+                          auth=auths[sample[1]])
+        assert answer.status == 200, answer
+        nginx_port = throwaway_scores.free_port()
+        nginx = start_nginx(stack, args.cores, static, nginx_port, answer.text)
+        trees["nginx"] = nginx.pid
+
+        if "reads" in only:
+            rounds = {"nginx": [], "service": []}
+            for _ in range(args.rounds):
+                rounds["nginx"].append(measured(lambda: wrk(
+                    f"http://127.0.0.1:{nginx_port}/board.json", args.load_cores,
+                    args.seconds, args.connections, 2), {"nginx": trees["nginx"]}))
+                rounds["service"].append(measured(lambda: wrk(
+                    f"{svc.url}/v1/boards/Easy", args.load_cores, args.seconds,
+                    args.connections, 2), {"service": trees["service"]}))
+            results["reads"] = rounds
+
+        if "submissions" in only:
+            record_file = os.path.join(stack.root, "record.b64")
+            with open(record_file, "w") as f:
+                f.write(made["record"])
+            per_round = 30000 * args.seconds
+            games_file = os.path.join(stack.root, "games.txt")
+            sub_rounds = {"verifier": [], "http": [], "service": []}
+            lua = os.path.join(stack.root, "submit.lua")
+            with open(lua, "w") as f:
+                f.write(SUBMIT_LUA)
             env = dict(os.environ, SCORES_GAMES=games_file, SCORES_THREADS="2",
                        SCORES_RECORD=made["record"], SCORES_SCORE=str(made["score"]))
-            old = os.environ.copy()
-            os.environ.update(env)
-            try:
-                sub_rounds["service"].append(wrk(svc.url, args.load_cores, args.seconds,
-                                                 args.connections, 2, lua))
-            finally:
-                os.environ.clear()
-                os.environ.update(old)
-        results["submissions"] = sub_rounds
-        accepted = pg.psql("SELECT count(*) FROM submissions WHERE accepted")
-        rejected = pg.psql("SELECT count(*) FROM submissions WHERE NOT accepted")
-        results["stored"] = {"accepted": int(accepted), "rejected": int(rejected)}
 
-        # The write path against pgbench's one-row inserts, 8 clients each.
-        pg.psql("CREATE TABLE bench_insert (id bigserial PRIMARY KEY, player uuid, "
-                "score integer, at timestamptz DEFAULT now())")
-        script = os.path.join(stack.root, "insert.sql")
-        with open(script, "w") as f:
-            f.write("INSERT INTO bench_insert (player, score) VALUES (gen_random_uuid(), 1);\n")
-        os.chmod(script, 0o644)
-        players = pg.psql("SELECT string_agg(id::text, ' ') FROM (SELECT id FROM players "
-                          "LIMIT 1000) p").split()
-        write_rounds = {"pgbench": [], "store": []}
-        for _ in range(args.rounds):
-            out = subprocess.run(pinned(args.load_cores, [
-                f"{throwaway_scores.PG_BIN}/pgbench", "-n", "-h", pg.sockets, "-U", "scores",
-                "-c", "8", "-j", "2", "-T", str(args.seconds), "-f", script, "scores"]),
-                check=True, stdout=subprocess.PIPE, text=True).stdout
-            tps = float(re.search(r"tps = ([\d.]+)", out).group(1))
-            write_rounds["pgbench"].append({"rate": tps, "p99_ms": 0.0, "errors": 0})
-            rate = float(subprocess.run(pinned(args.load_cores, [
-                store_bin, pg.conninfo_socket(), "8", str(args.seconds)] + players),
-                check=True, stdout=subprocess.PIPE, text=True).stdout)
-            write_rounds["store"].append({"rate": rate, "p99_ms": 0.0, "errors": 0})
-        results["writes"] = write_rounds
+            def post(url, processes):
+                old = os.environ.copy()
+                os.environ.update(env)
+                try:
+                    return measured(lambda: wrk(url, args.load_cores, args.seconds,
+                                                args.submit_connections, 2, lua), processes)
+                finally:
+                    os.environ.clear()
+                    os.environ.update(old)
+
+            for _ in range(args.rounds):
+                with open(games_file, "w") as f:
+                    for line in mint(per_round):
+                        game_id, player = line.split()
+                        f.write(f"{game_id}\t{auths[player]}\n")
+                used = resource.getrusage(resource.RUSAGE_CHILDREN)
+                anchor = float(subprocess.run(
+                    pinned(args.cores, [verify_bin, record_file, str(cores), str(args.seconds)]),
+                    check=True, stdout=subprocess.PIPE, text=True).stdout)
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu = (after.ru_utime + after.ru_stime) - (used.ru_utime + used.ru_stime)
+                sub_rounds["verifier"].append({
+                    "rate": anchor, "p99_ms": 0.0, "errors": 0, "seconds": args.seconds,
+                    "cpu_verifier_us": cpu * 1e6 / max(1.0, anchor * args.seconds)})
+                sub_rounds["http"].append(post(f"http://127.0.0.1:{nginx_port}",
+                                               {"nginx": trees["nginx"]}))
+                sub_rounds["service"].append(post(svc.url, {"service": trees["service"],
+                                                            "postgres": trees["postgres"]}))
+            results["submissions"] = sub_rounds
+            accepted = pg.psql("SELECT count(*) FROM submissions WHERE accepted")
+            rejected = pg.psql("SELECT count(*) FROM submissions WHERE NOT accepted")
+            results["stored"] = {"accepted": int(accepted) - 1, "rejected": int(rejected)}
+
+        if "writes" in only:
+            # The write path against pgbench's one-row inserts, 8 clients each.
+            pg.psql("CREATE TABLE bench_insert (id bigserial PRIMARY KEY, player uuid, "
+                    "score integer, at timestamptz DEFAULT now())")
+            script = os.path.join(stack.root, "insert.sql")
+            with open(script, "w") as f:
+                f.write("INSERT INTO bench_insert (player, score) VALUES "
+                        "(gen_random_uuid(), 1);\n")
+            os.chmod(script, 0o644)
+            players = pg.psql("SELECT string_agg(id::text, ' ') FROM (SELECT id FROM players "
+                              "LIMIT 1000) p").split()
+            write_rounds = {"pgbench": [], "store": []}
+            for _ in range(args.rounds):
+                out = subprocess.run(pinned(args.load_cores, [
+                    f"{throwaway_scores.PG_BIN}/pgbench", "-n", "-h", pg.sockets, "-U",
+                    "scores", "-c", "8", "-j", "2", "-T", str(args.seconds), "-f", script,
+                    "scores"]), check=True, stdout=subprocess.PIPE, text=True).stdout
+                tps = float(re.search(r"tps = ([\d.]+)", out).group(1))
+                write_rounds["pgbench"].append({"rate": tps, "p99_ms": 0.0, "errors": 0})
+                rate = float(subprocess.run(pinned(args.load_cores, [
+                    store_bin, pg.conninfo_socket(), "8", str(args.seconds)] + players),
+                    check=True, stdout=subprocess.PIPE, text=True).stdout)
+                write_rounds["store"].append({"rate": rate, "p99_ms": 0.0, "errors": 0})
+            results["writes"] = write_rounds
+
+    def cpu_text(rows):
+        keys = sorted({k for r in rows for k in r if k.startswith("cpu_")})
+        return "".join(f"  {k[4:-3]} {median(rows, k):.1f} µs CPU/request" for k in keys)
 
     def line(name, rows):
         rates = ", ".join(f"{r['rate']:.0f}" for r in rows)
+        timed = rows[0]["p99_ms"] > 0
         return (f"  {name:<9} median {median(rows, 'rate'):>9.0f}/s  (rounds: {rates})"
-                + (f"  p99 {median(rows, 'p99_ms'):.2f} ms" if rows[0]["p99_ms"] else "")
-                + (f"  errors {sum(r['errors'] for r in rows)}" if rows[0]["p99_ms"] else ""))
+                + (f"  p99 {median(rows, 'p99_ms'):.2f} ms" if timed else "")
+                + (f"  errors {sum(r['errors'] for r in rows)}" if timed else "")
+                + cpu_text(rows))
 
     print(f"cores: service/nginx/verifier {args.cores}, load {args.load_cores}, "
           f"PostgreSQL {args.db_cores}; {args.rounds} rounds of {args.seconds} s, "
-          f"{args.connections} connections")
+          f"{args.connections} connections reading, {args.submit_connections} submitting")
     made_text = (f"verified submissions (3-minute Easy game, {made['frames']} frames, "
-                 f"score {made['score']})")
+                 f"score {made['score']}, {len(made['record'])} base64 characters)")
     for title, key, (anchor, ours), target, p99_target in [
             ("board reads (GET /v1/boards/Easy, 100 rows)", "reads", ("nginx", "service"),
              0.5, 10),
             (made_text, "submissions", ("verifier", "service"), 0.7, 100),
             ("store write path (8 clients)", "writes", ("pgbench", "store"), 0.5, None)]:
+        if key not in results:
+            continue
         rows = results[key]
         print(title)
         print(line(anchor, rows[anchor]))
+        if key == "submissions":
+            print(line("http", rows["http"]) + "  (nginx answering the same posts)")
         print(line(ours, rows[ours]))
         ratio = median(rows[ours], "rate") / median(rows[anchor], "rate")
         tail = (f", {ours} p99 {median(rows[ours], 'p99_ms'):.2f} ms (target {p99_target} ms)"
                 if p99_target else "")
         print(f"  ratio {ratio:.0%} (target {target:.0%}){tail}")
-    print(f"stored by the submission runs: {results['stored']['accepted']} accepted, "
-          f"{results['stored']['rejected']} rejected")
+        if key == "submissions":
+            floor_us = (median(rows["verifier"], "cpu_verifier_us")
+                        + median(rows["http"], "cpu_nginx_us"))
+            ceiling = cores * 1e6 / floor_us
+            print(f"  ceiling: replay + nginx's HTTP work = {floor_us:.1f} µs CPU a game, "
+                  f"{ceiling:.0f}/s on {cores} cores = "
+                  f"{ceiling / median(rows['verifier'], 'rate'):.0%} of the verifier alone")
+    if "stored" in results:
+        print(f"stored by the submission runs: {results['stored']['accepted']} accepted, "
+              f"{results['stored']['rejected']} rejected")
     return 0
 
 

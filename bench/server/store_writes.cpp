@@ -6,6 +6,7 @@
 //   cb_bench_scores_store CONNINFO THREADS SECONDS PLAYER...
 // prints commits per second on the first line (games acknowledged per second, each after its
 // commit), then the batches' mean size on standard error.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -77,8 +78,10 @@ int main(int argc, char** argv) {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.1f\n", static_cast<double>(done.load()) / elapsed);
-    std::fprintf(stderr, "store bench: %llu games in %llu batches\n",
+    const auto batches = static_cast<double>(std::max<std::uint64_t>(1, writer.batches()));
+    std::fprintf(stderr, "store bench: %llu games in %llu batches, %.2f ms a statement\n",
                  static_cast<unsigned long long>(writer.games()),
-                 static_cast<unsigned long long>(writer.batches()));
+                 static_cast<unsigned long long>(writer.batches()),
+                 static_cast<double>(writer.statementMicros()) / 1000.0 / batches);
     return failed ? 1 : 0;
 }

@@ -25,8 +25,12 @@ constexpr std::pair<SDL_Keycode, Key> kScrollKeys[] = {{SDLK_PAGEUP, Key::PageUp
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width, int height,
                                                    std::optional<float> canvasHeight,
                                                    Sizing sizing) {
-    const Uint32 flags =
-        sizing == Sizing::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0U;
+    Uint32 flags = sizing == Sizing::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0U;
+#if !defined(__EMSCRIPTEN__)
+    // Shown once named: a window manager reads the names when the window is mapped, and SDL's
+    // legacy name is the title's UTF-8 bytes typed as Latin-1 until ours replaces it.
+    flags |= SDL_WINDOW_HIDDEN;
+#endif
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       width, height, flags));
     if (!window) {
@@ -38,10 +42,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         logError(std::string("could not draw into the window: ") + SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window.get(), 180, 240);
 #if !defined(__EMSCRIPTEN__)
     setLegacyWindowName(window.get(), title);
+    SDL_ShowWindow(window.get());
 #endif
-    SDL_SetWindowMinimumSize(window.get(), 180, 240);
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);

@@ -190,10 +190,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_back_key() {
     }
 }
 
-// The page calls this when the player touches, clicks or presses a key: the loop goes back to
-// animation frames before the input is handled.
+// The page calls this when the player touches, clicks or presses a key: the game hears of the
+// gesture (its sound may start) and the loop goes back to animation frames before the input is
+// handled.
 extern "C" EMSCRIPTEN_KEEPALIVE void colorballs_wake() {
     if (engine::web::current && !engine::web::current->ended) {
+        if (engine::web::current->options.gesture) {
+            engine::web::current->options.gesture();
+        }
         engine::web::useAnimationFrames(*engine::web::current);
     }
 }

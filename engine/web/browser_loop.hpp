@@ -25,6 +25,9 @@ struct BrowserLoopOptions {
     // The page's canvas has new device pixels (the viewport changed, or its density): called
     // at the start of the first frame after, before that frame's input is read.
     std::function<void(int pixelWidth, int pixelHeight)> resize;
+    // The player touched, clicked or pressed a key: called while the page handles that input
+    // (before the game's next frame reads it), where a browser lets a page start its sound.
+    std::function<void()> gesture;
     // The application quits: the game asked for it, or the page is being left (a reload, a
     // navigation, the tab closing). Called once; no frame runs afterwards.
     std::function<void()> quit;

@@ -34,13 +34,17 @@ export DISPLAY=:$(cat "$work/display")
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config LANGUAGE=ko \
   "$game" --data-dir "$work/data" 2>"$work/game.log" &
 game_pid=$!
+# The names count from the moment the window is mapped, when a window manager reads them; the
+# window exists (with its class) a little before that.
 window=
 for _ in $(seq 150); do
+  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early"; cat "$work/game.log"; exit 1; }
   window=$(xwininfo -root -tree | awk '/"org.colorballs.Colorballs" "org.colorballs.Colorballs"/ {print $1; exit}')
-  [[ -n $window ]] && break
+  [[ -n $window ]] && xwininfo -id "$window" | grep -q 'Map State: IsViewable' && break
+  window=
   sleep 0.1
 done
-[[ -n $window ]] || { echo "no game window appeared"; cat "$work/game.log"; exit 1; }
+[[ -n $window ]] || { echo "no game window was mapped"; cat "$work/game.log"; exit 1; }
 
 names=$(LANG=C.UTF-8 LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME _NET_WM_NAME)
 echo "$names"

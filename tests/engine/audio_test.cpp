@@ -74,4 +74,76 @@ TEST(AudioClip, ChannelsAndLengthAreChecked) {
     EXPECT_THROW(engine::AudioClip("odd", 2, std::vector<std::int16_t>(3)), std::invalid_argument);
 }
 
+// The page's sound output opens at the first tap: before, the music asked for is kept and
+// starts afresh when the output opens; what was played once is not started late; the sound of
+// the tap that opened it plays in that same frame. Nothing is lost or played twice.
+TEST(DeferredAudioDevice, KeepsTheMusicUntilItOpensAndPlaysEverythingAfter) {
+    engine::HeadlessAudioDevice* opened = nullptr;
+    int opens = 0;
+    engine::DeferredAudioDevice device([&opened, &opens] {
+        ++opens;
+        auto made = std::make_unique<engine::HeadlessAudioDevice>();
+        opened = made.get();
+        return made;
+    });
+    const auto music = device.createSource();
+    const auto voice = device.createSource();
+    const auto gone = device.createSource();
+    device.play(music, clip("bgm_menu", 2.0), true, 0.5f);
+    device.play(voice, clip("jingle", 0.5), false, 1.0f);
+    device.playOneShot(voice, clip("click", 0.1), 1.0f);
+    device.play(gone, clip("bgm_game", 2.0), true, 1.0f);
+    device.releaseSource(gone);
+    EXPECT_FALSE(device.opened());
+    EXPECT_EQ(opens, 0);
+    EXPECT_TRUE(device.isPlaying(music));
+    EXPECT_TRUE(device.isPlaying(voice));
+    device.advance(0.4);
+    EXPECT_TRUE(device.isPlaying(voice));
+    device.advance(0.2);  // the jingle's half second is over
+    EXPECT_FALSE(device.isPlaying(voice));
+    EXPECT_TRUE(device.isPlaying(music));
+    EXPECT_FALSE(device.secondsUntilAdvance());
+
+    device.open();
+    device.open();
+    ASSERT_EQ(opens, 1);
+    ASSERT_NE(opened, nullptr);
+    device.playOneShot(voice, clip("tap", 0.1), 0.8f);
+    EXPECT_TRUE(device.isPlaying(music));
+    EXPECT_FALSE(device.isPlaying(voice));
+    const auto& events = opened->events();
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_EQ(events[0].kind, Kind::Play);
+    EXPECT_EQ(events[0].clip, "bgm_menu");
+    EXPECT_TRUE(events[0].loop);
+    EXPECT_FLOAT_EQ(events[0].volume, 0.5f);
+    EXPECT_EQ(events[1].kind, Kind::OneShot);
+    EXPECT_EQ(events[1].clip, "tap");
+    EXPECT_NE(events[0].source, events[1].source);
+
+    // Open, it is the device it opened: stopping, new sources, releasing.
+    device.stop(music);
+    EXPECT_FALSE(device.isPlaying(music));
+    const auto later = device.createSource();
+    device.play(later, clip("bgm_game", 1.0), true, 1.0f);
+    EXPECT_TRUE(device.isPlaying(later));
+    device.releaseSource(later);
+    EXPECT_FALSE(device.isPlaying(later));
+    EXPECT_EQ(events.back().kind, Kind::Play);
+    EXPECT_EQ(events.size(), 4U);
+}
+
+// Without an output (the opener makes none) it goes on silently.
+TEST(DeferredAudioDevice, AnOutputThatDoesNotOpenLeavesItSilent) {
+    engine::DeferredAudioDevice device([] { return std::unique_ptr<engine::AudioDevice>(); });
+    const auto music = device.createSource();
+    device.play(music, clip("bgm_menu", 1.0), true, 1.0f);
+    device.open();
+    EXPECT_TRUE(device.opened());
+    EXPECT_TRUE(device.isPlaying(music));  // as the headless device has it
+    device.playOneShot(music, clip("tap", 0.1), 1.0f);
+    device.advance(1.0 / 30.0);
+}
+
 }  // namespace

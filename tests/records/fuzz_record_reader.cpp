@@ -1,6 +1,8 @@
 // libFuzzer target: the record reader and the verifier must never crash, hang or read outside
-// their input; what the reader accepts must survive a rewrite. Each input is tried as it is and
-// with its check sum made right, so that the fuzzer reaches the replay behind the check.
+// their input; what the reader accepts must survive a rewrite, and the score service's rule for
+// later seeds refuses only what the game's own rule takes with seeds that do not follow. Each input
+// is tried as it is and with its check sum made right, so that the fuzzer reaches the replay behind
+// the check.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -21,6 +23,14 @@ void tryRecord(std::span<const std::uint8_t> bytes) {
     }
     const records::Verification v = records::verify(bytes);
     if ((v.verdict == records::Verdict::damaged) != !decoded.record) {
+        std::abort();
+    }
+    // The score service's rule differs from the game's only in the seeds of later boards.
+    const records::Verification ranked = records::verify(bytes, records::LaterSeeds::derived);
+    const bool rankedOk = ranked.verdict == records::Verdict::ok;
+    const bool ok = v.verdict == records::Verdict::ok;
+    if ((rankedOk && (!ok || ranked.score != v.score)) || (ok && v.laterSeedsFollow && !rankedOk) ||
+        ((ranked.verdict == records::Verdict::damaged) != !decoded.record)) {
         std::abort();
     }
 }

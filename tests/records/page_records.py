@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The browser build makes the same game records as the desktop build, and the desktop verifies
 them: input scripts of tests/records/scripts (a Hard game with both items and a pause, a Time
-game that runs out) are played by the desktop build offscreen and by the page in headless
-Chromium (its script and seed in the address); the page reports the record of its game, which
-must be the desktop's record byte for byte and verify with the desktop build. The page plays in
+game that runs out, an Easy game continued after an advertisement and continued from the menu)
+are played by the desktop build offscreen and by the page in headless Chromium (its script and
+seed in the address); the page reports the record of its game, which must be the desktop's
+record byte for byte and verify with the desktop build. The page plays in
 real time, so each script takes as long as its game.
 
     page_records.py PAGE_FOLDER COLORBALLS_BINARY
@@ -31,7 +32,7 @@ def last_frame(script):
     return max(frames)
 
 
-SCRIPTS = ["hard_items.script", "time_runs_out.script"]
+SCRIPTS = ["hard_items.script", "time_runs_out.script", "easy_continued.script"]
 
 
 def desktop_record(binary, script_path, work):
@@ -87,11 +88,14 @@ def main():
             desktop = desktop_record(binary, script_path, work)
             reference = os.path.join(work, "desktop.cbrec")
             open(reference, "wb").write(desktop)
-            # The game starts with the first mode tap; the report comes a little after its end.
+            # The game starts with the first mode tap; the report comes a little after its end
+            # (or after the script's last line: frames on the menu between a leave and its
+            # continue are no game frames).
             start = min(int(line.split()[0]) for line in open(script_path)
                         if "Modes/Content" in line)
-            page_made = page_record(page, script_path,
-                                    start + game_frames(binary, reference) + 60)
+            report = max(start + game_frames(binary, reference),
+                         last_frame(open(script_path).read())) + 60
+            page_made = page_record(page, script_path, report)
             if page_made != desktop:
                 sys.exit(f"page_records: {name}: the page's record ({len(page_made)} bytes) is "
                          f"not the desktop's ({len(desktop)} bytes)")

@@ -17,6 +17,7 @@
 #include "board/score_popups.hpp"
 #include "common/game_enums.hpp"
 #include "engine/game_object.hpp"
+#include "engine/input.hpp"
 #include "engine/layout_rect.hpp"
 #include "engine/particle_effect.hpp"
 #include "engine/text_label.hpp"
@@ -189,9 +190,10 @@ TEST(BoardEffects, TheFirstItemHintLiesOffTheBoardAtEveryShape) {
     }
 }
 
-// A landscape window shows the mode's best score beside the board, the game's own once it is
-// higher; a portrait one has no room for it.
-TEST(BoardEffects, ALandscapeWindowShowsTheBestScoreBesideTheBoard) {
+// A landscape window shows the mode's recorded best beside the board; a portrait one has no room
+// for it. The score of the game in play is no best until the game ends: on the frames around
+// the first tap, and after a restart that records nothing, the side keeps the recorded best.
+TEST(BoardEffects, ALandscapeWindowShowsTheRecordedBestScoreBesideTheBoard) {
     {
         GameFixture game({.aspect = 9.0f / 16.0f});
         game.start();
@@ -205,8 +207,39 @@ TEST(BoardEffects, ALandscapeWindowShowsTheBestScoreBesideTheBoard) {
     EXPECT_EQ(game.label(best), "0");
     EXPECT_FALSE(overlaps(game.get(paths::kBestAside).rect()->worldRect(), boardRect()));
     EXPECT_FALSE(overlaps(game.get(paths::kItemRow).rect()->worldRect(), boardRect()));
+
+    const auto group = game.findGroup();
+    ASSERT_FALSE(group.empty());
+    ASSERT_TRUE(game.tapBall(group.front().first, group.front().second));
+    ASSERT_TRUE(game.waitUntilBoardIdle());
+    const std::int32_t firstGame = ScoreManager::Instance().Score();
+    ASSERT_GT(firstGame, 0);
+    EXPECT_EQ(game.label(best), "0");
+
+    // Restarted from the pause screen: that score was never recorded.
+    game.tap(paths::kPauseButton);
+    game.step(15);
+    game.tap(paths::kPauseRestart);
+    ASSERT_TRUE(game.waitUntilBoardIdle());
+    EXPECT_EQ(ScoreManager::Instance().Score(), 0);
+    EXPECT_EQ(game.label(best), "0");
+
+    // A game that ends records its score: the frame after the end shows it (the side reads the
+    // best before the keys of its frame are handled), and so does the next game, whose own
+    // first points leave it alone.
     ScoreManager::Instance().SetValue(1500);
     game.step();
+    EXPECT_EQ(game.label(best), "0");
+    game.press(engine::Key::L);
+    game.step();
+    EXPECT_EQ(game.label(best), "1,500");
+    game.step(30);
+    game.tap(paths::kGameOverRestart);
+    ASSERT_TRUE(game.waitUntilBoardIdle());
+    EXPECT_EQ(game.label(best), "1,500");
+    const auto next = game.findGroup();
+    ASSERT_FALSE(next.empty());
+    ASSERT_TRUE(game.tapBall(next.front().first, next.front().second));
     EXPECT_EQ(game.label(best), "1,500");
 }
 

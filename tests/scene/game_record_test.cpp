@@ -36,6 +36,7 @@ namespace {
 
 namespace paths = game_scene::paths;
 using game_test::GameFixture;
+using game_test::GameFixtureOptions;
 
 constexpr int kSecond = 30;
 constexpr int kAdReadyFrames = 3 * kSecond;
@@ -83,6 +84,23 @@ void pauseFor(GameFixture& game, int frames) {
     game.step(frames);
     game.tap(paths::kPauseResume);
     game.step(15);
+}
+
+// Plays `original` back in a fresh scene of `options` and checks that it makes itself again,
+// byte for byte; `then` runs in that scene after the replay.
+void expectReplayMakesItself(const records::Record& original, GameFixtureOptions options,
+                             const std::function<void()>& then = {}) {
+    GameFixture replay(options);
+    const RecordReplay& player =
+        replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
+    replay.start();
+    ASSERT_TRUE(
+        replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
+                         static_cast<int>(original.events.back().frame) + 200));
+    EXPECT_EQ(GameRecorder::Instance().record(), original);
+    if (then) {
+        then();
+    }
 }
 
 using K = records::EventKind;
@@ -251,16 +269,7 @@ TEST_P(RecordedGames, ReplayToTheScoreTheGameEndedWithAndAChangedEventFails) {
 
     // Played back in a fresh scene, the record makes itself again, byte for byte.
     const records::Record original = recorder.record();
-    {
-        GameFixture replay({.houseAds = true});
-        const RecordReplay& player =
-            replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
-        replay.start();
-        ASSERT_TRUE(
-            replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
-                             static_cast<int>(original.events.back().frame) + 200));
-        EXPECT_EQ(GameRecorder::Instance().record(), original);
-    }
+    expectReplayMakesItself(original, {.houseAds = true});
 
     // The last move played another kind of move on its cell: the replay goes another way. (The
     // last one: an earlier move may have been taken back, which no change to it would show.)
@@ -329,16 +338,7 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
 
     // Played back in one run, the leave and the resume included, it makes itself again.
     const records::Record original = record;
-    {
-        GameFixture replay;
-        const RecordReplay& player =
-            replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
-        replay.start();
-        ASSERT_TRUE(
-            replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
-                             static_cast<int>(original.events.back().frame) + 200));
-        EXPECT_EQ(GameRecorder::Instance().record(), original);
-    }
+    expectReplayMakesItself(original, {});
 
     // A saved board other than the one the moves make is refused.
     records::Record edited = original;
@@ -355,16 +355,8 @@ TEST(RecordedGames, ASavedGameContinuedInALaterRunIsOneRecord) {
 TEST(RecordedGames, ARecordWithPickedLaterSeedsPlaysBackAsItWasPlayed) {
     const records::Decoded decoded = records::decode(record_fixtures::kPickedLaterSeeds);
     ASSERT_TRUE(decoded.record) << decoded.error;
-    const records::Record original = *decoded.record;
-    GameFixture replay({.houseAds = true});
-    const RecordReplay& player =
-        replay.scene().createRoot("Replay").addComponent<RecordReplay>(original);
-    replay.start();
-    ASSERT_TRUE(
-        replay.stepUntil([&] { return player.done() && GameRecorder::Instance().finished(); },
-                         static_cast<int>(original.events.back().frame) + 200));
-    EXPECT_EQ(GameRecorder::Instance().record(), original);
-    EXPECT_EQ(ScoreManager::Instance().Score(), 1444);
+    expectReplayMakesItself(*decoded.record, {.houseAds = true},
+                            [] { EXPECT_EQ(ScoreManager::Instance().Score(), 1444); });
 }
 
 // The balls of the grid, by identity.

@@ -66,6 +66,14 @@ class Stacked(unittest.TestCase):
     def sql(self, text):
         return self.pg.psql(text)
 
+    def wait_for(self, condition, what, seconds=30):
+        """Returns once `condition()` holds; fails naming `what` when it does not in time."""
+        deadline = time.time() + seconds
+        while not condition():
+            if time.time() > deadline:
+                self.fail(f"no sign of {what} after {seconds} s")
+            time.sleep(0.02)
+
     def assertError(self, reply, status, code, **extra):
         self.assertEqual(reply.status, status, reply)
         self.assertIsNotNone(reply.json, reply)
@@ -317,7 +325,8 @@ class Boards(Stacked):
         self.assertEqual(len(everything.json["ranks"]), 12)
 
         # A nickname change shows at once; a deleted player leaves the board.
-        self.api.call("PUT", "/v1/players/me/nickname", {"nickname": "Dee"}, auth=dauth)
+        renamed = self.api.call("PUT", "/v1/players/me/nickname", {"nickname": "Dee"}, auth=dauth)
+        self.assertEqual(renamed.status, 200, renamed)
         self.assertEqual(self.api.call("GET", "/v1/boards/Normal").json["entries"][0]["nickname"],
                          "Dee")
         self.api.call("DELETE", "/v1/players/me", auth=dauth)
@@ -361,6 +370,36 @@ class Boards(Stacked):
         self.assertEqual([e["rank"] for e in entries], list(range(1, 101)))
 
 
+class BoardsUnderReaders(Stacked):
+    """A board that other players keep reading, in a cluster of its own."""
+
+    def test_an_own_change_shows_next_while_others_read_the_board(self):
+        # Other players reading the board keep a reload of it going most of the time; the body
+        # from before a change must not stand in for the read that follows the change.
+        auth, body = self.api.register("name0")
+        self.sql(f"INSERT INTO bests VALUES (1, 0, 'epoch', '{body['player_id']}', 5, 'g', now())")
+        stop = threading.Event()
+
+        def read_on():
+            while not stop.is_set():
+                self.api.call("GET", "/v1/boards/Normal")
+
+        readers = [threading.Thread(target=read_on) for _ in range(4)]
+        for reader in readers:
+            reader.start()
+        try:
+            for i in range(1, 41):
+                renamed = self.api.call("PUT", "/v1/players/me/nickname",
+                                        {"nickname": f"name{i}"}, auth=auth)
+                self.assertEqual(renamed.status, 200, renamed)
+                entries = self.api.call("GET", "/v1/boards/Normal").json["entries"]
+                self.assertEqual(entries[0]["nickname"], f"name{i}")
+        finally:
+            stop.set()
+            for reader in readers:
+                reader.join()
+
+
 @unittest.skipIf(RECORD_MAKER, "this build has the verifier")
 class NoVerifier(Stacked):
     def test_submissions_are_refused_unseen(self):
@@ -382,8 +421,11 @@ class Submissions(Stacked):
 
     def test_a_played_game_is_verified_ranked_and_counted_once(self):
         auth, body = self.api.register("first")
-        game = self.api.start_game(auth, "Normal")
-        record = make_record(game["seed"], mode="Normal")
+        # The middle one of nine games, so that the second player below finds games on both
+        # sides of it (a single game was the lowest or the highest about one run in twenty).
+        games = [self.api.start_game(auth, "Normal") for _ in range(9)]
+        made = make_records([g["seed"] for g in games], mode="Normal")
+        game, record = sorted(zip(games, made), key=lambda pair: pair[1]["score"])[4]
         self.assertGreater(record["score"], 0)
         first = self.submit(auth, game, record)
         self.assertEqual(first.status, 200, first)
@@ -391,6 +433,9 @@ class Submissions(Stacked):
         self.assertEqual(first.json["score"], record["score"])
         self.assertEqual(first.json["mode"], "Normal")
         self.assertEqual(first.json["place"], {"all": 1, "week": 1, "today": 1})
+        # Compact JSON with its members in order, as every other answer is written.
+        self.assertEqual(first.text, json.dumps(first.json, sort_keys=True, ensure_ascii=False,
+                                                separators=(",", ":")))
         # Sent again after a lost answer: the same answer, counted once.
         again = self.submit(auth, game, record)
         self.assertEqual((again.status, again.text), (first.status, first.text))
@@ -429,6 +474,20 @@ class Submissions(Stacked):
         board = self.api.call("GET", "/v1/boards/Normal").json["entries"]
         self.assertEqual([(e["nickname"], e["score"]) for e in board],
                          [("second", high[1]["score"]), ("first", record["score"])])
+
+    def test_a_player_deleted_through_another_instance_is_refused_here(self):
+        # This instance holds the player's credential from their earlier requests; the player
+        # is deleted through another one. Their games, replayed or not, are refused and
+        # nothing of theirs is stored.
+        other = Client(self.stack.service(BINARY, self.pg, OPEN_LIMITS).url)
+        auth, body = self.api.register()
+        games = [self.api.start_game(auth) for _ in range(2)]
+        records = [make_record(games[0]["seed"]), make_record(games[1]["seed"], lie=5)]
+        self.assertEqual(other.call("DELETE", "/v1/players/me", auth=auth).status, 200)
+        for game, record in zip(games, records):
+            self.assertError(self.submit(auth, game, record), 401, "unauthorized")
+        self.assertEqual(self.sql("SELECT count(*) FROM submissions WHERE player_id = "
+                                  f"'{body['player_id']}'"), "0")
 
     def test_records_that_do_not_prove_their_game_are_rejected(self):
         auth, body = self.api.register()
@@ -631,6 +690,54 @@ class RateLimits(Stacked):
                          201)
 
 
+class SharedLimits(Stacked):
+    """Two instances on one database: registering, starting games and nicknames have one
+    budget for both, counted on the database's clock."""
+
+    service_args = ["--limit", "games=60/2", "--limit", "register=60/3",
+                    "--limit", "nickname=60/2", "--limit", "address=6000/1000"]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.second = Client(cls.stack.service(BINARY, cls.pg, cls.service_args).url)
+
+    def test_low_rate_limits_hold_across_instances(self):
+        one, two = self.api, self.second
+        auth, _ = one.register()
+        other, _ = two.register()
+        one.register()
+        for api in (one, two):
+            self.assertError(api.call("POST", "/v1/players", {}), 429, "rate_limited",
+                             limit="register")
+        one.start_game(auth)
+        two.start_game(auth)
+        for api in (two, one):
+            r = api.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth)
+            self.assertError(r, 429, "rate_limited", limit="games")
+            self.assertGreaterEqual(int(r.headers["retry-after"]), 1)
+        for api, status in [(one, 200), (two, 200), (one, 429), (two, 429)]:
+            r = api.call("PUT", "/v1/players/me/nickname", {"nickname": "공유"}, auth=auth)
+            self.assertEqual(r.status, status, r)
+        # One game a second comes back, for whichever instance asks first.
+        time.sleep(1.1)
+        self.assertEqual(two.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth).status, 201)
+        self.assertError(one.call("POST", "/v1/games", {"mode": "Easy"}, auth=auth), 429,
+                         "rate_limited", limit="games")
+
+        # Buckets full for over a minute go, a hundred for each new one.
+        self.sql("INSERT INTO rate_buckets SELECT 'old:' || i, 2, now() - interval '1 hour', "
+                 "now() - interval '2 minutes' FROM generate_series(1, 150) i")
+        self.sql("INSERT INTO rate_buckets VALUES ('recent', 2, now(), now())")
+        old = "SELECT count(*) FROM rate_buckets WHERE key LIKE 'old:%'"
+        one.start_game(other)
+        self.assertEqual(self.sql(old), "50")
+        self.assertEqual(two.call("PUT", "/v1/players/me/nickname", {"nickname": "둘"},
+                                  auth=other).status, 200)
+        self.assertEqual(self.sql(old), "0")
+        self.assertEqual(self.sql("SELECT count(*) FROM rate_buckets WHERE key = 'recent'"), "1")
+
+
 class SlowClients(Stacked):
     service_args = OPEN_LIMITS + ["--threads", "16", "--read-timeout", "1"]
 
@@ -699,11 +806,16 @@ class DatabaseAway(Stacked):
                 "scores", "-X", "-q", "-c",
                 "BEGIN; LOCK TABLE submissions IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(30);"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/")
+        # The locks on the table: held in the holder's mode, and waited for.
+        locks = ("SELECT count(*) FILTER (WHERE l.granted AND l.mode = 'AccessExclusiveLock'), "
+                 "count(*) FILTER (WHERE NOT l.granted) FROM pg_locks l "
+                 "JOIN pg_class c ON c.oid = l.relation WHERE c.relname = 'submissions'")
         try:
-            time.sleep(0.3)
+            self.wait_for(lambda: self.sql(locks).startswith("1|"), "the table held")
             with concurrent.futures.ThreadPoolExecutor(1) as pool:
                 pending = pool.submit(self.api.call, "POST", "/v1/submissions", body, auth)
-                time.sleep(0.5)
+                self.wait_for(lambda: not self.sql(locks).endswith("|0"),
+                              "the submission waiting for the table")
                 self.assertFalse(pending.done())
                 # ... when the database goes away under it.
                 self.pg.stop("immediate")

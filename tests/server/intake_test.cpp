@@ -2,14 +2,19 @@
 // ids, encodings, rate limits and the checks a record must pass.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/codec.hpp"
+#include "server/credentials.hpp"
 #include "server/game_token.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/record_check.hpp"
 #include "server/requests.hpp"
+#include "server/work_pool.hpp"
 
 namespace {
 
@@ -126,8 +131,12 @@ TEST(ServerCodec, Base64RoundTripsAndRefusesOtherSpellings) {
     EXPECT_EQ(decodeBase64("aGVsbG8="), "hello");
     EXPECT_EQ(decodeBase64("aGVsbG8"), "hello");
     EXPECT_EQ(decodeBase64(""), "");
-    for (const char* bad : {"aGVsbG9=", "aGVsbG8==", "aGV sbG8", "aGVs\nbG8=", "a", "aGVsbG8-",
-                            "=aGVsbG8", "aG=VsbG8"}) {
+    EXPECT_EQ(decodeBase64("QQ=="), "A");
+    // Bits left over past the last byte must be zero: one spelling per byte string.
+    for (const char* bad : {"aGVsbG9=", "aGVsbG9", "QR==", "QR", "aGVsbG8==", "aGV sbG8",
+                            "aGVs\nbG8=", "a", "aGVsbG8-", "=aGVsbG8", "aG=VsbG8",
+                            "aGVs\xff"
+                            "bG8"}) {
         EXPECT_FALSE(decodeBase64(bad)) << bad;
     }
 }
@@ -278,6 +287,80 @@ TEST(ServerIntake, FramesAllowedGrowWithRealTime) {
     EXPECT_EQ(framesAllowed(0), 150);
     EXPECT_EQ(framesAllowed(180'000), 5508 + 150);
     EXPECT_LT(framesAllowed(60'000), 5400);
+}
+
+TEST(ServerCredentials, HeldUntilErasedAndAFullCacheStartsAgain) {
+    CredentialCache cache(16);  // one entry per shard
+    cache.put("a", "hash-a");
+    EXPECT_EQ(cache.find("a"), "hash-a");
+    EXPECT_EQ(cache.find("b"), std::nullopt);
+    cache.erase("a");
+    EXPECT_EQ(cache.find("a"), std::nullopt);
+    // Many more players than room: each lookup finds the right hash or nothing, never another
+    // player's, and the latest one put is always held. (Built by appending: GCC 12 warns
+    // falsely on a + chain.)
+    const auto hashOf = [](const std::string& id) {
+        std::string hash = "hash-";
+        hash += id;
+        return hash;
+    };
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = std::to_string(i);
+        cache.put(id, hashOf(id));
+        EXPECT_EQ(cache.find(id), hashOf(id));
+    }
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = std::to_string(i);
+        const auto held = cache.find(id);
+        EXPECT_TRUE(!held || *held == hashOf(id)) << id;
+    }
+}
+
+TEST(ServerWorkPool, JobsRunOnItsThreadsNeverMoreAtOnceAndTheirOutcomeComesBack) {
+    WorkPool pool(2);
+    EXPECT_EQ(pool.threads(), 2u);
+    EXPECT_NE(pool.run([] { return std::this_thread::get_id(); }), std::this_thread::get_id());
+    EXPECT_THROW(pool.run([]() -> int { throw std::runtime_error("replay failed"); }),
+                 std::runtime_error);
+
+    // Eight callers at once: each gets its own result, and no more than two jobs ever run
+    // together.
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::vector<int> results(8, -1);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 8; ++i) {
+        callers.emplace_back([&, i] {
+            results[static_cast<std::size_t>(i)] = pool.run([&, i] {
+                const int now = ++running;
+                for (int seen = most.load();
+                     now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                --running;
+                return i * i;
+            });
+        });
+    }
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(results[static_cast<std::size_t>(i)], i * i);
+    }
+    EXPECT_LE(most.load(), 2);
+    EXPECT_GE(WorkPool::cpusAllowed(), 1u);
+}
+
+TEST(ServerWorkPool, StoppingRunsWhatWasPosted) {
+    std::atomic<int> ran{0};
+    {
+        WorkPool pool(1);
+        for (int i = 0; i < 50; ++i) {
+            pool.post([&ran] { ++ran; });
+        }
+    }
+    EXPECT_EQ(ran.load(), 50);
 }
 
 }  // namespace

@@ -106,7 +106,10 @@ class Writer : public ::testing::Test {
 
 TEST_F(Writer, GamesArrivingTogetherShareOneCommitAndBadOnesStayAlone) {
     RankCache ranks;
-    ScoreWriter writer(conninfo_, ranks);
+    // One committer, so that the games queue behind the batch held up.
+    WriterOptions one;
+    one.committers = 1;
+    ScoreWriter writer(conninfo_, ranks, one);
     const std::string held = newPlayer();
     const std::string gone = newPlayer();
     std::vector<std::string> players;
@@ -283,18 +286,20 @@ TEST_F(Writer, TwoInstancesFollowEachOthersGames) {
     waitUntil([&] { return listenA.listening() && listenB.listening(); });
     ScoreWriter a(conninfo_, ranksA);
     ScoreWriter b(conninfo_, ranksB);
+    // The boards of the spans now, which the listeners load when they start.
+    const std::int64_t now = nowMs();
     std::vector<std::string> players;
     for (int i = 0; i < 12; ++i) {
         players.push_back(newPlayer());
     }
-    // B holds the boards before A writes, so that only the notices can tell it of A's games.
-    ASSERT_EQ(b.write(game(players[0], 10, kSundayLate)).kind, WriteOutcome::Kind::stored);
+    // B holds the boards before A writes, so that only the notices tell it of A's games.
+    ASSERT_EQ(b.write(game(players[0], 10, now)).kind, WriteOutcome::Kind::stored);
     for (std::size_t i = 1; i < players.size(); ++i) {
-        ASSERT_EQ(a.write(game(players[i], 100 * static_cast<std::int64_t>(i), kSundayLate)).kind,
+        ASSERT_EQ(a.write(game(players[i], 100 * static_cast<std::int64_t>(i), now)).kind,
                   WriteOutcome::Kind::stored);
     }
     waitUntil([&] { return ranksB.held(0, 2) == 12; });
-    const NewSubmission mine = game(players[0], 550, kSundayLate + kMinute);
+    const NewSubmission mine = game(players[0], 550, now + kMinute);
     std::int64_t expected[kSpanCount];
     for (int span = 0; span < kSpanCount; ++span) {
         expected[span] = countedPlace(mine, span);
@@ -308,7 +313,7 @@ TEST_F(Writer, TwoInstancesFollowEachOthersGames) {
     // A deleted player leaves both instances' boards.
     ASSERT_TRUE(store::deletePlayer(*db_, players[11]));
     waitUntil([&] { return ranksA.held(0, 0) == 11 && ranksB.held(0, 0) == 11; });
-    const WriteOutcome after = a.write(game(players[1], 1050, kSundayLate + 2 * kMinute));
+    const WriteOutcome after = a.write(game(players[1], 1050, now + 2 * kMinute));
     EXPECT_EQ(after.stored.places[0], 1);
 }
 
