@@ -19,16 +19,20 @@ function cache() {
 }
 
 self.addEventListener("install", function (event) {
-  // The game's own files (named by their content, never changed) are answered from this
-  // build's cache by the browser itself, without starting this worker's script, where the
-  // browser can (static routes): a second start does not wait for the worker. A browser that
-  // refuses the routes still gets them through the fetch handler below.
+  // The game's own files (named by their content, never changed) and the page at its plain
+  // address (where the installed app starts) are answered from this build's cache by the
+  // browser itself, without starting this worker's script, where the browser can (static
+  // routes): a second start does not wait for the worker. Other addresses of the page (a
+  // query), and a browser that refuses the routes, go through the fetch handler below.
   if (event.addRoutes && typeof URLPattern === "function") {
     const scope = new URL(self.registration.scope).pathname;
     const routes = FILES.filter(function (file) { return HASHED.test(file); }).map(function (file) {
       return { condition: { urlPattern: new URLPattern({ pathname: scope + file }) },
                source: { cacheName: CACHE } };
     });
+    routes.push({ condition: { urlPattern: new URLPattern({ pathname: scope, search: "" }),
+                               requestMode: "navigate" },
+                  source: { cacheName: CACHE } });
     try {
       event.addRoutes(routes).catch(function () {});
     } catch (e) {
