@@ -37,8 +37,12 @@ endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${COLORBALLS_WEB_DEPS}/include")
 
+# The web preset optimises with -O2 rather than -O3 (CMakePresets.json): the wasm is 7 kB smaller
+# with brotli, and the page bench saw its first frames no slower.
 # The engine catches what a frame callback throws, so exceptions are on (emscripten's default
-# leaves them uncaught). Emscripten's built-in SDL 1 headers stay off the include path. Debian's
+# leaves them uncaught), as wasm's own exceptions: emscripten's JavaScript ones route every call
+# that may throw through a JavaScript wrapper. Emscripten's built-in SDL 1 headers stay off the
+# include path. Debian's
 # emscripten 3.1 has its coroutines in std::experimental.
 add_compile_options(-fwasm-exceptions -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -sUSE_SDL=0)
