@@ -99,8 +99,8 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
         game_scene::GameSceneOptions scene;
         scene.pixelsPerUnit = view.scale();
         scene.soundCache = std::move(soundCache);
-        // Queued, so that a worker makes them while the window opens, or the page in slices
-        // before its first frame (awaitFirstScreen, firstScreenReady).
+        // Queued, so that a worker makes them while the fonts open (awaitFirstScreen), or the
+        // page in slices before its first frame.
         scene.queueFirstScreen = true;
         game.firstScreenJobs = game_scene::buildGameScene(game.runtime->scene(), scene);
     }
@@ -110,10 +110,6 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
 
 void awaitFirstScreen(Game& game) {
     game.runtime->assets().finishFirst(game.firstScreenJobs);
-}
-
-bool firstScreenReady(const Game& game) {
-    return game.runtime->assets().handedOver() >= game.firstScreenJobs;
 }
 
 std::function<void(float)> artRescaler(engine::Runtime& runtime, const ProgramParts& parts) {

@@ -48,8 +48,8 @@ Game startGame(std::optional<std::uint64_t> seed, const ProgramParts& parts,
 // startGame leaves the menu's pictures in the making: with a worker thread, so the caller can
 // open its fonts meanwhile; this waits for them. Called before the first frame.
 void awaitFirstScreen(Game& game);
-// Without one (the page), the queue's slices make them; the first frame runs once this holds.
-bool firstScreenReady(const Game& game);
+// Without one (the page), the queue's slices make them: they are done once the queue has handed
+// over firstScreenJobs jobs.
 
 // Starts making the game scene's first pictures on `assets` for an output of width x height
 // pixels, before the window is open (nothing for a scene of a test's own).

@@ -41,6 +41,7 @@
 #include "flow/game_recorder.hpp"
 #include "persistence/codec.hpp"
 #include "records/record.hpp"
+#include "scene/art.hpp"
 #include "scene/script_targets.hpp"
 #include "services/local_score_store.hpp"
 #include "services/online_score_store.hpp"
@@ -58,6 +59,9 @@ struct PageGame {
     app::Game game;
     std::unique_ptr<sdl::SceneRenderer> renderer;
     std::unique_ptr<sdl::WindowFrames> frames;
+    // The asset queue from the start until the game takes it (the first pictures are made on
+    // it meanwhile).
+    std::unique_ptr<engine::AssetQueue> assets;
     std::optional<sdl::ScriptedInput> script;
     bool quit = false;
 };
@@ -151,33 +155,59 @@ void startLoop() {
     web::tellPage("started");
 }
 
-// The first screen's pictures, made in short tasks one after another (the page stays
-// responsive meanwhile); the first frame runs once they are all made, as on the desktop.
-constexpr double kFirstScreenSliceMs = 10.0;
+// The start makes pictures in short tasks one after another (the page stays responsive
+// meanwhile): the first `count` jobs of `queue`, then `then` runs.
+constexpr auto kStartSlice = std::chrono::milliseconds(10);
 
-void makeFirstScreen(void*) {
-    engine::AssetQueue& queue = page->game.runtime->assets();
-    const double end = emscripten_get_now() + kFirstScreenSliceMs;
-    while (!app::firstScreenReady(page->game) && emscripten_get_now() < end) {
-        queue.finishFirst(queue.handedOver() + 1);
-    }
-    if (app::firstScreenReady(page->game)) {
-        startLoop();
+struct StartMaking {
+    engine::AssetQueue* queue = nullptr;
+    std::uint64_t count = 0;
+    void (*then)() = nullptr;
+};
+StartMaking startMaking;
+
+void makeStartSlice(void*) {
+    const StartMaking making = startMaking;
+    making.queue->makeFirstFor(making.count, kStartSlice);
+    if (making.queue->handedOver() >= making.count) {
+        making.then();
     } else {
-        emscripten_async_call(makeFirstScreen, nullptr, 0);
+        emscripten_async_call(makeStartSlice, nullptr, 0);
     }
 }
 
-// The game's scene and what draws it; its first pictures are left to makeFirstScreen.
-void buildGame(void*) {
+void makeThen(engine::AssetQueue& queue, std::uint64_t count, void (*then)()) {
+    startMaking = {&queue, count, then};
+    emscripten_async_call(makeStartSlice, nullptr, 0);
+}
+
+// The menu's background resized to the canvas, a band of rows at a time before the first frame
+// (made at once, it would hold the first frame long at a phone's density); then the loop.
+void prepareBackground(void*) {
+    constexpr int kRows = 16;
+    const engine::PicturePtr& background =
+        game_scene::sceneArt(game_scene::ArtDetail::Full).background();
+    const sdl::CanvasView& view = page->window->view();
+    const SDL_Rect drawn =
+        sdl::pixelRect({0.0F, 0.0F, view.canvasWidth(), view.canvasHeight()}, view);
+    const double end = emscripten_get_now() + static_cast<double>(kStartSlice.count());
+    bool made = background == nullptr;
+    while (!made && emscripten_get_now() < end) {
+        made = page->renderer->preparePicture(*background, drawn.w, drawn.h, kRows);
+    }
+    if (made) {
+        startLoop();
+    } else {
+        emscripten_async_call(prepareBackground, nullptr, 0);
+    }
+}
+
+// The game's scene and what draws it, once its first pictures are made; the menu's pictures
+// follow before the first frame (frame 0 shows them, as on the desktop).
+void buildGame() {
     const app::Options& options = startOptions;
     PageGame& run = *page;
-    // Without threads in the page, pictures and sounds are made in slices between frames: 4 ms
-    // in every 15 ms, so that frames run to catch up after a late one make no more between them.
-    run.game = app::startGame(options.seed, {}, run.window->view(),
-                              std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices,
-                                                                   std::chrono::milliseconds(4),
-                                                                   std::chrono::milliseconds(15)));
+    run.game = app::startGame(options.seed, {}, run.window->view(), std::move(run.assets));
     // Online rankings through the browser's fetch, when a score service is given or stored.
     OnlineScoreStore::Install(
         OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
@@ -199,7 +229,15 @@ void buildGame(void*) {
             return game_scene::scriptTarget(scene, t);
         });
     }
-    emscripten_async_call(makeFirstScreen, nullptr, 0);
+    makeThen(run.game.runtime->assets(), run.game.firstScreenJobs,
+             [] { emscripten_async_call(prepareBackground, nullptr, 0); });
+}
+
+// The rankings kept across visits, in a task of its own (opening the database takes a while);
+// then the first pictures, then the game.
+void openRankings(void*) {
+    keepRankings();
+    makeThen(*page->assets, page->assets->submitted(), buildGame);
 }
 
 int start(const app::Options& options) {
@@ -218,7 +256,6 @@ int start(const app::Options& options) {
     app::chooseAds(options.ads);
     // Until the scene finds a language chosen in the settings.
     texts::setCurrent(pageLanguage());
-    keepRankings();
     // The sound output opens at the first tap or key (see openPageSound), as browsers let
     // sound start only after the player did something.
     run->context = std::make_unique<sdl::SdlContext>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -242,10 +279,17 @@ int start(const app::Options& options) {
     if (!run->window) {
         return app::kExitFailure;
     }
+    // Without threads in the page, pictures and sounds are made in slices between frames: 4 ms
+    // in every 15 ms, so that frames run to catch up after a late one make no more between them.
+    // The balls, the badges and the background come first, before the scene is built.
+    run->assets = std::make_unique<engine::AssetQueue>(engine::AssetQueue::Mode::Slices,
+                                                       std::chrono::milliseconds(4),
+                                                       std::chrono::milliseconds(15));
+    game_scene::prepareSceneArt(*run->assets, run->window->view().scale());
     page = std::move(run);
     // The rest of the start runs in tasks of its own, so that none holds the page long.
     startOptions = options;
-    emscripten_async_call(buildGame, nullptr, 0);
+    emscripten_async_call(openRankings, nullptr, 0);
     return app::kExitOk;
 }
 

@@ -199,6 +199,15 @@ void AssetQueue::finishFirst(std::uint64_t count) {
     handOver(count);
 }
 
+void AssetQueue::makeFirstFor(std::uint64_t count, Clock::duration budget) {
+    if (mode_ == Mode::Slices) {
+        const Clock::time_point end = Clock::now() + budget;
+        while (made_ < count && makePart() && Clock::now() < end) {
+        }
+    }
+    handOver(count);
+}
+
 bool AssetQueue::idle() const {
     std::lock_guard lock(mutex_);
     return todo_.empty() && finished_.empty() && !making_ && !current_;

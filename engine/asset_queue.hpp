@@ -85,6 +85,9 @@ class AssetQueue {
     // waiting for the worker; later jobs are left to deliverReady, even when already made. So
     // the main thread can do other work while the worker makes what it needs next.
     void finishFirst(std::uint64_t count);
+    // Without waiting: in slices mode makes parts of the first `count` jobs for about `budget`
+    // (at least one part while any of them is unmade), then hands over those of them done.
+    void makeFirstFor(std::uint64_t count, Clock::duration budget);
     // Nothing submitted is waiting to be made or delivered.
     bool idle() const;
     // How many jobs were handed over (or failed) so far, in the order of submission: the first

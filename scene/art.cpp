@@ -240,24 +240,43 @@ engine::Color toEngine(assets::Color color) {
 }
 
 SceneArt::FirstPictures SceneArt::makeFirstPictures(ArtDetail detail, float pixelsPerUnit) {
+    FirstPictures first = firstPicturesFor(detail, pixelsPerUnit);
+    for (std::size_t part = 0; !makeFirstPicturesPart(first, part); ++part) {
+    }
+    return first;
+}
+
+SceneArt::FirstPictures SceneArt::firstPicturesFor(ArtDetail detail, float pixelsPerUnit) {
     FirstPictures first;
     first.detail = detail;
     first.pixelsPerUnit = detail == ArtDetail::Full ? pixelsPerUnit : 0.0625f;
-    const bool full = detail == ArtDetail::Full;
+    // Indexed by the mode's number.
+    first.badges.resize(modes::all().size());
+    return first;
+}
+
+bool SceneArt::makeFirstPicturesPart(FirstPictures& first, std::size_t part) {
+    const bool full = first.detail == ArtDetail::Full;
     const float scale = first.pixelsPerUnit;
     const auto sized = [scale, full](int design, float shown) {
         return full ? std::min(design, artPixels(shown, scale)) : std::max(4, design / 8);
     };
-    auto ballPictures = assets::makeBallPictures(sized(assets::kBallPictureSize, kBallShown));
-    for (std::size_t i = 0; i < ballPictures.size(); ++i) {
-        first.balls.push_back(toPicture(std::move(ballPictures[i]), "ball_" + std::to_string(i)));
+    // The balls, then each mode's badge, then the background.
+    const std::size_t modeCount = modes::all().size();
+    if (part == 0) {
+        auto ballPictures = assets::makeBallPictures(sized(assets::kBallPictureSize, kBallShown));
+        for (std::size_t i = 0; i < ballPictures.size(); ++i) {
+            first.balls.push_back(
+                toPicture(std::move(ballPictures[i]), "ball_" + std::to_string(i)));
+        }
+        return false;
     }
-    // Indexed by the mode's number.
-    first.badges.resize(modes::all().size());
-    for (const modes::ModeInfo& mode : modes::all()) {
+    if (part <= modeCount) {
+        const modes::ModeInfo& mode = modes::all()[part - 1];
         first.badges.at(static_cast<std::size_t>(mode.number)) =
             toPicture(assets::makeModeBadge(mode, sized(assets::kBadgeSize, kBadgeShown)),
                       "mode_" + std::to_string(mode.number));
+        return false;
     }
     // The background is smooth everywhere (a gradient and large soft lights): made at a third
     // of its design size and drawn enlarged, it shows no pixel more than one level away from
@@ -268,7 +287,7 @@ SceneArt::FirstPictures SceneArt::makeFirstPictures(ArtDetail detail, float pixe
                                          std::max(4, assets::kBackgroundHeight / shrink),
                                          palette::kBackgroundTop, palette::kBackgroundBottom),
                   "background");
-    return first;
+    return true;
 }
 
 SceneArt::SceneArt(ArtDetail detail, float pixelsPerUnit)
@@ -609,14 +628,29 @@ SceneArt& sceneArt(ArtDetail detail, float pixelsPerUnit) {
 }
 
 void prepareSceneArt(engine::AssetQueue& queue, float pixelsPerUnit) {
-    queue.submit(engine::assetJob(
-        [pixelsPerUnit] { return SceneArt::makeFirstPictures(ArtDetail::Full, pixelsPerUnit); },
-        [](SceneArt::FirstPictures first) {
+    // A part per kind of picture, so that a queue making them in slices between frames takes
+    // them a few at a time.
+    class FirstPicturesJob final : public engine::AssetJob {
+      public:
+        explicit FirstPicturesJob(float pixelsPerUnit)
+            : first_(SceneArt::firstPicturesFor(ArtDetail::Full, pixelsPerUnit)) {}
+        void make() override {
+            while (!makePart()) {
+            }
+        }
+        bool makePart() override { return SceneArt::makeFirstPicturesPart(first_, next_++); }
+        void deliver() override {
             auto& slot = artSlot(ArtDetail::Full);
             if (!slot) {
-                slot = std::make_unique<SceneArt>(std::move(first));
+                slot = std::make_unique<SceneArt>(std::move(first_));
             }
-        }));
+        }
+
+      private:
+        SceneArt::FirstPictures first_;
+        std::size_t next_ = 0;
+    };
+    queue.submit(std::make_unique<FirstPicturesJob>(pixelsPerUnit));
 }
 
 }  // namespace game_scene

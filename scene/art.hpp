@@ -63,6 +63,10 @@ class SceneArt {
         engine::PicturePtr background;
     };
     static FirstPictures makeFirstPictures(ArtDetail detail, float pixelsPerUnit);
+    // The same a part at a time: firstPicturesFor gives the empty set, each call of
+    // makeFirstPicturesPart makes part number `part` (0, 1, ...) into it, true for the last.
+    static FirstPictures firstPicturesFor(ArtDetail detail, float pixelsPerUnit);
+    static bool makeFirstPicturesPart(FirstPictures& first, std::size_t part);
 
     explicit SceneArt(ArtDetail detail, float pixelsPerUnit = 0.5f);
     explicit SceneArt(FirstPictures first);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,21 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, bool opaque, int
     return texture;
 }
 
+bool PictureTextures::drawnInSlices(const Picture& picture, int width, int height) const {
+    if (!picture.stretched()) {
+        return false;
+    }
+    if (width == picture.width() && height == picture.height()) {
+        return true;
+    }
+    // A pixel or two off its full size (the drawn rectangle rounds otherwise than the picture's
+    // size): the slices give what the picture made at that size holds, where resizing the whole
+    // picture would take long and blur it a little.
+    return keepLarge_ && std::abs(width - picture.width()) <= kNearFullPixels &&
+           std::abs(height - picture.height()) <= kNearFullPixels &&
+           width >= picture.storedWidth() && height >= picture.storedHeight();
+}
+
 PictureTextures::Entry* PictureTextures::entryFor(const Picture& picture) {
     if (picture.width() <= 0 || picture.height() <= 0 ||
         picture.pixels().size() != static_cast<std::size_t>(picture.storedWidth()) *
@@ -144,8 +160,7 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
         return oldest.drawable(tintRgb, entry->opaque);
     }
     // At its full size a stretched picture needs no more than its stored pixels.
-    const bool sliced =
-        picture.stretched() && width == picture.width() && height == picture.height();
+    const bool sliced = drawnInSlices(picture, width, height);
     if (entry->variants.size() < kMaxVariantsPerPicture) {
         if (TexturePtr texture =
                 makeTexture(picture, entry->opaque, width, height, tintRgb, sliced)) {
@@ -189,6 +204,75 @@ PictureTextures::Drawable PictureTextures::get(const Picture& picture, int width
 bool PictureTextures::opaque(const Picture& picture) {
     const Entry* entry = entryFor(picture);
     return entry != nullptr && entry->opaque;
+}
+
+bool PictureTextures::prepare(const Picture& picture, int width, int height, int rows) {
+    Entry* entry = entryFor(picture);
+    if (entry == nullptr || width < 1 || height < 1 || width > kMaxTextureSide ||
+        height > kMaxTextureSide) {
+        return true;  // nothing get() would keep
+    }
+    for (const Variant& v : entry->variants) {
+        if (v.width == width && v.height == height && v.tint == kWhite) {
+            return true;
+        }
+    }
+    // Pictures get() keeps no whole texture of: drawn direct, or a stretched one's slices.
+    const bool direct = inPlace_ && !keepLarge_ && entry->opaque && !picture.stretched() &&
+                        static_cast<long>(width) * height >= kDirectPixels;
+    if (direct || drawnInSlices(picture, width, height)) {
+        return true;
+    }
+    const Uint32 format = entry->opaque ? formats_.opaque : formats_.translucent;
+    Preparing& p = preparing_;
+    if (p.pixels != picture.pixels().data() || p.width != width || p.height != height) {
+        p = Preparing{picture.pixels().data(), width, height, 0, {}};
+        p.packed.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    }
+    // The rows of this call exactly as the whole resize makes them (see resizeRgbaArea).
+    const int count = std::clamp(rows, 1, height - p.nextRow);
+    std::vector<std::uint8_t> fullRow(
+        picture.stretched() ? static_cast<std::size_t>(picture.width()) * 4U : 0U);
+    auto sourceRow = [&picture, &fullRow](int y) -> const std::uint8_t* {
+        if (!fullRow.empty()) {
+            picture.fullRow(y, fullRow.data());
+            return fullRow.data();
+        }
+        return picture.pixels().data() +
+               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.storedWidth()) * 4U;
+    };
+    auto packRow = [&](int y, const std::uint8_t* rgba) {
+        packPixels(rgba, static_cast<std::size_t>(width), format, kWhite,
+                   p.packed.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    };
+    if (width == picture.width() && height == picture.height()) {
+        for (int y = p.nextRow; y < p.nextRow + count; ++y) {
+            packRow(y, sourceRow(y));
+        }
+    } else {
+        resizeRgbaArea(picture.width(), picture.height(), width, height,
+                       {0, p.nextRow, width, count}, sourceRow, packRow);
+    }
+    p.nextRow += count;
+    if (p.nextRow < height) {
+        return false;
+    }
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+    std::vector<Uint32> packed = std::move(p.packed);
+    preparing_ = Preparing{};
+    if (!texture) {
+        return true;  // get() tries again, and says why
+    }
+    SDL_UpdateTexture(texture.get(), nullptr, packed.data(), width * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Variant v{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
+    if (entry->variants.size() < kMaxVariantsPerPicture) {
+        entry->variants.push_back(std::move(v));
+    } else {
+        leastRecentlyUsed(entry->variants) = std::move(v);
+    }
+    return true;
 }
 
 void PictureTextures::endFrame() {

@@ -58,14 +58,23 @@ class PictureTextures {
     Drawable get(const Picture& picture, int width, int height, std::uint32_t tintRgb);
     // Whether every pixel of the picture is opaque (then it can be copied without blending).
     bool opaque(const Picture& picture);
-    // Large opaque pictures get textures too (none is drawn direct); off by default.
+    // Large opaque pictures get textures too (none is drawn direct), and a stretched picture
+    // drawn up to kNearFullPixels off its full size is drawn in slices of its stored pixels
+    // (as at its full size) instead of resized whole; off by default.
     void setKeepLargePictures(bool on) { keepLarge_ = on; }
+    static constexpr int kNearFullPixels = 2;
 
     // Draws the part inside `clip` of a picture that get() gave as direct, drawn over `dst`:
     // its colour channels multiplied by `color`'s (as a baked tint), its alpha by color.a, with
     // `blend`. Each pixel is the one a texture of the whole would hold, wherever `clip` cuts.
     void drawDirect(const Picture& picture, const SDL_Rect& dst, const SDL_Rect& clip,
                     SDL_Color color, SDL_BlendMode blend);
+
+    // Makes ahead, `rows` rows per call, the texture get() makes for `picture` drawn at
+    // width x height untinted, so that its first draw only copies it (a large picture resized
+    // to the window takes long to make at once): true once it is made, a variant like any
+    // other from then on (also when get() made it first). Each pixel is the one get() makes.
+    bool prepare(const Picture& picture, int width, int height, int rows);
 
     void endFrame();
     // Textures kept (pictures drawn directly keep none).
@@ -108,6 +117,8 @@ class PictureTextures {
     // A texture of the picture at width x height, or of its stored pixels as they are.
     TexturePtr makeTexture(const Picture& picture, bool opaque, int width, int height,
                            std::uint32_t tint, bool stored = false) const;
+    // Whether `picture` drawn at width x height is drawn in slices of its stored pixels.
+    bool drawnInSlices(const Picture& picture, int width, int height) const;
     // Whether the renderer's locked textures are their own pixels (the software renderer's).
     static bool writesInPlace(SDL_Renderer* renderer);
     // The variant used longest ago, to make room in a full list (not empty).
@@ -124,6 +135,15 @@ class PictureTextures {
     static constexpr int kStripRows = 16;
     TexturePtr strip_;
     int stripWidth_ = 0;
+    // The texture prepare() is making: for which picture and size, its packed rows so far.
+    struct Preparing {
+        const std::uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int nextRow = 0;
+        std::vector<Uint32> packed;
+    };
+    Preparing preparing_;
 };
 
 }  // namespace engine::sdl

@@ -60,6 +60,11 @@ class SceneRenderer {
     // instead of resized again at each redraw (see PictureTextures): faster redraws for a
     // texture as large as the window.
     void setKeepLargePictures(bool on) { pictures_.setKeepLargePictures(on); }
+    // Makes ahead a band of `rows` rows of the texture `picture` is drawn with at width x height
+    // pixels (see PictureTextures::prepare); true once all of it is made.
+    bool preparePicture(const Picture& picture, int width, int height, int rows) {
+        return pictures_.prepare(picture, width, height, rows);
+    }
 
     std::size_t lastItemCount() const { return items_.size(); }
     TextRenderer* text() const { return text_.get(); }

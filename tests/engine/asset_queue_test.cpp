@@ -130,6 +130,29 @@ TEST(AssetQueue, AJobMadeInPartsTakesAPartPerSliceAndKeepsTheOrder) {
     EXPECT_EQ(journal.delivered, std::vector<int>{4});
 }
 
+// makeFirstFor makes parts of only the first jobs, for its budget (one part at the least),
+// never waits, and hands over only those first jobs once done.
+TEST(AssetQueue, MakingTheFirstJobsForABudgetStopsBetweenParts) {
+    Journal journal;
+    std::mutex lock;
+    std::vector<int> made;
+    AssetQueue queue(AssetQueue::Mode::Slices, std::chrono::hours(1));
+    queue.submit(std::make_unique<PartedJob>(journal, 1, 2, made));
+    queue.submit(recordingJob(journal, 2, lock));
+    queue.makeFirstFor(1, std::chrono::nanoseconds(0));
+    EXPECT_EQ(made, std::vector<int>{100});
+    EXPECT_EQ(queue.handedOver(), 0U);
+    queue.makeFirstFor(1, std::chrono::nanoseconds(0));
+    EXPECT_EQ(queue.handedOver(), 1U);
+    EXPECT_EQ(journal.delivered, std::vector<int>{1});
+    queue.makeFirstFor(1, std::chrono::hours(1));  // done: the second job is left alone
+    EXPECT_TRUE(journal.madeOn.empty());
+    EXPECT_EQ(queue.handedOver(), 1U);
+    queue.makeFirstFor(2, std::chrono::hours(1));
+    EXPECT_EQ(journal.delivered, (std::vector<int>{1, 2}));
+    EXPECT_EQ(queue.handedOver(), 2U);
+}
+
 // With a slice window, the frames run within one window (a loop catching up) share one budget:
 // the first makes its part, the others make nothing until the next window.
 TEST(AssetQueue, FramesWithinOneSliceWindowShareItsBudget) {

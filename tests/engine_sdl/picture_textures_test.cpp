@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,25 @@ TEST_F(PictureTexturesTest, AStretchedPictureKeepsItsStoredPixelsAtItsFullSize) 
     EXPECT_FALSE(a.sliced);
     EXPECT_EQ(drawn(renderer_.get(), target_.get(), a.texture, 45, 31),
               drawn(renderer_.get(), target_.get(), b.texture, 45, 31));
+    EXPECT_FALSE(textures.get(stretched, 29, 20, 0xFFCC88).sliced) << "resized by default";
+
+    // Keeping large pictures, a pixel or two off its full size is drawn in slices too; further
+    // off, or smaller than its stored pixels, it is resized.
+    PictureTextures kept(renderer_.get());
+    kept.setKeepLargePictures(true);
+    for (const auto& [w, h, slices] :
+         {std::tuple{29, 20, true}, std::tuple{28, 22, true}, std::tuple{31, 19, true},
+          std::tuple{27, 20, false}, std::tuple{30, 23, false}}) {
+        const auto d = kept.get(stretched, w, h, 0xFFCC88);
+        ASSERT_NE(d.texture, nullptr);
+        EXPECT_EQ(d.sliced, slices) << w << " x " << h;
+        if (slices) {
+            EXPECT_EQ(d.width, 5);
+            EXPECT_EQ(d.height, 5);
+        }
+    }
+    const Picture tiny(4, 4, 3, 3, std::vector<std::uint8_t>(36, 200), "tiny");
+    EXPECT_FALSE(kept.get(tiny, 2, 4, 0xFFFFFF).sliced);
 }
 
 // A 97 x 61 picture with every pixel its own colour, and where the tests draw it, tinted.
@@ -259,6 +279,62 @@ TEST(PictureTexturesDirect, ALargePictureKeptAsATextureShowsTheSamePixels) {
         SDL_RenderFlush(renderer.get());
         expectResizedLargePicture(*target, px, formats);
     }
+}
+
+// Made ahead in bands of rows, the texture is the one get() then draws (no other is made), with
+// the same pixels as made at once; a picture get() draws direct gets none ahead.
+TEST(PictureTexturesDirect, ATextureMadeAheadInBandsIsTheOneDrawnWithTheSamePixels) {
+    const SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
+    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer);
+    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+    const std::vector<std::uint8_t> px = largePixels();
+    const Picture picture(kLargeW, kLargeH, px, "large");
+    const SDL_Rect dst = kLargeDst;
+    {
+        PictureTextures direct(renderer.get(), formats);
+        EXPECT_TRUE(direct.prepare(picture, dst.w, dst.h, 7));
+        EXPECT_EQ(direct.textureCount(), 0U);
+    }
+    PictureTextures textures(renderer.get(), formats);
+    textures.setKeepLargePictures(true);
+    int calls = 1;
+    while (!textures.prepare(picture, dst.w, dst.h, 37)) {
+        ++calls;
+        EXPECT_EQ(textures.textureCount(), 0U) << "kept only once all its rows are made";
+    }
+    EXPECT_EQ(calls, (dst.h + 36) / 37);
+    EXPECT_EQ(textures.textureCount(), 1U);
+    EXPECT_TRUE(textures.prepare(picture, dst.w, dst.h, 37)) << "made already";
+    const auto untinted = textures.get(picture, dst.w, dst.h, 0xFFFFFF);
+    EXPECT_EQ(textures.textureCount(), 1U);
+    ASSERT_NE(untinted.texture, nullptr);
+    EXPECT_FALSE(untinted.direct);
+
+    // It shows the picture resized as a whole.
+    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer.get());
+    SDL_SetTextureBlendMode(untinted.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(untinted.texture, 255, 255, 255);
+    SDL_RenderCopy(renderer.get(), untinted.texture, nullptr, &dst);
+    SDL_RenderFlush(renderer.get());
+    const auto whole = resizeRgba(px, kLargeW, kLargeH, dst.w, dst.h);
+    std::vector<Uint32> expected(static_cast<std::size_t>(dst.w));
+    int wrong = 0;
+    for (int y = dst.y; y < dst.y + dst.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch);
+        packPixels(whole.data() + static_cast<std::size_t>(y - dst.y) * dst.w * 4, expected.size(),
+                   formats.opaque, 0xFFFFFF, expected.data());
+        for (int x = dst.x; x < dst.x + dst.w; ++x) {
+            if ((row[x] & 0xFFFFFFU) !=
+                (expected[static_cast<std::size_t>(x - dst.x)] & 0xFFFFFFU)) {
+                ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(PictureTexturesDirect, OnlyLargeOpaquePicturesOnTheSoftwareRendererGoWithoutATexture) {
