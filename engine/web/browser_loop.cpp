@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/input.hpp"
@@ -91,6 +92,11 @@ void tick(void* argument) {
     Loop& loop = *static_cast<Loop*>(argument);
     if (loop.ended || loop.paused) {
         return;
+    }
+    if (loop.drawn && loop.options.afterFirstFrame) {
+        const std::function<void()> once = std::move(loop.options.afterFirstFrame);
+        loop.options.afterFirstFrame = nullptr;
+        once();
     }
     const double now = emscripten_get_now();
     if (loop.resizeWidth > 0 && loop.options.resize) {
