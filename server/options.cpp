@@ -73,7 +73,7 @@ std::string usage() {
            "  --verify-threads N    threads replaying submitted records (0, the default: one\n"
            "                        per CPU the service may run on)\n"
            "  --write-batch N       the most games stored in one commit (128)\n"
-           "  --committers N        connections committing batches at the same time (1)\n"
+           "  --committers N        connections committing batches at the same time (2)\n"
            "  --read-timeout S      seconds a client may take to send a request (5)\n"
            "  --trust-proxy         take the client's address from X-Forwarded-For (behind the\n"
            "                        reverse proxy only)\n"

@@ -90,7 +90,7 @@ const std::string& batchStatement() {
         " notes AS (SELECT pg_notify($18, string_agg(e, ';')) FROM"
         "  (SELECT e, (row_number() OVER () - 1) / 100 AS chunk FROM raised) c GROUP BY chunk)"
         " SELECT g.ord, i.game_id IS NOT NULL,"
-        "  EXISTS (SELECT 1 FROM players p WHERE p.id = g.player_id),"
+        "  i.game_id IS NOT NULL OR EXISTS (SELECT 1 FROM players p WHERE p.id = g.player_id),"
         "  (SELECT count(*) FROM notes)"
         " FROM g LEFT JOIN ins i ON i.game_id = g.game_id ORDER BY g.ord";
     return sql;
@@ -110,6 +110,10 @@ ScoreWriter::ScoreWriter(std::string primaryConninfo, RankCache& ranks, WriterOp
 }
 
 ScoreWriter::~ScoreWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     for (auto& c : committers_) {
         c.request_stop();
     }
@@ -131,7 +135,7 @@ WriteOutcome ScoreWriter::write(const NewSubmission& game,
     std::future<WriteOutcome> answer = job->answer.get_future();
     {
         std::lock_guard lock(mutex_);
-        if (committers_.empty()) {
+        if (stopping_) {
             throw pg::Unavailable("the score writer stopped");
         }
         queue_.push_back(std::move(job));

@@ -54,7 +54,7 @@ struct WriterOptions {
 class ScoreWriter {
   public:
     ScoreWriter(std::string primaryConninfo, RankCache& ranks, WriterOptions options = {});
-    // Fails what is still queued with pg::Unavailable, then stops.
+    // Stores what is still queued, then stops.
     ~ScoreWriter();
     ScoreWriter(const ScoreWriter&) = delete;
     ScoreWriter& operator=(const ScoreWriter&) = delete;
@@ -95,6 +95,7 @@ class ScoreWriter {
     mutable std::mutex mutex_;
     std::condition_variable_any waiting_;
     std::deque<std::unique_ptr<Job>> queue_;
+    bool stopping_ = false;
     std::mutex connectMutex_;
     std::chrono::steady_clock::time_point retryAfter_{};
     std::atomic<std::uint64_t> batches_{0};

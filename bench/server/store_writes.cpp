@@ -5,7 +5,8 @@
 //
 //   cb_bench_scores_store CONNINFO THREADS SECONDS PLAYER...
 // prints commits per second on the first line (games acknowledged per second, each after its
-// commit), then the batches' mean size on standard error.
+// commit), then the batches' mean size on standard error. SCORES_WRITER_COMMITTERS sets the
+// writer's committers (the service's --committers).
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -317,6 +317,68 @@ TEST_F(Writer, TwoInstancesFollowEachOthersGames) {
     EXPECT_EQ(after.stored.places[0], 1);
 }
 
+TEST_F(Writer, NoticesPatchTheBoardsAndListeningAgainReadsWhatTheyMissed) {
+    RankCache ranks;
+    ScoreWriter writer(conninfo_, ranks);
+    // Another instance's cache that hears no notice but those handed to it here.
+    RankCache other;
+    other.listening(*db_);
+    std::vector<std::string> players;
+    for (int i = 0; i < 6; ++i) {
+        players.push_back(newPlayer());
+    }
+    const std::int64_t now = nowMs();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(writer.write(game(players[static_cast<std::size_t>(i)], 10 + i, now)).kind,
+                  WriteOutcome::Kind::stored);
+    }
+    EXPECT_EQ(other.held(0, 0), 0);
+    other.listening(*db_);  // as after a break in listening
+    EXPECT_EQ(other.held(0, 0), 5);
+    EXPECT_EQ(other.held(0, 2), 5);
+
+    // A raised best (two in one notice, one of a day gone by) and a deleted player.
+    other.notice("b 0 " + players[5] + " 99 " + std::to_string(now) + ";b 0 " + players[0] +
+                 " 98 " + std::to_string(now - 2LL * 24 * 3600 * 1000));
+    EXPECT_EQ(other.held(0, 0), 6);
+    EXPECT_EQ(other.held(0, 2), 6);  // today holds only the game of today
+    other.notice("d " + players[1]);
+    EXPECT_EQ(other.held(0, 0), 5);
+    pg::Connection c(conninfo_);
+    NewSubmission probe = game(players[2], 50, now);
+    // 99 and 98 are above 50, the deleted 11 is not counted, 10 13 14 are below.
+    EXPECT_EQ(other.place(c, probe).places[0], 3);
+
+    // Text that is no notice of ours, or a bare mode: the boards are read again before use.
+    const std::string raise = "b 0 " + players[5] + " 99 " + std::to_string(now);
+    for (const char* payload : {"0", "b 0 not-a-player 5 5", "", "garbage;b"}) {
+        SCOPED_TRACE(payload);
+        other.notice(raise);
+        other.notice(payload);
+        // Read again from the rows, which hold the five games only (the deletion and the 99
+        // were notices alone): 12 and 14 rank above 12, the 99 no more.
+        probe = game(players[3], 12, now);
+        EXPECT_EQ(other.place(c, probe).places[0], 3);
+    }
+}
+
+TEST(BoardNotices, NameTheModesTheyChange) {
+    const std::string p = "3f0c8a52-8d0e-4c53-9f5e-1b2a6f2d7c11";
+    const std::pair<std::string, int> cases[] = {
+        {"2", 2},
+        {"b 1 " + p + " 500 1799013600000", 1},
+        {"b 3 " + p + " 5 1;b 3 " + p + " 6 1", 3},
+        {"b 1 " + p + " 5 1;b 2 " + p + " 6 1", -1},
+        {"d " + p, -1},
+        {"*", -1},
+        {"7", -1},
+        {"", -1},
+    };
+    for (const auto& [payload, mode] : cases) {
+        EXPECT_EQ(noticeMode(payload), mode) << payload;
+    }
+}
+
 TEST(ScoreLadder, CountsScoresAtLeastAGivenOneThroughSplitsAndRemovals) {
     ScoreLadder ladder;
     std::multiset<std::int64_t> plain;
