@@ -78,6 +78,19 @@ class Writer : public ::testing::Test {
                       .add(g.score)
                       .add(g.playerId)));
     }
+    // Writes `g` and checks its places against a count of the rows made just before.
+    WriteOutcome writeCountingPlaces(ScoreWriter& writer, const NewSubmission& g) {
+        std::int64_t expected[kSpanCount];
+        for (int span = 0; span < kSpanCount; ++span) {
+            expected[span] = countedPlace(g, span);
+        }
+        const WriteOutcome outcome = writer.write(g);
+        EXPECT_EQ(outcome.kind, WriteOutcome::Kind::stored);
+        for (int span = 0; span < kSpanCount; ++span) {
+            EXPECT_EQ(outcome.stored.places[span], expected[span]) << "span " << span;
+        }
+        return outcome;
+    }
     // Holds `player`'s row locked, so that a batch storing a game of theirs waits for it.
     std::unique_ptr<pg::Connection> lockPlayer(const std::string& player) {
         auto gate = std::make_unique<pg::Connection>(conninfo_);
@@ -253,15 +266,14 @@ TEST_F(Writer, PlacesMatchACountOfTheStoredBestsAcrossTheEndOfADayAndAWeek) {
         const std::string& p = players[random() % players.size()];
         const NewSubmission g =
             game(p, random() % 400, late ? at - 3 * kMinute : at, static_cast<int>(random() % 2));
-        std::int64_t expected[kSpanCount];
-        for (int span = 0; span < kSpanCount; ++span) {
-            expected[span] = countedPlace(g, span);
+        {
+            SCOPED_TRACE("game " + std::to_string(i) + (late ? " (late)" : ""));
+            writeCountingPlaces(writer, g);
         }
-        const WriteOutcome outcome = writer.write(g);
-        ASSERT_EQ(outcome.kind, WriteOutcome::Kind::stored);
+        if (HasFailure()) {
+            return;
+        }
         for (int span = 0; span < kSpanCount; ++span) {
-            ASSERT_EQ(outcome.stored.places[span], expected[span])
-                << "game " << i << " span " << span << (late ? " (late)" : "");
             auto& best = bests[{p, g.mode, span, spanStarts(g.submittedMs).ms[span]}];
             best = std::max(best, g.score);
         }
@@ -299,16 +311,9 @@ TEST_F(Writer, TwoInstancesFollowEachOthersGames) {
                   WriteOutcome::Kind::stored);
     }
     waitUntil([&] { return ranksB.held(0, 2) == 12; });
-    const NewSubmission mine = game(players[0], 550, now + kMinute);
-    std::int64_t expected[kSpanCount];
+    const WriteOutcome placed = writeCountingPlaces(b, game(players[0], 550, now + kMinute));
     for (int span = 0; span < kSpanCount; ++span) {
-        expected[span] = countedPlace(mine, span);
-    }
-    const WriteOutcome placed = b.write(mine);
-    ASSERT_EQ(placed.kind, WriteOutcome::Kind::stored);
-    for (int span = 0; span < kSpanCount; ++span) {
-        EXPECT_EQ(placed.stored.places[span], expected[span]);
-        EXPECT_EQ(expected[span], 7);  // 600 … 1100 above it
+        EXPECT_EQ(placed.stored.places[span], 7);  // 600 … 1100 above it
     }
     // A deleted player leaves both instances' boards.
     ASSERT_TRUE(store::deletePlayer(*db_, players[11]));
