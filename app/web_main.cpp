@@ -149,6 +149,15 @@ void startLoop() {
         web::persistPageFiles();
     };
     loop.quit = quitPage;
+    // The rankings are first needed after a game: their database opens once the menu shows.
+    loop.afterFirstFrame = [] {
+        keepRankings();
+        // Online rankings through the browser's fetch, when a score service is given or stored
+        // (over the rankings kept here).
+        OnlineScoreStore::Install(
+            OnlineScoreStore::ChooseUrl(startOptions.scoresUrl, COLORBALLS_SCORES_URL),
+            std::make_unique<engine::web::FetchHttpClient>(page->game.runtime->mainQueue()));
+    };
     loop.gesture = [] { app::openPageSound(page->game); };
     loop.resize = [](int width, int height) { page->window->resizeOutput(width, height); };
     web::runBrowserLoop(*page->frames, std::move(loop));
@@ -208,10 +217,6 @@ void buildGame() {
     const app::Options& options = startOptions;
     PageGame& run = *page;
     run.game = app::startGame(options.seed, {}, run.window->view(), std::move(run.assets));
-    // Online rankings through the browser's fetch, when a score service is given or stored.
-    OnlineScoreStore::Install(
-        OnlineScoreStore::ChooseUrl(options.scoresUrl, COLORBALLS_SCORES_URL),
-        std::make_unique<engine::web::FetchHttpClient>(run.game.runtime->mainQueue()));
     // The game switched the screen's sleep off as it started; the page keeps it awake.
     web::keepScreenAwake(!run.game.application->screenSleepAllowed());
     run.game.application->onScreenSleepChanged(
@@ -231,13 +236,6 @@ void buildGame() {
     }
     makeThen(run.game.runtime->assets(), run.game.firstScreenJobs,
              [] { emscripten_async_call(prepareBackground, nullptr, 0); });
-}
-
-// The rankings kept across visits, in a task of its own (opening the database takes a while);
-// then the first pictures, then the game.
-void openRankings(void*) {
-    keepRankings();
-    makeThen(*page->assets, page->assets->submitted(), buildGame);
 }
 
 int start(const app::Options& options) {
@@ -289,7 +287,7 @@ int start(const app::Options& options) {
     page = std::move(run);
     // The rest of the start runs in tasks of its own, so that none holds the page long.
     startOptions = options;
-    emscripten_async_call(openRankings, nullptr, 0);
+    makeThen(*page->assets, page->assets->submitted(), buildGame);
     return app::kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/input.hpp"
@@ -56,6 +57,15 @@ void end(Loop& loop) {
     }
 }
 
+void runAfterFirstFrame(Loop& loop) {
+    if (loop.ended || !loop.options.afterFirstFrame) {
+        return;
+    }
+    const std::function<void()> once = std::move(loop.options.afterFirstFrame);
+    loop.options.afterFirstFrame = nullptr;
+    once();
+}
+
 // Runs one frame; false when the application quits in it.
 bool runFrame(Loop& loop, TimeUnits delta) {
     Runtime& runtime = loop.frames.runtime();
@@ -91,6 +101,9 @@ void tick(void* argument) {
     Loop& loop = *static_cast<Loop*>(argument);
     if (loop.ended || loop.paused) {
         return;
+    }
+    if (loop.drawn) {
+        runAfterFirstFrame(loop);  // when its own task has not come first
     }
     const double now = emscripten_get_now();
     if (loop.resizeWidth > 0 && loop.options.resize) {
@@ -134,6 +147,13 @@ void tick(void* argument) {
     if (!loop.drawn && loop.frames.stats().draws > 0) {
         loop.drawn = true;
         tellPage("first-frame");
+        // In a task of its own once the browser has shown the frame (before the next animation
+        // frame, as a rule; the next call does it otherwise).
+        if (loop.options.afterFirstFrame) {
+            emscripten_async_call(
+                [](void* argument) { runAfterFirstFrame(*static_cast<Loop*>(argument)); }, &loop,
+                0);
+        }
     }
     const std::int64_t frame = loop.frames.runtime().clock().frame;
     if (!loop.reported && loop.options.reportFrame && frame >= *loop.options.reportFrame) {

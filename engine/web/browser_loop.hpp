@@ -25,6 +25,10 @@ struct BrowserLoopOptions {
     // The page's canvas has new device pixels (the viewport changed, or its density): called
     // at the start of the first frame after, before that frame's input is read.
     std::function<void(int pixelWidth, int pixelHeight)> resize;
+    // Called once after the first frame was shown, in a task of its own, and at the latest at
+    // the start of the next call, before it reads input or runs frame 1: for start-up work the
+    // first frame can do without (frame 1 onwards may use it).
+    std::function<void()> afterFirstFrame;
     // The player touched, clicked or pressed a key: called while the page handles that input
     // (before the game's next frame reads it), where a browser lets a page start its sound.
     std::function<void()> gesture;

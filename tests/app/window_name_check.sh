@@ -5,12 +5,12 @@
 # _NET_WM_NAME the same in UTF-8. Skips (exit 77) where Xvfb, xprop or xwininfo is missing.
 set -euo pipefail
 game=$1
-work=$2
 for tool in Xvfb xprop xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed; skipped"; exit 77; }
 done
-rm -rf "$work"
-mkdir -p "$work"
+# A folder of its own beside WORK_DIR: two test runs of one build tree at once share nothing.
+mkdir -p "$(dirname "$2")"
+work=$(mktemp -d "$2.XXXXXX")
 xvfb=
 game_pid=
 stop() {

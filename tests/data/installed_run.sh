@@ -1,11 +1,12 @@
 #!/bin/sh
 # installed_run.sh BUILD_DIR WORK_DIR: installs the build into a fresh prefix, checks that every
 # desktop file landed where a desktop looks for it, and runs the installed game from there.
+# Each run works in a folder of its own beside WORK_DIR, so that two test runs of one build
+# tree at once do not share a store (left behind when the run fails, to look at).
 set -eu
 build=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$(dirname "$2")"
+work=$(mktemp -d "$2.XXXXXX")
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 id=org.colorballs.Colorballs
 for f in bin/colorballs \

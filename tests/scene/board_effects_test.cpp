@@ -211,6 +211,9 @@ TEST(BoardEffects, ALandscapeWindowShowsTheRecordedBestScoreBesideTheBoard) {
     const auto group = game.findGroup();
     ASSERT_FALSE(group.empty());
     ASSERT_TRUE(game.tapBall(group.front().first, group.front().second));
+    EXPECT_EQ(game.label(best), "0");  // the frame of the tap
+    game.step();
+    EXPECT_EQ(game.label(best), "0");
     ASSERT_TRUE(game.waitUntilBoardIdle());
     const std::int32_t firstGame = ScoreManager::Instance().Score();
     ASSERT_GT(firstGame, 0);

@@ -337,9 +337,9 @@ class Boards(Stacked):
     def test_the_cache_follows_change_notices(self):
         auth, body = self.api.register("cached")
         pid = body["player_id"]
-        self.put_best(pid, 3, 0, 10, "now()")
-        self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
-        time.sleep(0.5)  # the notice of that change has arrived; this read fills the cache
+        # No notice of this first row: one still on its way could drop the body the read below
+        # fills, whenever it arrives. Nothing has read this board yet, so the read loads it.
+        self.put_best(pid, 3, 0, 10, "now()", notify=False)
         self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
         # Without a notice the cached body stays (another writer would always notify) ...
         self.put_best(pid, 3, 0, 20, "now()", notify=False)
@@ -564,12 +564,18 @@ class Submissions(Stacked):
 class Killed(Stacked):
     """SIGKILL under load: no acknowledged submission is lost or counted twice."""
 
-    def test_no_acknowledged_game_is_lost_or_counted_twice(self):
-        players = [self.api.register(f"k{i}")[0] for i in range(4)]
+    def kill_under_load(self, players, each, senders, kill_after):
+        """Sends `each` games of each of `players` new players from `senders` threads, kills
+        the service once `kill_after` are acknowledged, then sends every game again to a new
+        instance and checks that each acknowledged game got its first answer again and that
+        every game is stored once. Returns the games and the new instance."""
+        self.sql("TRUNCATE players CASCADE")
+        service = self.stack.service(BINARY, self.pg, OPEN_LIMITS)
+        auths = [self.api.register(f"k{i}")[0] for i in range(players)]
         games = []
-        for auth in players:
-            issued = [self.api.start_game(auth) for _ in range(15)]
-            for g, r in zip(issued, make_records([g["seed"] for g in issued])):
+        for auth in auths:
+            issued = [self.api.start_game(auth) for _ in range(each)]
+            for g, r in zip(issued, make_records([g["seed"] for g in issued], tap_every=7)):
                 games.append((auth, g, r))
         acknowledged = {}
         lock = threading.Lock()
@@ -586,37 +592,58 @@ class Killed(Stacked):
                 return None
             if reply.status == 200:
                 with lock:
-                    acknowledged[g["game_id"]] = reply.text
-                    if len(acknowledged) >= 15:
+                    acknowledged.setdefault(g["game_id"], reply.text)
+                    if len(acknowledged) >= kill_after:
                         enough.set()
             return reply
 
-        with concurrent.futures.ThreadPoolExecutor(6) as pool:
-            futures = [pool.submit(send, item, self.service.url) for item in games]
-            enough.wait(30)
-            self.service.kill()
+        with concurrent.futures.ThreadPoolExecutor(senders) as pool:
+            futures = [pool.submit(send, item, service.url) for item in games]
+            enough.wait(60)
+            service.kill()
             concurrent.futures.wait(futures)
-        self.assertGreaterEqual(len(acknowledged), 15)
+        self.assertGreaterEqual(len(acknowledged), kill_after)
         self.assertLess(len(acknowledged), len(games), "the kill came after every answer")
         acked_before = dict(acknowledged)
 
         # A new instance; every game is sent again, acknowledged or not.
         revived = self.stack.service(BINARY, self.pg, OPEN_LIMITS)
-        replies = [send(item, revived.url) for item in games]
-        self.assertTrue(all(r is not None and r.status == 200 for r in replies), replies)
+        with concurrent.futures.ThreadPoolExecutor(senders) as pool:
+            replies = list(pool.map(lambda item: send(item, revived.url), games))
+        self.assertTrue(all(r is not None and r.status == 200 for r in replies),
+                        [r for r in replies if r is None or r.status != 200][:3])
         for game_id, text in acked_before.items():
             self.assertEqual(acknowledged[game_id], text)  # the very same answer
-        self.assertEqual(self.sql("SELECT count(*), count(DISTINCT game_id) FROM submissions"),
-                         f"{len(games)}|{len(games)}")
+        self.assertEqual(self.sql("SELECT count(*), count(DISTINCT game_id) FROM submissions"
+                                  " WHERE accepted"), f"{len(games)}|{len(games)}")
         # Each player's best is the best of their games.
         best = {}
         for auth, g, r in games:
             best[auth] = max(best.get(auth, 0), r["score"])
-        board = self.api_for(revived).call("GET", "/v1/boards/Easy").json["entries"]
+        board = type(self.api)(revived.url).call("GET", "/v1/boards/Easy").json["entries"]
         self.assertEqual(sorted(e["score"] for e in board), sorted(best.values()))
+        return games, revived
 
-    def api_for(self, service):
-        return type(self.api)(service.url)
+    def test_no_acknowledged_game_is_lost_or_counted_twice(self):
+        self.kill_under_load(players=4, each=15, senders=6, kill_after=15)
+
+    def test_games_in_the_writers_batches_survive_whole(self):
+        # 32 senders at once, so that the writer gathers several games per commit.
+        self.kill_under_load(players=8, each=30, senders=32, kill_after=60)
+        # Every best is the best stored game of its player and span, and every player with a
+        # stored game has one.
+        self.assertEqual(self.sql(
+            "WITH s AS (SELECT player_id, mode, score, submitted_at FROM submissions"
+            " WHERE accepted),"
+            " want AS (SELECT player_id, mode, 0 AS span, 'epoch'::timestamptz AS start,"
+            "  max(score) AS score FROM s GROUP BY 1, 2"
+            "  UNION ALL SELECT player_id, mode, 1, date_trunc('week', submitted_at"
+            "  AT TIME ZONE 'UTC') AT TIME ZONE 'UTC', max(score) FROM s GROUP BY 1, 2, 4"
+            "  UNION ALL SELECT player_id, mode, 2, date_trunc('day', submitted_at"
+            "  AT TIME ZONE 'UTC') AT TIME ZONE 'UTC', max(score) FROM s GROUP BY 1, 2, 4)"
+            " SELECT count(*) FROM want w FULL JOIN bests b ON b.player_id = w.player_id AND"
+            " b.mode = w.mode AND b.span = w.span AND b.span_start = w.start"
+            " WHERE b.score IS DISTINCT FROM w.score"), "0")
 
 
 class Browsers(Stacked):
