@@ -376,13 +376,16 @@ HttpReply Service::ranks(const HttpRequest& request) {
     if (auto* error = std::get_if<ApiError>(&player)) {
         return errorReply(*error);
     }
-    const SpanStarts spans = spanStarts(nowMs());
-    std::vector<RankRow> rows;
-    {
-        // From the primary: a player looks here right after a game and expects to find it.
-        auto connection = primary_.acquire();
-        rows = store::ranks(*connection, std::get<Player>(player).id, spans);
-    }
+    // From the rank cache, where this instance's own games count once committed and other
+    // instances' once their notice arrives; the primary is asked only for a board not held.
+    std::optional<pg::Pool::Lease> connection;
+    const std::vector<RankRow> rows =
+        ranks_.standings(std::get<Player>(player).id, onlyMode, nowMs(), [&]() -> pg::Connection& {
+            if (!connection) {
+                connection.emplace(primary_.acquire());
+            }
+            return **connection;
+        });
     json list = json::array();
     for (int mode = 0; mode < kModeCount; ++mode) {
         if (onlyMode && mode != *onlyMode) {
