@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Where the page's main thread spends its start, as a slowed phone meets it.
 
-    bench/web/trace-start.py [--seconds S] [--rate R] [--lighthouse] [--tap] [--out TRACE.json]
-                             PAGE_FOLDER
+    bench/web/trace-start.py [--seconds S] [--rate R] [--lighthouse] [--cached] [--tap]
+                             [--out TRACE.json] PAGE_FOLDER
 
 Loads the page once in headless Chromium as a 390 x 844 phone at a density of 3 with the CPU
 slowed R times (4 by default; with --lighthouse as Lighthouse's mobile run observes it, a
@@ -12,6 +12,8 @@ profiler for S seconds after the navigation, and prints
 - every task of the page's main thread over 50 ms (what Lighthouse's Total Blocking Time counts),
   with its start and length,
 - the functions the samples fell in during those long tasks (self time), and over the whole run.
+With --cached, the page is loaded once untraced first and the second load (from the browser's
+and the service worker's caches, as measure-page.py's cached load) is the one traced.
 With --tap, the page is tapped once in the middle after the first frame (sound starts then), so
 the work a first tap brings shows too. WebAssembly functions have names only in a build linked
 with --profiling-funcs.
@@ -33,7 +35,7 @@ CATEGORIES = ",".join([
     "disabled-by-default-v8.cpu_profiler", "toplevel", "blink.user_timing"])
 
 
-def record(folder, seconds, rate, tap, screen=(390, 844, 3)):
+def record(folder, seconds, rate, tap, screen=(390, 844, 3), cached=False):
     server, reports = page_server.start(folder)
     base = f"http://127.0.0.1:{server.server_address[1]}"
     try:
@@ -46,6 +48,14 @@ def record(folder, seconds, rate, tap, screen=(390, 844, 3)):
             if rate != 1:
                 page.send("Emulation.setCPUThrottlingRate", {"rate": rate})
             page.send("Page.enable")
+            if cached:
+                page.send("Page.navigate", {"url": f"{base}/?report=100000000&step=warm"})
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline and "warm/timing" not in reports.snapshot():
+                    time.sleep(0.05)
+                page.wait_for("navigator.serviceWorker.ready.then(r => r.active &&"
+                              " r.active.state === 'activated')", 60)
+                time.sleep(6)  # the art made after the first frame, as a player comes back later
             page.send("Tracing.start", {"traceConfig": {
                 "includedCategories": CATEGORIES.split(","), "recordMode": "recordContinuously"},
                 "transferMode": "ReportEvents"})
@@ -118,16 +128,19 @@ def main():
     parser.add_argument("--rate", type=float, default=4)
     parser.add_argument("--tap", action="store_true")
     parser.add_argument("--lighthouse", action="store_true")
+    parser.add_argument("--cached", action="store_true")
     parser.add_argument("--out")
     parser.add_argument("--top", type=int, default=25)
     parser.add_argument("folder")
     args = parser.parse_args()
     scale = 1
     if args.lighthouse:
-        first, events = record(args.folder, args.seconds, 1, args.tap, (412, 823, 1.75))
+        first, events = record(args.folder, args.seconds, 1, args.tap, (412, 823, 1.75),
+                               args.cached)
         scale = 4  # Lighthouse's simulated 4x slower CPU
     else:
-        first, events = record(args.folder, args.seconds, args.rate, args.tap)
+        first, events = record(args.folder, args.seconds, args.rate, args.tap,
+                               cached=args.cached)
     if args.out:
         with open(args.out, "w") as f:
             json.dump({"traceEvents": events}, f)
