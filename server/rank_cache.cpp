@@ -9,42 +9,66 @@ namespace scores {
 
 // ---- ScoreLadder
 
-std::size_t ScoreLadder::blockFor(std::int64_t score) const {
-    // The first block whose highest score is at least `score`; the last one when none is.
-    const auto it = std::partition_point(blocks_.begin(), blocks_.end(),
-                                         [&](const auto& block) { return block.back() < score; });
-    const auto at = static_cast<std::size_t>(it - blocks_.begin());
-    return std::min(at, blocks_.size() - 1);
+bool below(const Rung& a, const Rung& b) {
+    if (a.score != b.score) {
+        return a.score < b.score;
+    }
+    if (a.atMs != b.atMs) {
+        return a.atMs > b.atMs;
+    }
+    return a.player.hi != b.player.hi ? a.player.hi > b.player.hi : a.player.lo > b.player.lo;
 }
 
-void ScoreLadder::insert(std::int64_t score) {
+template <class Before>
+std::pair<std::size_t, std::size_t> ScoreLadder::find(Before before) const {
+    const auto it = std::partition_point(blocks_.begin(), blocks_.end(),
+                                         [&](const auto& block) { return before(block.back()); });
+    const auto b = std::min(static_cast<std::size_t>(it - blocks_.begin()), blocks_.size() - 1);
+    const auto& block = blocks_[b];
+    return {b, static_cast<std::size_t>(std::partition_point(block.begin(), block.end(), before) -
+                                        block.begin())};
+}
+
+template <class Before>
+std::int64_t ScoreLadder::countBefore(Before before) const {
+    if (blocks_.empty()) {
+        return 0;
+    }
+    const auto [b, at] = find(before);
+    auto count = static_cast<std::int64_t>(at);
+    for (std::size_t i = 0; i < b; ++i) {
+        count += static_cast<std::int64_t>(blocks_[i].size());
+    }
+    return count;
+}
+
+void ScoreLadder::insert(const Rung& rung) {
     ++size_;
     if (blocks_.empty()) {
-        blocks_.push_back({score});
+        blocks_.push_back({rung});
         return;
     }
-    const std::size_t b = blockFor(score);
+    const auto [b, at] = find([&](const Rung& r) { return !below(rung, r); });
     auto& block = blocks_[b];
-    block.insert(std::upper_bound(block.begin(), block.end(), score), score);
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at), rung);
     if (block.size() >= kSplit) {
-        std::vector<std::int64_t> upper(block.begin() + static_cast<std::ptrdiff_t>(kSplit / 2),
-                                        block.end());
+        std::vector<Rung> upper(block.begin() + static_cast<std::ptrdiff_t>(kSplit / 2),
+                                block.end());
         block.resize(kSplit / 2);
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(upper));
     }
 }
 
-bool ScoreLadder::erase(std::int64_t score) {
+bool ScoreLadder::erase(const Rung& rung) {
     if (blocks_.empty()) {
         return false;
     }
-    const std::size_t b = blockFor(score);
+    const auto [b, at] = find([&](const Rung& r) { return below(r, rung); });
     auto& block = blocks_[b];
-    const auto it = std::lower_bound(block.begin(), block.end(), score);
-    if (it == block.end() || *it != score) {
+    if (at == block.size() || !(block[at] == rung)) {
         return false;
     }
-    block.erase(it);
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(at));
     --size_;
     if (block.empty()) {
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
@@ -53,17 +77,11 @@ bool ScoreLadder::erase(std::int64_t score) {
 }
 
 std::int64_t ScoreLadder::countAtLeast(std::int64_t score) const {
-    if (blocks_.empty()) {
-        return 0;
-    }
-    const std::size_t b = blockFor(score);
-    std::int64_t below = 0;
-    for (std::size_t i = 0; i < b; ++i) {
-        below += static_cast<std::int64_t>(blocks_[i].size());
-    }
-    const auto& block = blocks_[b];
-    below += std::lower_bound(block.begin(), block.end(), score) - block.begin();
-    return size_ - below;
+    return size_ - countBefore([&](const Rung& r) { return r.score < score; });
+}
+
+std::int64_t ScoreLadder::countAbove(const Rung& rung) const {
+    return size_ - countBefore([&](const Rung& r) { return !below(rung, r); });
 }
 
 void ScoreLadder::clear() {
@@ -89,18 +107,23 @@ std::optional<PlayerKey> playerKey(std::string_view uuidText) {
 
 // ---- one board
 
-void RankCache::Board::raise(const PlayerKey& player, std::int64_t score, bool isCommitted) {
+void RankCache::Board::raise(const PlayerKey& player, std::int64_t score, std::int64_t atMs,
+                             bool isCommitted) {
     auto [it, added] = players.try_emplace(player);
     Entry& entry = it->second;
-    if (score > entry.counted) {
+    // A best is replaced by a higher score only; of equal ones the earlier stands.
+    if (score > entry.counted || (score == entry.counted && atMs < entry.countedAt)) {
         if (!added && entry.counted >= 0) {
-            ladder.erase(entry.counted);
+            ladder.erase({entry.counted, entry.countedAt, player});
         }
-        ladder.insert(score);
+        ladder.insert({score, atMs, player});
         entry.counted = score;
+        entry.countedAt = atMs;
     }
-    if (isCommitted) {
-        entry.committed = std::max(entry.committed, score);
+    if (isCommitted &&
+        (score > entry.committed || (score == entry.committed && atMs < entry.committedAt))) {
+        entry.committed = score;
+        entry.committedAt = atMs;
     }
 }
 
@@ -109,8 +132,25 @@ void RankCache::Board::remove(const PlayerKey& player) {
     if (it == players.end()) {
         return;
     }
-    ladder.erase(it->second.counted);
+    ladder.erase({it->second.counted, it->second.countedAt, player});
     players.erase(it);
+}
+
+std::optional<RankRow> RankCache::Board::standing(const PlayerKey& player, int mode,
+                                                  int span) const {
+    const auto it = players.find(player);
+    if (it == players.end() || it->second.committed < 0) {
+        return std::nullopt;
+    }
+    const Entry& entry = it->second;
+    const Rung best{entry.committed, entry.committedAt, player};
+    std::int64_t above = ladder.countAbove(best);
+    // A higher game of the player's own being committed is counted in the ladder, but is
+    // not another player above them.
+    if (below(best, {entry.counted, entry.countedAt, player})) {
+        --above;
+    }
+    return RankRow{mode, span, entry.committed, 1 + above, entry.committedAt};
 }
 
 std::int64_t RankCache::Board::place(const PlayerKey& player, std::int64_t score) const {
@@ -128,7 +168,8 @@ std::int64_t RankCache::Board::place(const PlayerKey& player, std::int64_t score
 
 void RankCache::load(pg::Connection& c, int mode, int span, std::int64_t spanStartMs, Board& into) {
     const pg::Result r = c.exec(
-        "SELECT player_id::text, score FROM bests WHERE mode = $1::smallint AND"
+        "SELECT player_id::text, score, (extract(epoch FROM achieved_at) * 1000)::bigint"
+        " FROM bests WHERE mode = $1::smallint AND"
         " span = $2::smallint AND span_start = 'epoch'::timestamptz + $3::bigint * interval"
         " '1 millisecond'",
         pg::Params().add(std::int64_t{mode}).add(std::int64_t{span}).add(spanStartMs));
@@ -139,7 +180,7 @@ void RankCache::load(pg::Connection& c, int mode, int span, std::int64_t spanSta
     fresh.players.reserve(static_cast<std::size_t>(r.rows()));
     for (int i = 0; i < r.rows(); ++i) {
         if (const auto key = playerKey(r.text(i, 0))) {
-            fresh.raise(*key, r.integer(i, 1), true);
+            fresh.raise(*key, r.integer(i, 1), r.integer(i, 2), true);
         }
     }
     into = std::move(fresh);
@@ -174,7 +215,7 @@ Placement RankCache::place(pg::Connection& c, const NewSubmission& game) {
         placement.places[span] = board.place(*player, game.score);
         const auto it = board.players.find(*player);
         placement.raise[span] = it == board.players.end() || it->second.committed < game.score;
-        board.raise(*player, game.score, false);
+        board.raise(*player, game.score, game.submittedMs, false);
     }
     return placement;
 }
@@ -199,7 +240,7 @@ void RankCache::applyBest(int mode, const PlayerKey& player, std::int64_t score,
             board.stale = true;  // a new span began elsewhere first: read it when it is used
             continue;
         }
-        board.raise(player, score, true);
+        board.raise(player, score, atMs, true);
     }
 }
 
@@ -292,6 +333,45 @@ void RankCache::notice(std::string_view payload) {
                       ? static_cast<int>(mode)
                       : -1);
     }
+}
+
+std::vector<RankRow> RankCache::standings(const std::string& playerId, std::optional<int> onlyMode,
+                                          std::int64_t atMs,
+                                          const std::function<pg::Connection&()>& connect) {
+    std::vector<RankRow> rows;
+    const auto player = playerKey(playerId);
+    if (!player) {
+        return rows;
+    }
+    const SpanStarts starts = spanStarts(atMs);
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        if (onlyMode && mode != *onlyMode) {
+            continue;
+        }
+        for (int span = 0; span < kSpanCount; ++span) {
+            Slot& s = slot(mode, span);
+            const std::int64_t start = starts.ms[span];
+            std::lock_guard lock(s.mutex);
+            Board& board = s.board;
+            std::optional<RankRow> row;
+            if (board.loaded && start < board.spanStartMs) {
+                // The board held has rolled over already (a game of a clock a little ahead):
+                // the span asked for is read for the purpose.
+                Board older;
+                load(connect(), mode, span, start, older);
+                row = older.standing(*player, mode, span);
+            } else {
+                if (!board.loaded || board.stale || start > board.spanStartMs) {
+                    load(connect(), mode, span, start, board);
+                }
+                row = board.standing(*player, mode, span);
+            }
+            if (row) {
+                rows.push_back(*row);
+            }
+        }
+    }
+    return rows;
 }
 
 std::int64_t RankCache::held(int mode, int span) const {

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,25 +18,6 @@
 
 namespace scores {
 
-// A multiset of scores that tells how many are at least a given score. Sorted blocks of at
-// most a few thousand: a change moves one block's tail, a count adds up block sizes.
-class ScoreLadder {
-  public:
-    void insert(std::int64_t score);
-    // Removes one copy of `score`; false when there is none.
-    bool erase(std::int64_t score);
-    std::int64_t countAtLeast(std::int64_t score) const;
-    std::int64_t size() const { return size_; }
-    void clear();
-
-  private:
-    static constexpr std::size_t kSplit = 2048;
-    std::size_t blockFor(std::int64_t score) const;
-    // Ascending within and across blocks; no block is empty.
-    std::vector<std::vector<std::int64_t>> blocks_;
-    std::int64_t size_ = 0;
-};
-
 // A player as the cache keys them: the 16 bytes of their UUID.
 struct PlayerKey {
     std::uint64_t hi = 0;
@@ -43,6 +26,44 @@ struct PlayerKey {
 };
 // nullopt for text that is not a UUID.
 std::optional<PlayerKey> playerKey(std::string_view uuidText);
+
+// A player's best as a board orders them: a higher score above, then the earlier game, then
+// the lower player id (the order of the board's rows).
+struct Rung {
+    std::int64_t score = 0;
+    std::int64_t atMs = 0;
+    PlayerKey player;
+    bool operator==(const Rung&) const = default;
+};
+// True when `a` stands below `b` on a board.
+bool below(const Rung& a, const Rung& b);
+
+// A multiset of bests that tells how many are at least a given score, or above a given best.
+// Sorted blocks of at most a few thousand: a change moves one block's tail, a count adds up
+// block sizes.
+class ScoreLadder {
+  public:
+    void insert(const Rung& rung);
+    // Removes `rung`; false when it is not held.
+    bool erase(const Rung& rung);
+    std::int64_t countAtLeast(std::int64_t score) const;
+    // How many stand above `rung` (strictly).
+    std::int64_t countAbove(const Rung& rung) const;
+    std::int64_t size() const { return size_; }
+    void clear();
+
+  private:
+    static constexpr std::size_t kSplit = 2048;
+    // The block and the index in it of the first rung for which `before` is false (`before`
+    // holds for a prefix of the order); the last block's end when it holds for all.
+    template <class Before>
+    std::pair<std::size_t, std::size_t> find(Before before) const;
+    template <class Before>
+    std::int64_t countBefore(Before before) const;
+    // Ascending (lowest first) within and across blocks; no block is empty.
+    std::vector<std::vector<Rung>> blocks_;
+    std::int64_t size_ = 0;
+};
 
 // Where a game stands on the boards of its mode, as the rank cache placed it.
 struct Placement {
@@ -84,6 +105,14 @@ class RankCache : public NoticeFollower {
     void notice(std::string_view payload) override;
     void deaf() override;
 
+    // The player's best and rank on each board of the spans at `atMs` (every mode, or only
+    // `onlyMode`), counted as places are: their committed best among everything placed here
+    // and every notice heard. Boards not held are loaded through `connect`, called only then.
+    // Throws pg::Unavailable when a board cannot be loaded.
+    std::vector<RankRow> standings(const std::string& playerId, std::optional<int> onlyMode,
+                                   std::int64_t atMs,
+                                   const std::function<pg::Connection&()>& connect);
+
     // The players held on a board, and the boards read from the database so far, for tests.
     std::int64_t held(int mode, int span) const;
     std::int64_t loads() const { return loads_.load(); }
@@ -91,7 +120,9 @@ class RankCache : public NoticeFollower {
   private:
     struct Entry {
         std::int64_t committed = -1;  // the best known to be stored; -1: none
-        std::int64_t counted = -1;    // what the ladder counts: committed or pending, the higher
+        std::int64_t committedAt = 0;
+        std::int64_t counted = -1;  // what the ladder counts: committed or pending, the higher
+        std::int64_t countedAt = 0;
     };
     struct PlayerHash {
         std::size_t operator()(const PlayerKey& k) const {
@@ -104,9 +135,12 @@ class RankCache : public NoticeFollower {
         bool stale = false;  // load afresh before the next use
         std::unordered_map<PlayerKey, Entry, PlayerHash> players;
         ScoreLadder ladder;
-        void raise(const PlayerKey& player, std::int64_t score, bool isCommitted);
+        void raise(const PlayerKey& player, std::int64_t score, std::int64_t atMs,
+                   bool isCommitted);
         void remove(const PlayerKey& player);
         std::int64_t place(const PlayerKey& player, std::int64_t score) const;
+        // The player's committed best with its rank; nullopt when they have none here.
+        std::optional<RankRow> standing(const PlayerKey& player, int mode, int span) const;
     };
     struct Slot {
         mutable std::mutex mutex;

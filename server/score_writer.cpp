@@ -131,19 +131,28 @@ ScoreWriter::~ScoreWriter() {
 
 WriteOutcome ScoreWriter::write(const NewSubmission& game,
                                 const std::optional<Rejection>& rejection) {
+    std::promise<WriteOutcome> answer;
+    std::future<WriteOutcome> outcome = answer.get_future();
+    enqueue(game, rejection, std::move(answer));
+    return outcome.get();
+}
+
+void ScoreWriter::enqueue(const NewSubmission& game, const std::optional<Rejection>& rejection,
+                          std::promise<WriteOutcome> answer) {
     auto job = std::make_unique<Job>();
     job->game = game;
     job->rejection = rejection;
-    std::future<WriteOutcome> answer = job->answer.get_future();
+    job->answer = std::move(answer);
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
-            throw pg::Unavailable("the score writer stopped");
+            job->answer.set_exception(
+                std::make_exception_ptr(pg::Unavailable("the score writer stopped")));
+            return;
         }
         queue_.push_back(std::move(job));
     }
     waiting_.notify_one();
-    return answer.get();
 }
 
 std::unique_ptr<pg::Connection> ScoreWriter::connect() {

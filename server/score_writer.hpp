@@ -64,6 +64,11 @@ class ScoreWriter {
     // (answer 503, a resend is safe) or pg::QueryError (this game's own fault).
     WriteOutcome write(const NewSubmission& game,
                        const std::optional<Rejection>& rejection = std::nullopt);
+    // The same without waiting: `answer` gets the outcome after the commit, or its exception
+    // (pg::Unavailable when the writer is stopping). For a caller that hands the game over
+    // from another thread than the one that waits for it.
+    void enqueue(const NewSubmission& game, const std::optional<Rejection>& rejection,
+                 std::promise<WriteOutcome> answer);
 
     // Batches committed and games in them since the start, for tests and benchmarks.
     std::uint64_t batches() const { return batches_.load(); }

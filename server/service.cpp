@@ -11,6 +11,9 @@ namespace scores {
 
 namespace {
 
+// The replay could not run (the verifier is away): answered 503 with a retry hint.
+struct VerifierUnavailable {};
+
 using nlohmann::json;
 
 constexpr int kBoardSize = 100;
@@ -137,8 +140,7 @@ Service::Service(ServiceConfig config, std::unique_ptr<RecordVerifier> verifier)
     : config_(std::move(config)),
       verifier_(std::move(verifier)),
       tokens_(config_.key),
-      primary_(config_.primary, config_.poolSize, kPoolWait),
-      verifiers_(config_.verifyThreads) {
+      primary_(config_.primary, config_.poolSize, kPoolWait) {
     if (!config_.standby.empty()) {
         standby_ = std::make_unique<pg::Pool>(config_.standby, config_.poolSize, kPoolWait);
     }
@@ -154,6 +156,7 @@ void Service::prepare() {
     }
     boards_ = std::make_unique<BoardCache>(config_.primary, &ranks_);
     writer_ = std::make_unique<ScoreWriter>(config_.primary, ranks_, config_.writer);
+    verifiers_ = std::make_unique<WorkPool>(config_.verifyThreads);
 }
 
 HttpReply Service::handle(const HttpRequest& request) {
@@ -376,13 +379,16 @@ HttpReply Service::ranks(const HttpRequest& request) {
     if (auto* error = std::get_if<ApiError>(&player)) {
         return errorReply(*error);
     }
-    const SpanStarts spans = spanStarts(nowMs());
-    std::vector<RankRow> rows;
-    {
-        // From the primary: a player looks here right after a game and expects to find it.
-        auto connection = primary_.acquire();
-        rows = store::ranks(*connection, std::get<Player>(player).id, spans);
-    }
+    // From the rank cache, where this instance's own games count once committed and other
+    // instances' once their notice arrives; the primary is asked only for a board not held.
+    std::optional<pg::Pool::Lease> connection;
+    const std::vector<RankRow> rows =
+        ranks_.standings(std::get<Player>(player).id, onlyMode, nowMs(), [&]() -> pg::Connection& {
+            if (!connection) {
+                connection.emplace(primary_.acquire());
+            }
+            return **connection;
+        });
     json list = json::array();
     for (int mode = 0; mode < kModeCount; ++mode) {
         if (onlyMode && mode != *onlyMode) {
@@ -467,21 +473,50 @@ HttpReply Service::submit(const HttpRequest& request) {
             {409, "game_already_submitted", "this game was submitted with another record"});
     };
     // Replaying costs less than a look-up: a resend is replayed too, and its write finds the
-    // stored game and answers with what was stored.
+    // stored game and answers with what was stored. The replay thread hands the judged game
+    // straight to the writer, which stores it with the other games arriving meanwhile, in one
+    // commit: this thread sleeps once, until the answer after that commit.
     const std::int64_t now = nowMs();
-    const Verdict verdict =
-        verifiers_.run([&] { return judgeRecord(submission, *claims, now, *verifier_); });
-    if (verdict.outcome == Verdict::Outcome::unavailable) {
+    struct Handoff {
+        Verdict verdict;
+        std::promise<WriteOutcome> stored;
+    };
+    const auto handoff = std::make_shared<Handoff>();
+    std::future<WriteOutcome> answer = handoff->stored.get_future();
+    verifiers_->post([this, handoff, &submission, &claims = *claims, &id, now] {
+        bool handed = false;
+        try {
+            Verdict& verdict = handoff->verdict;
+            verdict = judgeRecord(submission, claims, now, *verifier_);
+            if (verdict.outcome == Verdict::Outcome::unavailable) {
+                handoff->stored.set_exception(std::make_exception_ptr(VerifierUnavailable{}));
+                return;
+            }
+            std::optional<Rejection> rejection;
+            if (verdict.outcome != Verdict::Outcome::accepted) {
+                rejection = Rejection{verdict.reason, verdict.detail, verdict.replayedScore};
+            }
+            // The last use of the request's data here: once the writer answers, the request
+            // thread goes on and they are gone.
+            handed = true;
+            writer_->enqueue({submission.gameId, id, claims.mode, verdict.digest, submission.score,
+                              claims.issuedMs, now},
+                             rejection, std::move(handoff->stored));
+        } catch (...) {
+            // Once handed over, the promise is the writer's (or broken, which the waiting
+            // thread sees as an error).
+            if (!handed) {
+                handoff->stored.set_exception(std::current_exception());
+            }
+        }
+    });
+    WriteOutcome outcome;
+    try {
+        outcome = answer.get();
+    } catch (const VerifierUnavailable&) {
         return errorReply(unavailable("verifier", kRetryVerifier));
     }
-    NewSubmission game{submission.gameId, id, claims->mode, verdict.digest, submission.score,
-                       claims->issuedMs,  now};
-    // Stored with the other games arriving meanwhile, in one commit; answered after it.
-    std::optional<Rejection> rejection;
-    if (verdict.outcome != Verdict::Outcome::accepted) {
-        rejection = Rejection{verdict.reason, verdict.detail, verdict.replayedScore};
-    }
-    const WriteOutcome outcome = writer_->write(game, rejection);
+    const Verdict& verdict = handoff->verdict;
     if (outcome.kind == WriteOutcome::Kind::playerGone) {
         return errorReply(unauthorized());  // the player was deleted meanwhile
     }

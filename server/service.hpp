@@ -113,12 +113,14 @@ class Service {
     std::unique_ptr<pg::Pool> standby_;
     RateLimiter limiter_;
     CredentialCache credentials_;
-    WorkPool verifiers_;
     // In this order: the board cache's listener feeds the rank cache, the writer places games
     // with it, so the rank cache outlives both.
     RankCache ranks_;
     std::unique_ptr<BoardCache> boards_;
     std::unique_ptr<ScoreWriter> writer_;
+    // Hands judged games to the writer: made after it and stopped before it, so that no
+    // replay finishes with no writer to take its game.
+    std::unique_ptr<WorkPool> verifiers_;
 };
 
 // The answer to a stored submission: the same body for the first answer and every resend.

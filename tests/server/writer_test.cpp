@@ -1,9 +1,10 @@
 // The score writer and the rank cache against a real PostgreSQL (tests/server/with_postgres.py
 // starts one and names it in SCORES_TEST_DB): games gathered into one commit, one bad game
 // among good ones, places against a count of the stored rows across a day's and a week's end,
-// and two instances following each other's games.
+// two instances following each other's games, and the rank reads against the same counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -355,6 +356,85 @@ TEST_F(Writer, TwoInstancesFollowEachOthersGames) {
     EXPECT_EQ(after.stored.places[0], 1);
 }
 
+// A player's ranks as the rank cache tells them, against a count of the stored rows.
+TEST_F(Writer, RankReadsMatchACountOfTheRowsAcrossARolloverAndAnotherInstancesDeletion) {
+    RankCache ranksA;
+    RankCache ranksB;
+    BoardCache listenA(conninfo_, &ranksA);
+    BoardCache listenB(conninfo_, &ranksB);
+    waitUntil([&] { return listenA.listening() && listenB.listening(); });
+    ScoreWriter a(conninfo_, ranksA);
+    ScoreWriter b(conninfo_, ranksB);
+    std::vector<std::string> players;
+    for (int i = 0; i < 14; ++i) {
+        players.push_back(newPlayer());
+    }
+    pg::Connection loads(conninfo_);
+    const auto connect = [&]() -> pg::Connection& { return loads; };
+    using Row = std::tuple<int, int, std::int64_t, std::int64_t, std::int64_t>;
+    const auto sorted = [](const std::vector<RankRow>& rows) {
+        std::vector<Row> out;
+        for (const RankRow& r : rows) {
+            out.emplace_back(r.mode, r.span, r.best, r.rank, r.achievedMs);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto fromCache = [&](RankCache& cache, const std::string& p, std::int64_t at) {
+        return sorted(cache.standings(p, std::nullopt, at, connect));
+    };
+    const auto fromRows = [&](const std::string& p, std::int64_t at) {
+        return sorted(store::ranks(*db_, p, spanStarts(at)));
+    };
+    // Ten minutes before a Monday: the games run into a new day and a new week.
+    const std::int64_t monday = spanStarts(nowMs()).ms[1] + 7 * 24 * 60 * kMinute;
+    std::int64_t at = monday - 10 * kMinute;
+    std::mt19937 random(20270104);
+    // Scores in steps of 100, so that equal ones are common and the earlier game ranks above.
+    const auto play = [&](ScoreWriter& writer, std::size_t player, std::int64_t when) {
+        const NewSubmission g = game(players[player], 100 * static_cast<std::int64_t>(random() % 6),
+                                     when, static_cast<int>(random() % 2));
+        ASSERT_EQ(writer.write(g).kind, WriteOutcome::Kind::stored);
+    };
+
+    // This instance's own games alone: its answer is exact as soon as the write returns.
+    for (int i = 0; i < 40; ++i) {
+        at += kMinute / 2;
+        const std::size_t p = random() % players.size();
+        // Once a game of a host whose clock is behind, of the day gone by.
+        play(a, p, i == 30 ? monday - kMinute : at);
+        if (HasFailure()) {
+            return;
+        }
+        SCOPED_TRACE("game " + std::to_string(i));
+        ASSERT_EQ(fromCache(ranksA, players[p], at), fromRows(players[p], at));
+    }
+    // Games of the other instance and a deletion there: A follows them through the notices.
+    for (int i = 0; i < 30; ++i) {
+        at += kMinute / 4;
+        play(i % 3 == 0 ? a : b, random() % players.size(), at);
+    }
+    ASSERT_TRUE(store::deletePlayer(*db_, players[3]));
+    const auto allMatch = [&](RankCache& cache, std::int64_t when) {
+        for (const std::string& p : players) {
+            if (fromCache(cache, p, when) != fromRows(p, when)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    waitUntil([&] { return allMatch(ranksA, at) && allMatch(ranksB, at); });
+    // The spans before the rollover too (boards read for the purpose), and a player with
+    // nothing stored, whose answer is empty.
+    EXPECT_TRUE(allMatch(ranksA, monday - kMinute));
+    EXPECT_TRUE(fromCache(ranksA, players[3], at).empty());
+    // Equal bests on one board were really there to be told apart.
+    EXPECT_GT(std::stoll(value("SELECT count(*) FROM bests b JOIN bests o ON o.mode = b.mode"
+                               " AND o.span = b.span AND o.span_start = b.span_start"
+                               " AND o.score = b.score AND o.player_id < b.player_id")),
+              0);
+}
+
 TEST_F(Writer, NoticesPatchTheBoardsAndListeningAgainReadsWhatTheyMissed) {
     RankCache ranks;
     ScoreWriter writer(conninfo_, ranks);
@@ -417,29 +497,44 @@ TEST(BoardNotices, NameTheModesTheyChange) {
     }
 }
 
-TEST(ScoreLadder, CountsScoresAtLeastAGivenOneThroughSplitsAndRemovals) {
+TEST(ScoreLadder, CountsBestsAtLeastAScoreAndAboveABestThroughSplitsAndRemovals) {
     ScoreLadder ladder;
-    std::multiset<std::int64_t> plain;
-    std::mt19937 random(7);
+    // Few scores and few times, so that ties on both are common and the player decides.
+    std::multiset<Rung, bool (*)(const Rung&, const Rung&)> plain(below);
+    std::mt19937_64 random(7);
+    const auto rung = [&] {
+        return Rung{static_cast<std::int64_t>(random() % 500),
+                    static_cast<std::int64_t>(random() % 4), PlayerKey{random() % 8, random()}};
+    };
     for (int i = 0; i < 20000; ++i) {
-        const std::int64_t score = random() % 5000;
         if (i % 3 == 2 && !plain.empty()) {
-            const auto it = plain.lower_bound(score);
-            const std::int64_t gone = it == plain.end() ? *plain.begin() : *it;
+            const auto it = plain.lower_bound(rung());
+            const Rung gone = it == plain.end() ? *plain.begin() : *it;
             ASSERT_TRUE(ladder.erase(gone));
             plain.erase(plain.find(gone));
         } else {
-            ladder.insert(score);
-            plain.insert(score);
+            const Rung r = rung();
+            ladder.insert(r);
+            plain.insert(r);
         }
         if (i % 97 == 0) {
-            const std::int64_t probe = random() % 5200;
-            ASSERT_EQ(ladder.countAtLeast(probe),
-                      std::distance(plain.lower_bound(probe), plain.end()));
+            const Rung probe = rung();
+            ASSERT_EQ(ladder.countAtLeast(probe.score),
+                      std::count_if(plain.begin(), plain.end(),
+                                    [&](const Rung& r) { return r.score >= probe.score; }));
+            ASSERT_EQ(ladder.countAbove(probe),
+                      std::distance(plain.upper_bound(probe), plain.end()));
+            if (!plain.empty()) {
+                // A held rung does not count itself.
+                const Rung held =
+                    *std::next(plain.begin(), static_cast<std::ptrdiff_t>(random() % plain.size()));
+                ASSERT_EQ(ladder.countAbove(held),
+                          std::distance(plain.upper_bound(held), plain.end()));
+            }
         }
     }
     EXPECT_EQ(ladder.size(), static_cast<std::int64_t>(plain.size()));
-    EXPECT_FALSE(ladder.erase(99999));
+    EXPECT_FALSE(ladder.erase({99999, 0, {}}));
 }
 
 }  // namespace
