@@ -50,6 +50,8 @@ const char* keyWord(engine::Key key) {
             return "space";
         case engine::Key::Backspace:
             return "backspace";
+        case engine::Key::Undo:
+            return "undo";
         default:
             break;
     }
