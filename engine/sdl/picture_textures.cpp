@@ -257,22 +257,55 @@ bool PictureTextures::prepare(const Picture& picture, int width, int height, int
     if (p.nextRow < height) {
         return false;
     }
-    TexturePtr texture(
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
     std::vector<Uint32> packed = std::move(p.packed);
     preparing_ = Preparing{};
+    if (addPrepared(*entry, format, width, height, packed) && keepPrepared_) {
+        prepared_ = std::move(packed);
+    }
+    return true;
+}
+
+bool PictureTextures::addPrepared(Entry& entry, Uint32 format, int width, int height,
+                                  const std::vector<Uint32>& packed) {
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
     if (!texture) {
-        return true;  // get() tries again, and says why
+        return false;  // get() tries again, and says why
     }
     SDL_UpdateTexture(texture.get(), nullptr, packed.data(), width * 4);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     Variant v{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
-    if (entry->variants.size() < kMaxVariantsPerPicture) {
-        entry->variants.push_back(std::move(v));
+    if (entry.variants.size() < kMaxVariantsPerPicture) {
+        entry.variants.push_back(std::move(v));
     } else {
-        leastRecentlyUsed(entry->variants) = std::move(v);
+        leastRecentlyUsed(entry.variants) = std::move(v);
     }
     return true;
+}
+
+std::optional<Uint32> PictureTextures::preparedFormat(const Picture& picture) {
+    const Entry* entry = entryFor(picture);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return entry->opaque ? formats_.opaque : formats_.translucent;
+}
+
+bool PictureTextures::adoptPrepared(const Picture& picture, int width, int height,
+                                    const std::vector<Uint32>& packed) {
+    Entry* entry = entryFor(picture);
+    if (entry == nullptr || width < 1 || height < 1 || width > kMaxTextureSide ||
+        height > kMaxTextureSide ||
+        packed.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return false;
+    }
+    for (const Variant& v : entry->variants) {
+        if (v.width == width && v.height == height && v.tint == kWhite) {
+            return true;
+        }
+    }
+    return addPrepared(*entry, entry->opaque ? formats_.opaque : formats_.translucent, width,
+                       height, packed);
 }
 
 void PictureTextures::endFrame() {
