@@ -17,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "app/game_session.hpp"
 #include "app/options.hpp"
@@ -196,11 +198,21 @@ void makeThen(engine::AssetQueue& queue, std::uint64_t count, void (*then)()) {
 
 // The background resized to the canvas, kept in the page's kept folder between visits: resizing
 // it is the longest part of a start at a phone's density, and it depends only on the background
-// picture's pixels and the canvas's size and pixel format, which its key holds. Bump the version
-// when the way it is resized or packed changes.
+// picture's pixels, the canvas's size and pixel format and the build that resized it, which its
+// key holds. The version is the layout of what is kept.
 constexpr std::uint32_t kKeptPicturesVersion = 1;
 // Written a part per task once the first frame is shown, so that no frame waits for it.
 constexpr std::size_t kKeepBytesPerTask = 512U * 1024U;
+
+// The name the page gave the game's wasm file (it holds a hash of its contents), or null.
+EM_JS(char*, colorballs_build_name, (), {
+    try {
+        const locate = Module["locateFile"];
+        return locate ? allocateUTF8(String(locate("colorballs.wasm", ""))) : 0;
+    } catch (e) {
+        return 0;
+    }
+});
 
 struct KeptBackground {
     bool checked = false;
@@ -227,11 +239,17 @@ bool adoptKeptBackground(const engine::Picture& background, const SDL_Rect& draw
                                 (static_cast<std::uint64_t>(background.height()) << 32) ^
                                 (static_cast<std::uint64_t>(background.storedWidth()) << 16) ^
                                 static_cast<std::uint64_t>(background.storedHeight());
-    kept.key = {"background", engine::PictureCache::fingerprint(background.pixels(), shape),
-                static_cast<std::uint32_t>(drawn.w), static_cast<std::uint32_t>(drawn.h),
-                *format};
-    if (const auto pixels = kept.cache->load(kept.key);
-        pixels && pictures.adoptPrepared(background, drawn.w, drawn.h, *pixels)) {
+    // The build's own name (its hash) stands for the code that resized and packed it.
+    char* build = colorballs_build_name();
+    const std::string buildName = build != nullptr ? build : "";
+    std::free(build);
+    const std::uint64_t code = engine::PictureCache::fingerprint(
+        {reinterpret_cast<const std::uint8_t*>(buildName.data()), buildName.size()});
+    kept.key = {"background", engine::PictureCache::fingerprint(background.pixels(), shape ^ code),
+                static_cast<std::uint32_t>(drawn.w), static_cast<std::uint32_t>(drawn.h), *format};
+    if (pictures.adoptPrepared(background, drawn.w, drawn.h, [](std::span<Uint32> out) {
+            return keptBackground.cache->loadInto(keptBackground.key, out);
+        })) {
         return true;
     }
     pictures.setKeepPrepared(true);

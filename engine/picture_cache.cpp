@@ -20,7 +20,8 @@ constexpr std::uint64_t kMaxPixels = 1ULL << 26;
 std::uint64_t fold(std::uint64_t h, const std::uint32_t* words, std::size_t count) {
     std::size_t i = 0;
     for (; i + 1 < count; i += 2) {
-        h ^= static_cast<std::uint64_t>(words[i]) | (static_cast<std::uint64_t>(words[i + 1]) << 32);
+        h ^=
+            static_cast<std::uint64_t>(words[i]) | (static_cast<std::uint64_t>(words[i + 1]) << 32);
         h *= 0x9e3779b97f4a7c15ULL;
         h ^= h >> 29;
     }
@@ -81,40 +82,44 @@ std::uint64_t PictureCache::fingerprint(std::span<const std::uint8_t> bytes, std
 }
 
 std::optional<std::vector<std::uint32_t>> PictureCache::load(const PictureKey& key) const {
-    if (!validName(key.name)) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(key.width) * key.height);
+    if (pixels.empty() || !loadInto(key, pixels)) {
         return std::nullopt;
+    }
+    return pixels;
+}
+
+bool PictureCache::loadInto(const PictureKey& key, std::span<std::uint32_t> out) const {
+    const std::uint64_t count = static_cast<std::uint64_t>(key.width) * key.height;
+    if (!validName(key.name) || count == 0 || count > kMaxPixels || out.size() != count) {
+        return false;
     }
     std::ifstream in(fileFor(key.name), std::ios::binary | std::ios::ate);
     if (!in) {
-        return std::nullopt;
+        return false;
     }
     const auto size = static_cast<std::uint64_t>(in.tellg());
     const std::vector<std::uint32_t> expected = headerFor(version_, key);
-    const std::uint64_t count = static_cast<std::uint64_t>(key.width) * key.height;
-    if (count == 0 || count > kMaxPixels || size != (expected.size() + 2 + count) * 4) {
-        return std::nullopt;
+    if (size != (expected.size() + 2 + count) * 4) {
+        return false;
     }
     in.seekg(0);
     std::vector<std::uint32_t> header(expected.size());
     in.read(reinterpret_cast<char*>(header.data()),
             static_cast<std::streamsize>(header.size() * 4));
     if (!in || header != expected) {
-        return std::nullopt;
+        return false;
     }
-    std::vector<std::uint32_t> pixels(count);
     std::uint32_t stored[2] = {0, 0};
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(count * 4));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count * 4));
     in.read(reinterpret_cast<char*>(stored), sizeof stored);
     if (!in) {
-        return std::nullopt;
+        return false;
     }
     const std::uint64_t checksum =
-        fold(fold(kSeed, header.data(), header.size()), pixels.data(), pixels.size());
-    if (checksum != (static_cast<std::uint64_t>(stored[0]) |
-                     (static_cast<std::uint64_t>(stored[1]) << 32))) {
-        return std::nullopt;
-    }
-    return pixels;
+        fold(fold(kSeed, header.data(), header.size()), out.data(), out.size());
+    return checksum ==
+           (static_cast<std::uint64_t>(stored[0]) | (static_cast<std::uint64_t>(stored[1]) << 32));
 }
 
 PictureCache::Writer::Writer(const PictureCache& cache, PictureKey key,

@@ -39,6 +39,9 @@ class PictureCache {
 
     // The pixels kept for exactly `key` (width * height of them), or none.
     std::optional<std::vector<std::uint32_t>> load(const PictureKey& key) const;
+    // The same read straight into `out` (width * height pixels, e.g. a texture's own): false,
+    // with `out` holding anything, when there are none to trust.
+    bool loadInto(const PictureKey& key, std::span<std::uint32_t> out) const;
 
     // Writes one picture a part at a time (a large one written at once would hold a frame).
     class Writer {
@@ -67,8 +70,7 @@ class PictureCache {
     bool store(const PictureKey& key, std::vector<std::uint32_t> pixels) const;
 
     // A fingerprint of bytes (how big and what is in them), for PictureKey::source.
-    static std::uint64_t fingerprint(std::span<const std::uint8_t> bytes,
-                                     std::uint64_t seed = 0);
+    static std::uint64_t fingerprint(std::span<const std::uint8_t> bytes, std::uint64_t seed = 0);
 
   private:
     std::filesystem::path directory_;

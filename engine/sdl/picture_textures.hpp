@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -88,6 +90,10 @@ class PictureTextures {
     // do not fit. Only pixels from prepare() for this picture and size draw as get() would.
     bool adoptPrepared(const Picture& picture, int width, int height,
                        const std::vector<Uint32>& packed);
+    // The same with `fill` writing the width * height pixels straight into the new texture;
+    // when it answers false the texture is dropped and false is answered.
+    bool adoptPrepared(const Picture& picture, int width, int height,
+                       const std::function<bool(std::span<Uint32>)>& fill);
 
     void endFrame();
     // Textures kept (pictures drawn directly keep none).
@@ -138,6 +144,8 @@ class PictureTextures {
     // variant; false when the texture cannot be made.
     bool addPrepared(Entry& entry, Uint32 format, int width, int height,
                      const std::vector<Uint32>& packed);
+    void addVariant(Entry& entry, TexturePtr texture, int width, int height);
+    static bool hasUntinted(const Entry& entry, int width, int height);
     // The variant used longest ago, to make room in a full list (not empty).
     static Variant& leastRecentlyUsed(std::vector<Variant>& variants);
     // The texture drawDirect packs rows into, at least `width` pixels wide.
