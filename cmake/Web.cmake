@@ -37,8 +37,12 @@ endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${COLORBALLS_WEB_DEPS}/include")
 
+# The web preset optimises with -O2 rather than -O3 (CMakePresets.json): the wasm is 7 kB smaller
+# with brotli, and the page bench saw its first frames no slower.
 # The engine catches what a frame callback throws, so exceptions are on (emscripten's default
-# leaves them uncaught). Emscripten's built-in SDL 1 headers stay off the include path. Debian's
+# leaves them uncaught), as wasm's own exceptions: emscripten's JavaScript ones route every call
+# that may throw through a JavaScript wrapper. Emscripten's built-in SDL 1 headers stay off the
+# include path. Debian's
 # emscripten 3.1 has its coroutines in std::experimental.
 add_compile_options(-fwasm-exceptions -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -sUSE_SDL=0)
@@ -49,6 +53,10 @@ set(COLORBALLS_WEB_FONT_SOURCE /usr/share/fonts/truetype/nanum/NanumGothic.ttf)
 set(COLORBALLS_WEB_FONT_LICENCE /usr/share/doc/fonts-nanum/copyright)
 set(COLORBALLS_WEB_FONT /fonts/NanumGothic.ttf)
 
+# The closure compiler (from scripts/web) for the page's JavaScript, or none.
+set(COLORBALLS_WEB_CLOSURE "" CACHE FILEPATH "the closure compiler for the page's JavaScript")
 # Emscripten's linker runs JavaScript tools that need Debian's node modules (acorn); a node
-# from elsewhere on PATH does not look for them there.
-set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+# from elsewhere on PATH does not look for them there. It finds the closure compiler through
+# EM_CLOSURE_COMPILER.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs EM_CLOSURE_COMPILER=${COLORBALLS_WEB_CLOSURE}")

@@ -60,6 +60,7 @@ std::string fromHex(const std::string& hex) {
 }  // namespace
 
 std::string usage() {
+    const WriterOptions writer;
     return "usage: colorballs-scores [options]\n"
            "  --db CONNINFO         the primary's libpq connection string (COLORBALLS_SCORES_DB)\n"
            "  --standby-db CONNINFO a streaming standby for board reads\n"
@@ -72,8 +73,12 @@ std::string usage() {
            "  --pool N              database connections per pool (8)\n"
            "  --verify-threads N    threads replaying submitted records (0, the default: one\n"
            "                        per CPU the service may run on)\n"
-           "  --write-batch N       the most games stored in one commit (128)\n"
-           "  --committers N        connections committing batches at the same time (2)\n"
+           "  --write-batch N       the most games stored in one commit (" +
+           std::to_string(writer.maxBatch) +
+           ")\n"
+           "  --committers N        connections committing batches at the same time (" +
+           std::to_string(writer.committers) +
+           ")\n"
            "  --read-timeout S      seconds a client may take to send a request (5)\n"
            "  --trust-proxy         take the client's address from X-Forwarded-For (behind the\n"
            "                        reverse proxy only)\n"

@@ -132,6 +132,7 @@ void RankCache::load(pg::Connection& c, int mode, int span, std::int64_t spanSta
         " span = $2::smallint AND span_start = 'epoch'::timestamptz + $3::bigint * interval"
         " '1 millisecond'",
         pg::Params().add(std::int64_t{mode}).add(std::int64_t{span}).add(spanStartMs));
+    ++loads_;
     Board fresh;
     fresh.spanStartMs = spanStartMs;
     fresh.loaded = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -83,8 +84,9 @@ class RankCache : public NoticeFollower {
     void notice(std::string_view payload) override;
     void deaf() override;
 
-    // The players held on a board and how many, for tests and the benchmark's check.
+    // The players held on a board, and the boards read from the database so far, for tests.
     std::int64_t held(int mode, int span) const;
+    std::int64_t loads() const { return loads_.load(); }
 
   private:
     struct Entry {
@@ -113,11 +115,12 @@ class RankCache : public NoticeFollower {
     Slot& slot(int mode, int span) {
         return slots_[static_cast<std::size_t>(mode * kSpanCount + span)];
     }
-    static void load(pg::Connection& c, int mode, int span, std::int64_t spanStartMs, Board& into);
+    void load(pg::Connection& c, int mode, int span, std::int64_t spanStartMs, Board& into);
     void applyBest(int mode, const PlayerKey& player, std::int64_t score, std::int64_t atMs);
     void markStale(int mode);
 
     std::array<Slot, kModeCount * kSpanCount> slots_;
+    std::atomic<std::int64_t> loads_{0};
 };
 
 }  // namespace scores

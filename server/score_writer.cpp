@@ -91,7 +91,9 @@ const std::string& batchStatement() {
         "  (SELECT e, (row_number() OVER () - 1) / 100 AS chunk FROM raised) c GROUP BY chunk)"
         " SELECT g.ord, i.game_id IS NOT NULL,"
         "  i.game_id IS NOT NULL OR EXISTS (SELECT 1 FROM players p WHERE p.id = g.player_id),"
-        "  (SELECT count(*) FROM notes)"
+        "  (SELECT count(*) FROM notes),"
+        "  i.game_id IS NULL AND EXISTS (SELECT 1 FROM submissions s WHERE"
+        "  s.game_id = g.game_id AND s.accepted AND s.score >= g.score)"
         " FROM g LEFT JOIN ins i ON i.game_id = g.game_id ORDER BY g.ord";
     return sql;
 }
@@ -247,14 +249,14 @@ void ScoreWriter::store(pg::Connection& c, std::vector<Job*>& batch) {
     const std::function<void(const std::vector<Job*>&, int)> attempt =
         [&](const std::vector<Job*>& part, int tries) {
             try {
-                const std::vector<WriteOutcome::Kind> kinds = run(c, part);
+                const std::vector<RowOutcome> rows = run(c, part);
                 ++batches_;
                 games_ += part.size();
                 for (std::size_t i = 0; i < part.size(); ++i) {
                     Job* job = part[i];
                     WriteOutcome outcome;
-                    outcome.kind = kinds[i];
-                    if (kinds[i] == WriteOutcome::Kind::stored) {
+                    outcome.kind = rows[i].kind;
+                    if (outcome.kind == WriteOutcome::Kind::stored) {
                         StoredSubmission& s = outcome.stored;
                         s.playerId = job->game.playerId;
                         s.digest = job->game.digest;
@@ -272,7 +274,7 @@ void ScoreWriter::store(pg::Connection& c, std::vector<Job*>& batch) {
                             }
                             ranks_.committed(job->game);
                         }
-                    } else if (!job->rejection) {
+                    } else if (!job->rejection && !rows[i].covered) {
                         ranks_.uncertain(job->game.mode);  // placed, but not stored
                     }
                     settled[job].outcome = std::move(outcome);
@@ -333,8 +335,8 @@ void ScoreWriter::store(pg::Connection& c, std::vector<Job*>& batch) {
     }
 }
 
-std::vector<WriteOutcome::Kind> ScoreWriter::run(pg::Connection& c,
-                                                 const std::vector<Job*>& batch) {
+std::vector<ScoreWriter::RowOutcome> ScoreWriter::run(pg::Connection& c,
+                                                      const std::vector<Job*>& batch) {
     ArrayText ids, players, modes, digests, accepted, scoresText, reasons, details, replayed;
     ArrayText placeAll, placeWeek, placeToday, issued, submitted;
     ArrayText bestGames, bestSpans, bestStarts;
@@ -392,16 +394,17 @@ std::vector<WriteOutcome::Kind> ScoreWriter::run(pg::Connection& c,
     if (r.rows() != static_cast<int>(batch.size())) {
         throw pg::QueryError("the batch statement answered for another number of games", "");
     }
-    std::vector<WriteOutcome::Kind> kinds;
-    kinds.reserve(batch.size());
+    std::vector<RowOutcome> rows;
+    rows.reserve(batch.size());
     for (int i = 0; i < r.rows(); ++i) {
         const bool inserted = r.text(i, 1) == "t";
         const bool playerThere = r.text(i, 2) == "t";
-        kinds.push_back(inserted      ? WriteOutcome::Kind::stored
+        rows.push_back({inserted      ? WriteOutcome::Kind::stored
                         : playerThere ? WriteOutcome::Kind::storedBefore
-                                      : WriteOutcome::Kind::playerGone);
+                                      : WriteOutcome::Kind::playerGone,
+                        r.text(i, 4) == "t"});
     }
-    return kinds;
+    return rows;
 }
 
 }  // namespace scores

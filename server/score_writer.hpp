@@ -85,8 +85,14 @@ class ScoreWriter {
     };
     void commit(std::stop_token stop);
     void store(pg::Connection& c, std::vector<Job*>& batch);
+    struct RowOutcome {
+        WriteOutcome::Kind kind;
+        // Not stored now, but stored before as accepted with at least this score: what the
+        // rank cache counted for it is true.
+        bool covered;
+    };
     // Runs the batch statement; returns one outcome per job, in order.
-    std::vector<WriteOutcome::Kind> run(pg::Connection& c, const std::vector<Job*>& batch);
+    std::vector<RowOutcome> run(pg::Connection& c, const std::vector<Job*>& batch);
     std::unique_ptr<pg::Connection> connect();
 
     std::string conninfo_;

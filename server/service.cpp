@@ -1,5 +1,6 @@
 #include "server/service.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/nickname_rules.hpp"
@@ -19,6 +20,21 @@ constexpr auto kPoolWait = std::chrono::milliseconds(2000);
 
 std::string dump(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// `text` as a JSON string. Ids of checked games need no escapes (base64url and dots): they
+// are copied between quotes; anything else is escaped by the library.
+void appendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += dump(std::string(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 HttpReply ok(int status, const json& body) {
@@ -91,7 +107,7 @@ HttpReply submissionReply(const StoredSubmission& stored, const std::string& gam
         std::string body = R"({"accepted_at":")";
         body += formatTime(stored.submittedMs);
         body += R"(","game_id":)";
-        body += dump(gameId);
+        appendJsonString(body, gameId);
         body += R"(,"mode":")";
         body += modeName(stored.mode);
         body += R"(","place":{"all":)";

@@ -41,6 +41,14 @@ target_link_options(colorballs PRIVATE
 )
 set_property(TARGET colorballs APPEND PROPERTY LINK_DEPENDS ${font_subset}
                                                            ${CMAKE_CURRENT_SOURCE_DIR}/web/sdl_deps.js)
+# The JavaScript shortened by the closure compiler where scripts/web found one; the names page.js
+# shares with it are kept (closure-externs.js).
+if(COLORBALLS_WEB_CLOSURE)
+  target_link_options(colorballs PRIVATE --closure 1
+                      "--closure-args=--externs=${CMAKE_CURRENT_SOURCE_DIR}/web/closure-externs.js")
+  set_property(TARGET colorballs APPEND PROPERTY LINK_DEPENDS
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/web/closure-externs.js)
+endif()
 
 # The page's icons, drawn from the game's art by a tool run with node at build time.
 add_executable(colorballs-page-icons web/icons_main.cpp)
@@ -61,6 +69,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
   COMMAND ${COLORBALLS_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/web/assemble_page.py
           --parts ${parts_dir} --source ${CMAKE_CURRENT_SOURCE_DIR}/web --icons ${icons_dir}
           --licence ${COLORBALLS_WEB_FONT_LICENCE} --out ${page_dir}
+          --minify "${COLORBALLS_WEB_CLOSURE}"
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
   DEPENDS colorballs ${icons_dir}/icon-512.rgba ${page_sources} ${COLORBALLS_WEB_FONT_LICENCE}
   COMMENT "Putting the page together")

@@ -2,14 +2,18 @@
 """Puts the browser build's page together in OUT, ready to be served as static files.
 
     assemble_page.py --parts DIR --source DIR --icons DIR --licence FILE --out DIR
+                     [--minify CLOSURE_COMPILER]
 
 - The game's files (colorballs.js, .wasm, .data from --parts) and page.js get their content's
   hash in their names, so a server may let browsers keep them for a year and a page of one build
   never loads another build's files; index.html names them through the page script's data
   attributes (page.js loads the game's files, and colorballs.js asks for them by their plain
   names).
-- The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files.
+- The icons drawn by colorballs-page-icons (raw RGBA squares) become PNG files (made smaller
+  by zopflipng where it is installed).
 - sw.js gets the build's version (a hash of every file) and the lists of files it keeps.
+- With --minify, page.js and sw.js are shortened by the closure compiler (local names and
+  white space only: the names they share with the browser and the game stay).
 - Every file that compresses gets .gz and, where Python's brotli is installed, .br siblings.
 Files of earlier builds are removed from OUT.
 """
@@ -20,6 +24,8 @@ import json
 import os
 import shutil
 import struct
+import subprocess
+import tempfile
 import zlib
 
 try:
@@ -64,10 +70,57 @@ def filtered_rows(rgba, side):
         previous = row
 
 
+def small_png(rgba, side, folder):
+    """png(), recompressed by zopflipng where it is installed (about a tenth smaller, the same
+    pixels). The result is kept beside the icons by the pixels' hash, so only new art pays for
+    the seconds zopflipng takes."""
+    kept = os.path.join(folder, f"zopfli-{hashlib.sha256(rgba).hexdigest()[:16]}.png")
+    if os.path.isfile(kept):
+        with open(kept, "rb") as f:
+            return f.read()
+    data = png(rgba, side)
+    tool = shutil.which("zopflipng")
+    if tool is None:
+        return data
+    with tempfile.TemporaryDirectory() as work:
+        plain, small = os.path.join(work, "plain.png"), os.path.join(work, "small.png")
+        with open(plain, "wb") as f:
+            f.write(data)
+        if subprocess.run([tool, "-y", plain, small], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0 or not os.path.isfile(small):
+            return data
+        with open(small, "rb") as f:
+            data = min(data, f.read(), key=len)
+    write(kept, data)
+    return data
+
+
 def paeth(left, up, corner):
     p = left + up - corner
     pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
     return left if pa <= pb and pa <= pc else up if pb <= pc else corner
+
+
+def minified(tool, name, data):
+    """`data` (the JavaScript file `name`) through the closure compiler's simple optimisations,
+    or as it is without a tool."""
+    if not tool:
+        return data
+    with tempfile.TemporaryDirectory() as work:
+        source, output = os.path.join(work, name), os.path.join(work, "out.js")
+        with open(source, "wb") as f:
+            f.write(data)
+        done = subprocess.run([tool, "--compilation_level", "SIMPLE", "--warning_level", "QUIET",
+                               "--emit_use_strict",
+                               "--language_in", "ECMASCRIPT_2020",
+                               "--language_out", "ECMASCRIPT_2020",
+                               "--js", source, "--js_output_file", output],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            raise SystemExit(f"assemble_page.py: the closure compiler failed on {name}:\n"
+                             + done.stdout.decode(errors="replace"))
+        with open(output, "rb") as f:
+            return f.read()
 
 
 def hashed_name(name, data):
@@ -79,6 +132,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("--parts", "--source", "--icons", "--licence", "--out"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--minify", default="")
     args = parser.parse_args()
 
     files = {}  # name in the page -> content
@@ -89,7 +143,7 @@ def main():
         names[name] = hashed_name(name, data)
         files[names[name]] = data
     with open(os.path.join(args.source, "page.js"), "rb") as f:
-        data = f.read()
+        data = minified(args.minify, "page.js", f.read())
     names["page.js"] = hashed_name("page.js", data)
     files[names["page.js"]] = data
     for name in COPIED:
@@ -104,7 +158,7 @@ def main():
             side = int(round((len(rgba) // 4) ** 0.5))
             if side * side * 4 != len(rgba):
                 raise SystemExit(f"assemble_page.py: {entry} is not a square of RGBA pixels")
-            files[entry[:-5] + ".png"] = png(rgba, side)
+            files[entry[:-5] + ".png"] = small_png(rgba, side, args.icons)
 
     with open(os.path.join(args.source, "index.html"), encoding="utf-8") as f:
         index = f.read()
@@ -126,7 +180,7 @@ def main():
     worker = worker.replace("@VERSION@", version.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(kept))
     worker = worker.replace("@LATER@", json.dumps(later))
-    files["sw.js"] = worker.encode()
+    files["sw.js"] = minified(args.minify, "sw.js", worker.encode())
 
     os.makedirs(args.out, exist_ok=True)
     wanted = set(files)

@@ -175,12 +175,14 @@
     colorballsEvent: function (name) {
       if (name === "first-frame") {
         loading.hidden = true;
-        if (report !== null) {
-          // When the browser shows the first picture, in ms since the navigation began.
-          window.requestAnimationFrame(function () {
-            post("timing", JSON.stringify({ firstFrame: performance.now() }));
-          });
-        }
+        // When the browser shows the first picture, in ms since the navigation began (a mark
+        // the page bench reads).
+        window.requestAnimationFrame(function () {
+          const mark = performance.mark("colorballs-first-frame");
+          if (report !== null) {
+            post("timing", JSON.stringify({ firstFrame: mark.startTime }));
+          }
+        });
       } else if (name === "keep-awake" || name === "may-sleep") {
         wantAwake = name === "keep-awake";
         holdWakeLock();
@@ -303,10 +305,13 @@
     script.async = true;
     document.body.appendChild(script);
   }
-  if (document.visibilityState === "visible") {
+  // A page its service worker serves has the files at hand: it loads them at once. So does a
+  // hidden page (no frames are painted for it).
+  if (document.visibilityState === "visible" &&
+      !("serviceWorker" in navigator && navigator.serviceWorker.controller)) {
     window.requestAnimationFrame(function () { window.setTimeout(loadGame, 0); });
   } else {
-    loadGame();  // no frames are painted for a hidden page
+    loadGame();
   }
 
   // Leaving the page (reload, navigation, closing the tab) is the application quitting: the

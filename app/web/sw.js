@@ -19,16 +19,20 @@ function cache() {
 }
 
 self.addEventListener("install", function (event) {
-  // The game's own files (named by their content, never changed) are answered from this
-  // build's cache by the browser itself, without starting this worker's script, where the
-  // browser can (static routes): a second start does not wait for the worker. A browser that
-  // refuses the routes still gets them through the fetch handler below.
+  // The game's own files (named by their content, never changed) and the page at its plain
+  // address (where the installed app starts) are answered from this build's cache by the
+  // browser itself, without starting this worker's script, where the browser can (static
+  // routes): a second start does not wait for the worker. Other addresses of the page (a
+  // query), and a browser that refuses the routes, go through the fetch handler below.
   if (event.addRoutes && typeof URLPattern === "function") {
     const scope = new URL(self.registration.scope).pathname;
     const routes = FILES.filter(function (file) { return HASHED.test(file); }).map(function (file) {
       return { condition: { urlPattern: new URLPattern({ pathname: scope + file }) },
                source: { cacheName: CACHE } };
     });
+    routes.push({ condition: { urlPattern: new URLPattern({ pathname: scope, search: "" }),
+                               requestMode: "navigate" },
+                  source: { cacheName: CACHE } });
     try {
       event.addRoutes(routes).catch(function () {});
     } catch (e) {
@@ -37,9 +41,10 @@ self.addEventListener("install", function (event) {
   }
   event.waitUntil(cache().then(function (kept) {
     // Files named by their content may come from the browser's HTTP cache (the page just
-    // loaded them); the others from the server.
+    // loaded them); the others are checked with the server (which answers "not modified" for
+    // the copy the page just loaded).
     return kept.addAll(FILES.map(function (file) {
-      return new Request(file, { cache: HASHED.test(file) ? "default" : "reload" });
+      return new Request(file, { cache: HASHED.test(file) ? "default" : "no-cache" });
     }));
   }).then(function () {
     // The next page loaded is this build's; pages already open keep the files they loaded.

@@ -26,6 +26,9 @@ beside the CPU time each process used per request (its utime + stime over the tu
    alone, at its cheapest, on the same cores. The replay's CPU time per game plus nginx's per
    request is what any service doing both needs at the least; the ceiling printed is that sum
    turned into a rate on the cores given, as a share of the verifier alone.
+   With mixed (on by default), each round then reads a board of 100 rows the games do not
+   change, on 32 connections, while submissions pour in on 256 (both wrk processes on the
+   load cores): what a player looking at the board meets while the service is busy.
 3. The store's write path (the service's statement that stores an accepted game and raises the
    player's bests, one commit each) against pgbench's one-row inserts, same cluster, same
    number of clients. Target: at least 50%.
@@ -45,6 +48,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -57,12 +61,13 @@ def pinned(cores, cmd):
     return ["taskset", "-c", cores] + cmd
 
 
-def wrk(url, cores, seconds, connections, threads, script=None):
+def wrk(url, cores, seconds, connections, threads, script=None, env=None):
     cmd = pinned(cores, ["wrk", f"-t{threads}", f"-c{connections}", f"-d{seconds}s",
                          "--latency", "--timeout", "5s"])
     if script:
         cmd += ["-s", script]
-    out = subprocess.run(cmd + [url], check=True, stdout=subprocess.PIPE, text=True).stdout
+    out = subprocess.run(cmd + [url], check=True, stdout=subprocess.PIPE, text=True,
+                         env=env).stdout
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     p99 = re.search(r"99%\s+([\d.]+)(us|ms|s)", out)
     scale = {"us": 0.001, "ms": 1.0, "s": 1000.0}[p99.group(2)]
@@ -107,6 +112,22 @@ def tree_cpu(root_pid):
     return total
 
 
+def switches(pid):
+    """Context switches of a process's threads so far: (voluntary, involuntary)."""
+    voluntary = involuntary = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for text in f:
+                    if text.startswith("voluntary_ctxt_switches"):
+                        voluntary += int(text.split()[1])
+                    elif text.startswith("nonvoluntary_ctxt_switches"):
+                        involuntary += int(text.split()[1])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return voluntary, involuntary
+
+
 def postmaster_pid(pg):
     with open(os.path.join(pg.data, "postmaster.pid")) as f:
         return int(f.readline())
@@ -116,10 +137,14 @@ def measured(run, processes, requests_of=lambda row: row["rate"] * row["seconds"
     """Runs `run()` (a dict with rate and seconds) and adds, for each named process tree, its
     CPU microseconds per request over the run."""
     before = {name: tree_cpu(pid) for name, pid in processes.items()}
+    switched = switches(processes["service"]) if "service" in processes else None
     row = run()
     requests = max(1.0, requests_of(row))
     for name, pid in processes.items():
         row[f"cpu_{name}_us"] = (tree_cpu(pid) - before[name]) * 1e6 / requests
+    if switched:
+        now = switches(processes["service"])
+        row["switches"] = ((now[0] - switched[0]) / requests, (now[1] - switched[1]) / requests)
     return row
 
 
@@ -210,8 +235,9 @@ def main():
     parser.add_argument("--submit-connections", type=int, default=256,
                         help="connections posting submissions (games in flight at once: the "
                              "writer commits those that arrive together in one transaction)")
-    parser.add_argument("--only", default="reads,submissions,writes",
-                        help="the comparisons to run, comma-separated")
+    parser.add_argument("--only", default="reads,submissions,mixed,writes",
+                        help="the comparisons to run, comma-separated (mixed: board reads "
+                             "during submissions, with the submissions' turns)")
     args = parser.parse_args()
     only = set(args.only.split(","))
     service_bin = os.path.join(args.build, "server", "colorballs-scores")
@@ -239,11 +265,13 @@ def main():
         api = Client(svc.url)
         trees = {"service": svc.process.pid, "postgres": postmaster_pid(pg)}
 
-        # A full board: 5,000 players with an all-time best in Easy.
+        # Full boards: 5,000 players with an all-time best in Easy (the games submitted are
+        # Easy ones) and in Hard (read while they are submitted).
         pg.psql("INSERT INTO players (id, secret_hash, nickname) SELECT gen_random_uuid(), "
                 "sha256(i::text::bytea), '볼' || i FROM generate_series(1, 5000) i")
-        pg.psql("INSERT INTO bests SELECT 0, 0, 'epoch', id, (random() * 100000)::int, 'seed',"
-                " now() - random() * interval '30 days' FROM players")
+        for mode in (0, 2):
+            pg.psql(f"INSERT INTO bests SELECT {mode}, 0, 'epoch', id, (random() * 100000)::int,"
+                    " 'seed', now() - random() * interval '30 days' FROM players")
         board = api.call("GET", "/v1/boards/Easy")
         assert board.status == 200 and len(board.json["entries"]) == 100, board
         static = os.path.join(stack.root, "static")
@@ -296,27 +324,25 @@ def main():
             per_round = 30000 * args.seconds
             games_file = os.path.join(stack.root, "games.txt")
             sub_rounds = {"verifier": [], "http": [], "service": []}
+            mixed_rounds = {"reads": [], "submissions": []}
             lua = os.path.join(stack.root, "submit.lua")
             with open(lua, "w") as f:
                 f.write(SUBMIT_LUA)
             env = dict(os.environ, SCORES_GAMES=games_file, SCORES_THREADS="2",
                        SCORES_RECORD=made["record"], SCORES_SCORE=str(made["score"]))
 
-            def post(url, processes):
-                old = os.environ.copy()
-                os.environ.update(env)
-                try:
-                    return measured(lambda: wrk(url, args.load_cores, args.seconds,
-                                                args.submit_connections, 2, lua), processes)
-                finally:
-                    os.environ.clear()
-                    os.environ.update(old)
+            def post(url, processes, seconds=args.seconds):
+                return measured(lambda: wrk(url, args.load_cores, seconds,
+                                            args.submit_connections, 2, lua, env), processes)
 
-            for _ in range(args.rounds):
+            def fresh_games():
                 with open(games_file, "w") as f:
                     for line in mint(per_round):
                         game_id, player = line.split()
                         f.write(f"{game_id}\t{auths[player]}\n")
+
+            for _ in range(args.rounds):
+                fresh_games()
                 used = resource.getrusage(resource.RUSAGE_CHILDREN)
                 anchor = float(subprocess.run(
                     pinned(args.cores, [verify_bin, record_file, str(cores), str(args.seconds)]),
@@ -330,7 +356,22 @@ def main():
                                                {"nginx": trees["nginx"]}))
                 sub_rounds["service"].append(post(svc.url, {"service": trees["service"],
                                                             "postgres": trees["postgres"]}))
+                if "mixed" in only:
+                    # Board reads (of a board the games do not change) while games pour in:
+                    # both wrk processes share the load cores.
+                    fresh_games()
+                    flood = {}
+                    poster = threading.Thread(target=lambda: flood.update(
+                        post(svc.url, {}, args.seconds + 2)))
+                    poster.start()
+                    time.sleep(1)
+                    mixed_rounds["reads"].append(wrk(f"{svc.url}/v1/boards/Hard", args.load_cores,
+                                                     args.seconds, args.connections, 2))
+                    poster.join()
+                    mixed_rounds["submissions"].append(flood)
             results["submissions"] = sub_rounds
+            if "mixed" in only:
+                results["mixed"] = mixed_rounds
             accepted = pg.psql("SELECT count(*) FROM submissions WHERE accepted")
             rejected = pg.psql("SELECT count(*) FROM submissions WHERE NOT accepted")
             results["stored"] = {"accepted": int(accepted) - 1, "rejected": int(rejected)}
@@ -364,13 +405,20 @@ def main():
         keys = sorted({k for r in rows for k in r if k.startswith("cpu_")})
         return "".join(f"  {k[4:-3]} {median(rows, k):.1f} µs CPU/request" for k in keys)
 
+    def switch_text(rows):
+        if "switches" not in rows[0]:
+            return ""
+        return (f"  {statistics.median(r['switches'][0] for r in rows):.1f} + "
+                f"{statistics.median(r['switches'][1] for r in rows):.1f} "
+                "thread switches/request (voluntary + preempted)")
+
     def line(name, rows):
         rates = ", ".join(f"{r['rate']:.0f}" for r in rows)
         timed = rows[0]["p99_ms"] > 0
         return (f"  {name:<9} median {median(rows, 'rate'):>9.0f}/s  (rounds: {rates})"
                 + (f"  p99 {median(rows, 'p99_ms'):.2f} ms" if timed else "")
                 + (f"  errors {sum(r['errors'] for r in rows)}" if timed else "")
-                + cpu_text(rows))
+                + cpu_text(rows) + switch_text(rows))
 
     print(f"cores: service/nginx/verifier {args.cores}, load {args.load_cores}, "
           f"PostgreSQL {args.db_cores}; {args.rounds} rounds of {args.seconds} s, "
@@ -401,6 +449,11 @@ def main():
             print(f"  ceiling: replay + nginx's HTTP work = {floor_us:.1f} µs CPU a game, "
                   f"{ceiling:.0f}/s on {cores} cores = "
                   f"{ceiling / median(rows['verifier'], 'rate'):.0%} of the verifier alone")
+    if "mixed" in results:
+        rows = results["mixed"]
+        print("board reads (GET /v1/boards/Hard) while submissions pour in")
+        print(line("reads", rows["reads"]))
+        print(line("submits", rows["submissions"]))
     if "stored" in results:
         print(f"stored by the submission runs: {results['stored']['accepted']} accepted, "
               f"{results['stored']['rejected']} rejected")

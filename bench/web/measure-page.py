@@ -69,15 +69,17 @@ def phone_run(folder):
             page.send("Page.enable")
             timings = []
             for step in ("first", "cached"):
-                url = f"{base}/?report=100000000&step={step}"
-                page.send("Page.navigate", {"url": url})
-                deadline = time.monotonic() + 60
-                while time.monotonic() < deadline and step + "/timing" not in reports.snapshot():
-                    time.sleep(0.05)
-                timing = reports.snapshot().get(step + "/timing")
-                if not timing:
+                # The page at its plain address, as the installed app opens it; the second
+                # time after a blank page, as a player comes back to it.
+                page.send("Page.navigate", {"url": "about:blank"})
+                time.sleep(1)
+                page.send("Page.navigate", {"url": base + "/"})
+                shown = page.wait_for(
+                    "performance.getEntriesByName('colorballs-first-frame').map(m => m.startTime)"
+                    "[0]", 60, interval=0.1)
+                if not shown:
                     sys.exit(f"measure-page.py: the {step} load never showed its first frame")
-                timings.append(json.loads(timing[0])["firstFrame"] / 1000)
+                timings.append(shown / 1000)
                 if step == "first":
                     page.wait_for("navigator.serviceWorker.ready.then(r => r.active &&"
                                   " r.active.state === 'activated')", 60)

@@ -337,9 +337,9 @@ class Boards(Stacked):
     def test_the_cache_follows_change_notices(self):
         auth, body = self.api.register("cached")
         pid = body["player_id"]
-        self.put_best(pid, 3, 0, 10, "now()")
-        self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
-        time.sleep(0.5)  # the notice of that change has arrived; this read fills the cache
+        # No notice of this first row: one still on its way could drop the body the read below
+        # fills, whenever it arrives. Nothing has read this board yet, so the read loads it.
+        self.put_best(pid, 3, 0, 10, "now()", notify=False)
         self.assertEqual(self.api.call("GET", "/v1/boards/Time").json["entries"][0]["score"], 10)
         # Without a notice the cached body stays (another writer would always notify) ...
         self.put_best(pid, 3, 0, 20, "now()", notify=False)

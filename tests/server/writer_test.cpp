@@ -206,6 +206,31 @@ TEST_F(Writer, GamesArrivingTogetherShareOneCommitAndBadOnesStayAlone) {
     EXPECT_EQ(value("SELECT count(*) FROM bests WHERE score >= 1000"), "27");
 }
 
+TEST_F(Writer, TextsReachTheRowsAsTheyWere) {
+    // Every game of the batch travels in arrays: their quoting must keep any text whole.
+    RankCache ranks;
+    ScoreWriter writer(conninfo_, ranks);
+    const std::string p = newPlayer();
+    const std::string texts[] = {
+        R"(a "quoted" word)",      R"(back\slash \")", "{braces},commas,NULL", "NULL", "",
+        "'; DROP TABLE bests; --", "줄\n바꿈 🙂", std::string(200, 'x'),
+    };
+    for (const std::string& detail : texts) {
+        SCOPED_TRACE(detail);
+        const NewSubmission g = game(p, 0, kSundayLate);
+        const WriteOutcome w =
+            writer.write(g, Rejection{"board_mismatch", detail, std::int64_t{-7}});
+        ASSERT_EQ(w.kind, WriteOutcome::Kind::stored);
+        const auto stored = store::findSubmission(*db_, g.gameId);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->detail, detail);
+        EXPECT_EQ(stored->reason, "board_mismatch");
+        EXPECT_EQ(stored->replayedScore, -7);
+        EXPECT_EQ(stored->digest, g.digest);
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM bests"), "0");
+}
+
 TEST_F(Writer, RejectedGamesAndResendsAreStoredOnce) {
     RankCache ranks;
     ScoreWriter writer(conninfo_, ranks);
@@ -215,7 +240,9 @@ TEST_F(Writer, RejectedGamesAndResendsAreStoredOnce) {
     ASSERT_EQ(rejected.kind, WriteOutcome::Kind::stored);
     EXPECT_FALSE(rejected.stored.accepted);
     EXPECT_EQ(rejected.stored.reason, "too_fast");
-    // Accepted now (later, say): the id is used, the first answer stands, no best is made.
+    // Accepted now (later, say): the id is used, the first answer stands, no best is made,
+    // and the boards the game was placed on are read again, without it.
+    const std::int64_t loads = ranks.loads();
     EXPECT_EQ(writer.write(bad).kind, WriteOutcome::Kind::storedBefore);
     const auto found = store::findSubmission(*db_, bad.gameId);
     ASSERT_TRUE(found);
@@ -224,14 +251,20 @@ TEST_F(Writer, RejectedGamesAndResendsAreStoredOnce) {
 
     const NewSubmission good = game(p, 321, kSundayLate);
     const WriteOutcome first = writer.write(good);
+    // Three boards read for the first placing, and again for this one.
+    EXPECT_EQ(ranks.loads(), loads + 2 * kSpanCount);
     ASSERT_EQ(first.kind, WriteOutcome::Kind::stored);
+    // A resend of an accepted game changes nothing the cache counts: nothing is read again.
     EXPECT_EQ(writer.write(good).kind, WriteOutcome::Kind::storedBefore);
+    const NewSubmission other = game(newPlayer(), 5, kSundayLate);
+    EXPECT_EQ(writer.write(other).kind, WriteOutcome::Kind::stored);
+    EXPECT_EQ(ranks.loads(), loads + 2 * kSpanCount);
     const auto again = store::findSubmission(*db_, good.gameId);
     ASSERT_TRUE(again);
     for (int span = 0; span < kSpanCount; ++span) {
         EXPECT_EQ(again->places[span], first.stored.places[span]);
     }
-    EXPECT_EQ(value("SELECT count(*) FROM submissions"), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM submissions"), "3");
 }
 
 TEST_F(Writer, PlacesMatchACountOfTheStoredBestsAcrossTheEndOfADayAndAWeek) {

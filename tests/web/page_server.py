@@ -84,10 +84,20 @@ def make_handler(folder, reports):
                         f = open(path + suffix, "rb")
                     except OSError:
                         break
+                    # A validator, so that a browser checking its copy gets 304 and no body.
+                    status = os.fstat(f.fileno())
+                    tag = f'"{status.st_mtime_ns:x}-{status.st_size:x}-{encoding}"'
+                    if tag in re.split(r"\s*,\s*", self.headers.get("If-None-Match", "")):
+                        f.close()
+                        self.send_response(304)
+                        self.send_header("ETag", tag)
+                        self.end_headers()
+                        return None
                     self.send_response(200)
                     self.send_header("Content-Type", self.guess_type(path))
                     self.send_header("Content-Encoding", encoding)
-                    self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                    self.send_header("ETag", tag)
+                    self.send_header("Content-Length", str(status.st_size))
                     self.end_headers()
                     return f
             return super().send_head()

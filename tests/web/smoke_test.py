@@ -349,7 +349,8 @@ class DensityTest(unittest.TestCase):
 
 class PhoneTest(unittest.TestCase):
     """The page as a phone shows it: 390 x 844 CSS pixels at a density of 3, touch only. It can
-    be installed, and once loaded it starts again with its server gone (the service worker)."""
+    be installed, and once loaded it starts again with its server gone (the service worker),
+    reloaded and at its plain address."""
 
     def test_a_phone_plays_installs_and_reloads_offline(self):
         server, reports = page_server.start(PAGE)
@@ -397,18 +398,27 @@ class PhoneTest(unittest.TestCase):
                 stopped = True
                 page.evaluate("window.beforeReload = true")
                 page.send("Page.reload", {"ignoreCache": False})
-                page.wait_for("!window.beforeReload && window.Module && Module.SDL2 &&"
-                              " document.getElementById('loading').hidden", TIMEOUT)
-                self.assertTrue(page.evaluate("!!navigator.serviceWorker.controller"))
-                # The game draws: the menu's deep blue at the canvas's bottom corner.
-                r, g, b, a = page.evaluate(
-                    "Array.from(Module.SDL2.ctx.getImageData(8, Module.canvas.height - 8, 1, 1)"
-                    ".data)")
-                self.assertTrue(a == 255 and b > r + 10 and b > g + 10, (r, g, b, a))
+                self.check_started_offline(page, "window.beforeReload")
+                # So does the page at its plain address, where the installed app starts.
+                page.evaluate("window.beforeStart = true")
+                page.send("Page.navigate", {"url": base + "/"})
+                self.check_started_offline(page, "window.beforeStart")
         finally:
             if not stopped:
                 server.shutdown()
                 server.server_close()
+
+    def check_started_offline(self, page, old_page):
+        """The page that replaced the one where `old_page` was true draws the game, served by
+        the worker."""
+        page.wait_for(f"!{old_page} && window.Module && Module.SDL2 && Module.SDL2.ctx &&"
+                      " document.getElementById('loading').hidden", TIMEOUT)
+        self.assertTrue(page.evaluate("!!navigator.serviceWorker.controller"))
+        # The game draws: the menu's deep blue at the canvas's bottom corner.
+        r, g, b, a = page.evaluate(
+            "Array.from(Module.SDL2.ctx.getImageData(8, Module.canvas.height - 8, 1, 1)"
+            ".data)")
+        self.assertTrue(a == 255 and b > r + 10 and b > g + 10, (r, g, b, a))
 
 
 def main():
