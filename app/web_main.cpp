@@ -247,7 +247,8 @@ bool adoptKeptBackground(const engine::Picture& background, const SDL_Rect& draw
         {reinterpret_cast<const std::uint8_t*>(buildName.data()), buildName.size()});
     kept.key = {"background", engine::PictureCache::fingerprint(background.pixels(), shape ^ code),
                 static_cast<std::uint32_t>(drawn.w), static_cast<std::uint32_t>(drawn.h), *format};
-    if (pictures.adoptPrepared(background, drawn.w, drawn.h, [](std::span<Uint32> out) {
+    if (kept.cache->mayHold(kept.key) &&
+        pictures.adoptPrepared(background, drawn.w, drawn.h, [](std::span<Uint32> out) {
             return keptBackground.cache->loadInto(keptBackground.key, out);
         })) {
         return true;

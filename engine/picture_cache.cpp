@@ -89,17 +89,22 @@ std::optional<std::vector<std::uint32_t>> PictureCache::load(const PictureKey& k
     return pixels;
 }
 
-bool PictureCache::loadInto(const PictureKey& key, std::span<std::uint32_t> out) const {
+namespace {
+
+// Opens the file kept for `key` and reads its header, leaving `in` at its pixels: false when
+// the file is missing, of another length or its header is not `key`'s.
+bool openKept(std::ifstream& in, const std::filesystem::path& file, std::uint32_t version,
+              const PictureKey& key) {
     const std::uint64_t count = static_cast<std::uint64_t>(key.width) * key.height;
-    if (!validName(key.name) || count == 0 || count > kMaxPixels || out.size() != count) {
+    if (!validName(key.name) || count == 0 || count > kMaxPixels) {
         return false;
     }
-    std::ifstream in(fileFor(key.name), std::ios::binary | std::ios::ate);
+    in.open(file, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
     const auto size = static_cast<std::uint64_t>(in.tellg());
-    const std::vector<std::uint32_t> expected = headerFor(version_, key);
+    const std::vector<std::uint32_t> expected = headerFor(version, key);
     if (size != (expected.size() + 2 + count) * 4) {
         return false;
     }
@@ -107,9 +112,23 @@ bool PictureCache::loadInto(const PictureKey& key, std::span<std::uint32_t> out)
     std::vector<std::uint32_t> header(expected.size());
     in.read(reinterpret_cast<char*>(header.data()),
             static_cast<std::streamsize>(header.size() * 4));
-    if (!in || header != expected) {
+    return in && header == expected;
+}
+
+}  // namespace
+
+bool PictureCache::mayHold(const PictureKey& key) const {
+    std::ifstream in;
+    return openKept(in, fileFor(key.name), version_, key);
+}
+
+bool PictureCache::loadInto(const PictureKey& key, std::span<std::uint32_t> out) const {
+    const std::uint64_t count = static_cast<std::uint64_t>(key.width) * key.height;
+    std::ifstream in;
+    if (out.size() != count || !openKept(in, fileFor(key.name), version_, key)) {
         return false;
     }
+    const std::vector<std::uint32_t> header = headerFor(version_, key);
     std::uint32_t stored[2] = {0, 0};
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count * 4));
     in.read(reinterpret_cast<char*>(stored), sizeof stored);

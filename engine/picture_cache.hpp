@@ -42,6 +42,9 @@ class PictureCache {
     // The same read straight into `out` (width * height pixels, e.g. a texture's own): false,
     // with `out` holding anything, when there are none to trust.
     bool loadInto(const PictureKey& key, std::span<std::uint32_t> out) const;
+    // Whether a file for `key` is there with the right length and header (its pixels are not
+    // checked: a caller asks this before making room for them).
+    bool mayHold(const PictureKey& key) const;
 
     // Writes one picture a part at a time (a large one written at once would hold a frame).
     class Writer {

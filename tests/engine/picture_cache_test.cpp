@@ -134,6 +134,10 @@ TEST_F(PictureCacheTest, ADamagedFileReadsAsAbsentAndIsReplacedWhenStoredAgain) 
         EXPECT_FALSE(cache.load(kKey)) << what;
         std::vector<std::uint32_t> into(pixels.size());
         EXPECT_FALSE(cache.loadInto(kKey, into)) << what;
+        // Only the pixels are left to check once the length and header are right.
+        const bool pixelsOnly =
+            what == "a pixel byte" || what == "the checksum" || what == "two pixels swapped";
+        EXPECT_EQ(cache.mayHold(kKey), pixelsOnly) << what;
     }
     ASSERT_TRUE(cache.store(kKey, pixels));
     EXPECT_EQ(cache.load(kKey), pixels);
