@@ -69,7 +69,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
   COMMAND ${COLORBALLS_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/web/assemble_page.py
           --parts ${parts_dir} --source ${CMAKE_CURRENT_SOURCE_DIR}/web --icons ${icons_dir}
           --licence ${COLORBALLS_WEB_FONT_LICENCE} --out ${page_dir}
-          --minify "${COLORBALLS_WEB_CLOSURE}"
+          "--minify=${COLORBALLS_WEB_CLOSURE}"
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
   DEPENDS colorballs ${icons_dir}/icon-512.rgba ${page_sources} ${COLORBALLS_WEB_FONT_LICENCE}
   COMMENT "Putting the page together")
