@@ -235,6 +235,7 @@ bool adoptKeptBackground(const engine::Picture& background, const SDL_Rect& draw
         return false;
     }
     kept.cache.emplace(*folder / "pictures", kKeptPicturesVersion);
+    kept.cache->removeUnfinished();
     const std::uint64_t shape = (static_cast<std::uint64_t>(background.width()) << 48) ^
                                 (static_cast<std::uint64_t>(background.height()) << 32) ^
                                 (static_cast<std::uint64_t>(background.storedWidth()) << 16) ^

@@ -213,6 +213,17 @@ bool PictureCache::Writer::writeSome(std::size_t bytes) {
     return true;
 }
 
+void PictureCache::removeUnfinished() const {
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(directory_, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (it->path().extension() == ".partial") {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
 bool PictureCache::store(const PictureKey& key, std::vector<std::uint32_t> pixels) const {
     Writer writer(*this, key, std::move(pixels));
     while (!writer.writeSome(SIZE_MAX / 2)) {

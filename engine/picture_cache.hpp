@@ -69,6 +69,10 @@ class PictureCache {
         bool ok_ = true;
     };
 
+    // Removes what a writer left unfinished (a page closed while writing): call while none
+    // writes. A page keeps every file of its folder, and reads all of them back at each start.
+    void removeUnfinished() const;
+
     // Stores the pixels for `key` at once; false (logged) when they could not be written.
     bool store(const PictureKey& key, std::vector<std::uint32_t> pixels) const;
 

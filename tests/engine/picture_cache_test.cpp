@@ -81,6 +81,19 @@ TEST_F(PictureCacheTest, PixelsWrittenInPartsReadBackAsWrittenWholeWithNothingLe
     EXPECT_EQ(into, pixels);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "pictures"), fs::directory_iterator()),
               1);
+
+    // A writer stopped halfway (the page closed) leaves its part, which the next start removes;
+    // the finished file stays.
+    {
+        PictureCache::Writer writer(cache, kKey, pixels);
+        EXPECT_FALSE(writer.writeSome(16));
+    }
+    const fs::path left = cache.fileFor(kKey.name).string() + ".partial";
+    ASSERT_TRUE(fs::exists(left));
+    cache.removeUnfinished();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(cache.load(kKey), pixels);
+    PictureCache(dir_ / "nowhere", 3).removeUnfinished();  // no directory: nothing to do
 }
 
 TEST_F(PictureCacheTest, PixelsOfAnyOtherKeyOrVersionAreNotHandedBack) {
