@@ -17,11 +17,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "app/game_session.hpp"
 #include "app/options.hpp"
 #include "common/texts.hpp"
 #include "engine/log.hpp"
+#include "engine/picture_cache.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/canvas_view.hpp"
@@ -134,6 +137,8 @@ void keepRankings() {
 // The options the page started with, for the parts of the start that follow.
 app::Options startOptions;
 
+void keepMadePictures();
+
 // The page's frame loop, once the first screen's pictures are made.
 void startLoop() {
     const app::Options& options = startOptions;
@@ -151,6 +156,7 @@ void startLoop() {
     loop.quit = quitPage;
     // The rankings are first needed after a game: their database opens once the menu shows.
     loop.afterFirstFrame = [] {
+        keepMadePictures();
         keepRankings();
         // Online rankings through the browser's fetch, when a score service is given or stored
         // (over the rankings kept here).
@@ -190,6 +196,92 @@ void makeThen(engine::AssetQueue& queue, std::uint64_t count, void (*then)()) {
     emscripten_async_call(makeStartSlice, nullptr, 0);
 }
 
+// The background resized to the canvas, kept in the page's kept folder between visits: resizing
+// it is the longest part of a start at a phone's density, and it depends only on the background
+// picture's pixels, the canvas's size and pixel format and the build that resized it, which its
+// key holds. The version is the layout of what is kept.
+constexpr std::uint32_t kKeptPicturesVersion = 1;
+// Written a part per task once the first frame is shown, so that no frame waits for it.
+constexpr std::size_t kKeepBytesPerTask = 512U * 1024U;
+
+// The name the page gave the game's wasm file (it holds a hash of its contents), or null.
+EM_JS(char*, colorballs_build_name, (), {
+    try {
+        const locate = Module["locateFile"];
+        return locate ? allocateUTF8(String(locate("colorballs.wasm", ""))) : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+struct KeptBackground {
+    bool checked = false;
+    std::optional<engine::PictureCache> cache;
+    engine::PictureKey key;
+    std::vector<std::uint32_t> made;  // made in this visit, to be kept
+    std::unique_ptr<engine::PictureCache::Writer> writer;
+};
+KeptBackground keptBackground;
+
+// Reads the background's texture kept from an earlier visit; true when it is in place. Without
+// one, the texture made next is kept for storing.
+bool adoptKeptBackground(const engine::Picture& background, const SDL_Rect& drawn) {
+    KeptBackground& kept = keptBackground;
+    kept.checked = true;
+    const auto folder = web::pageFilesFolder();
+    sdl::PictureTextures& pictures = page->renderer->pictures();
+    const std::optional<Uint32> format = pictures.preparedFormat(background);
+    if (!folder || !format) {
+        return false;
+    }
+    kept.cache.emplace(*folder / "pictures", kKeptPicturesVersion);
+    kept.cache->removeUnfinished();
+    const std::uint64_t shape = (static_cast<std::uint64_t>(background.width()) << 48) ^
+                                (static_cast<std::uint64_t>(background.height()) << 32) ^
+                                (static_cast<std::uint64_t>(background.storedWidth()) << 16) ^
+                                static_cast<std::uint64_t>(background.storedHeight());
+    // The build's own name (its hash) stands for the code that resized and packed it.
+    char* build = colorballs_build_name();
+    const std::string buildName = build != nullptr ? build : "";
+    std::free(build);
+    const std::uint64_t code = engine::PictureCache::fingerprint(
+        {reinterpret_cast<const std::uint8_t*>(buildName.data()), buildName.size()});
+    kept.key = {"background", engine::PictureCache::fingerprint(background.pixels(), shape ^ code),
+                static_cast<std::uint32_t>(drawn.w), static_cast<std::uint32_t>(drawn.h), *format};
+    if (kept.cache->mayHold(kept.key) &&
+        pictures.adoptPrepared(background, drawn.w, drawn.h, [](std::span<Uint32> out) {
+            return keptBackground.cache->loadInto(keptBackground.key, out);
+        })) {
+        return true;
+    }
+    pictures.setKeepPrepared(true);
+    return false;
+}
+
+void keepSlice(void*) {
+    KeptBackground& kept = keptBackground;
+    if (kept.writer && !kept.writer->writeSome(kKeepBytesPerTask)) {
+        emscripten_async_call(keepSlice, nullptr, 0);
+        return;
+    }
+    if (kept.writer && kept.writer->ok()) {
+        web::persistPageFiles();
+    }
+    kept.writer.reset();
+}
+
+// After the first frame: stores what this visit made for the next one.
+void keepMadePictures() {
+    KeptBackground& kept = keptBackground;
+    if (!kept.cache || kept.made.empty()) {
+        return;
+    }
+    kept.writer =
+        std::make_unique<engine::PictureCache::Writer>(*kept.cache, kept.key, std::move(kept.made));
+    kept.made = {};
+    emscripten_async_call(keepSlice, nullptr, 0);
+}
+
 // The menu's background resized to the canvas, a band of rows at a time before the first frame
 // (made at once, it would hold the first frame long at a phone's density); then the loop.
 void prepareBackground(void*) {
@@ -199,12 +291,23 @@ void prepareBackground(void*) {
     const sdl::CanvasView& view = page->window->view();
     const SDL_Rect drawn =
         sdl::pixelRect({0.0F, 0.0F, view.canvasWidth(), view.canvasHeight()}, view);
+    if (background != nullptr && !keptBackground.checked &&
+        adoptKeptBackground(*background, drawn)) {
+        startLoop();
+        return;
+    }
     const double end = emscripten_get_now() + static_cast<double>(kStartSlice.count());
     bool made = background == nullptr;
     while (!made && emscripten_get_now() < end) {
         made = page->renderer->preparePicture(*background, drawn.w, drawn.h, kRows);
     }
     if (made) {
+        sdl::PictureTextures& pictures = page->renderer->pictures();
+        keptBackground.made = pictures.takePrepared();
+        pictures.setKeepPrepared(false);
+        if (keptBackground.made.size() != static_cast<std::size_t>(drawn.w) * drawn.h) {
+            keptBackground.made = {};  // made by a draw, not here: nothing to keep
+        }
         startLoop();
     } else {
         emscripten_async_call(prepareBackground, nullptr, 0);

@@ -257,22 +257,97 @@ bool PictureTextures::prepare(const Picture& picture, int width, int height, int
     if (p.nextRow < height) {
         return false;
     }
-    TexturePtr texture(
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
     std::vector<Uint32> packed = std::move(p.packed);
     preparing_ = Preparing{};
-    if (!texture) {
-        return true;  // get() tries again, and says why
-    }
-    SDL_UpdateTexture(texture.get(), nullptr, packed.data(), width * 4);
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    Variant v{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
-    if (entry->variants.size() < kMaxVariantsPerPicture) {
-        entry->variants.push_back(std::move(v));
-    } else {
-        leastRecentlyUsed(entry->variants) = std::move(v);
+    if (addPrepared(*entry, format, width, height, packed) && keepPrepared_) {
+        prepared_ = std::move(packed);
     }
     return true;
+}
+
+bool PictureTextures::addPrepared(Entry& entry, Uint32 format, int width, int height,
+                                  const std::vector<Uint32>& packed) {
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!texture) {
+        return false;  // get() tries again, and says why
+    }
+    SDL_UpdateTexture(texture.get(), nullptr, packed.data(), width * 4);
+    addVariant(entry, std::move(texture), width, height);
+    return true;
+}
+
+void PictureTextures::addVariant(Entry& entry, TexturePtr texture, int width, int height) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Variant v{width, height, kWhite, std::move(texture), nextTextureId(), frame_};
+    if (entry.variants.size() < kMaxVariantsPerPicture) {
+        entry.variants.push_back(std::move(v));
+    } else {
+        leastRecentlyUsed(entry.variants) = std::move(v);
+    }
+}
+
+bool PictureTextures::hasUntinted(const Entry& entry, int width, int height) {
+    return std::any_of(entry.variants.begin(), entry.variants.end(), [&](const Variant& v) {
+        return v.width == width && v.height == height && v.tint == kWhite;
+    });
+}
+
+std::optional<Uint32> PictureTextures::preparedFormat(const Picture& picture) {
+    const Entry* entry = entryFor(picture);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return entry->opaque ? formats_.opaque : formats_.translucent;
+}
+
+bool PictureTextures::adoptPrepared(const Picture& picture, int width, int height,
+                                    const std::vector<Uint32>& packed) {
+    Entry* entry = entryFor(picture);
+    if (entry == nullptr || width < 1 || height < 1 || width > kMaxTextureSide ||
+        height > kMaxTextureSide ||
+        packed.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return false;
+    }
+    if (hasUntinted(*entry, width, height)) {
+        return true;
+    }
+    return addPrepared(*entry, entry->opaque ? formats_.opaque : formats_.translucent, width,
+                       height, packed);
+}
+
+bool PictureTextures::adoptPrepared(const Picture& picture, int width, int height,
+                                    const std::function<bool(std::span<Uint32>)>& fill) {
+    Entry* entry = entryFor(picture);
+    if (entry == nullptr || width < 1 || height < 1 || width > kMaxTextureSide ||
+        height > kMaxTextureSide) {
+        return false;
+    }
+    if (hasUntinted(*entry, width, height)) {
+        return true;
+    }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const Uint32 format = entry->opaque ? formats_.opaque : formats_.translucent;
+    // Filled in place where the texture's rows lie end to end; through a copy elsewhere.
+    TexturePtr texture(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture && SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) == 0) {
+        bool filled = false;
+        if (pitch == width * 4) {
+            filled = fill({static_cast<Uint32*>(pixels), count});
+        }
+        SDL_UnlockTexture(texture.get());
+        if (pitch == width * 4) {
+            if (filled) {
+                addVariant(*entry, std::move(texture), width, height);
+            }
+            return filled;
+        }
+    }
+    std::vector<Uint32> packed(count);
+    return fill(packed) && adoptPrepared(picture, width, height, packed);
 }
 
 void PictureTextures::endFrame() {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/picture.hpp"
@@ -75,6 +79,21 @@ class PictureTextures {
     // to the window takes long to make at once): true once it is made, a variant like any
     // other from then on (also when get() made it first). Each pixel is the one get() makes.
     bool prepare(const Picture& picture, int width, int height, int rows);
+    // With keeping on, the pixels of the texture prepare() made last are kept for takePrepared
+    // (to be stored for a later start): packed in preparedFormat, width * height of them.
+    void setKeepPrepared(bool on) { keepPrepared_ = on; }
+    std::vector<Uint32> takePrepared() { return std::exchange(prepared_, {}); }
+    // The format prepare() packs `picture` in (none for a picture without pixels).
+    std::optional<Uint32> preparedFormat(const Picture& picture);
+    // Gives `picture` drawn at width x height untinted the texture of `packed`, pixels as
+    // prepare() packs them (kept from an earlier start), instead of making it: false when they
+    // do not fit. Only pixels from prepare() for this picture and size draw as get() would.
+    bool adoptPrepared(const Picture& picture, int width, int height,
+                       const std::vector<Uint32>& packed);
+    // The same with `fill` writing the width * height pixels straight into the new texture;
+    // when it answers false the texture is dropped and false is answered.
+    bool adoptPrepared(const Picture& picture, int width, int height,
+                       const std::function<bool(std::span<Uint32>)>& fill);
 
     void endFrame();
     // Textures kept (pictures drawn directly keep none).
@@ -121,6 +140,12 @@ class PictureTextures {
     bool drawnInSlices(const Picture& picture, int width, int height) const;
     // Whether the renderer's locked textures are their own pixels (the software renderer's).
     static bool writesInPlace(SDL_Renderer* renderer);
+    // Adds the texture of `packed` (width x height in `format`) as the picture's untinted
+    // variant; false when the texture cannot be made.
+    bool addPrepared(Entry& entry, Uint32 format, int width, int height,
+                     const std::vector<Uint32>& packed);
+    void addVariant(Entry& entry, TexturePtr texture, int width, int height);
+    static bool hasUntinted(const Entry& entry, int width, int height);
     // The variant used longest ago, to make room in a full list (not empty).
     static Variant& leastRecentlyUsed(std::vector<Variant>& variants);
     // The texture drawDirect packs rows into, at least `width` pixels wide.
@@ -130,6 +155,8 @@ class PictureTextures {
     TextureFormats formats_;
     bool inPlace_;
     bool keepLarge_ = false;
+    bool keepPrepared_ = false;
+    std::vector<Uint32> prepared_;
     std::unordered_map<const Picture*, Entry> entries_;
     std::uint64_t frame_ = 0;
     static constexpr int kStripRows = 16;

@@ -65,6 +65,8 @@ class SceneRenderer {
     bool preparePicture(const Picture& picture, int width, int height, int rows) {
         return pictures_.prepare(picture, width, height, rows);
     }
+    // Keeping and adopting prepared textures' pixels (see PictureTextures).
+    PictureTextures& pictures() { return pictures_; }
 
     std::size_t lastItemCount() const { return items_.size(); }
     TextRenderer* text() const { return text_.get(); }

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -281,6 +283,34 @@ TEST(PictureTexturesDirect, ALargePictureKeptAsATextureShowsTheSamePixels) {
     }
 }
 
+// How many pixels of `texture` drawn over kLargeDst differ from largePixels() resized whole.
+int wrongPixelsOfLargeDrawn(SDL_Renderer* renderer, const SDL_Surface& target, SDL_Texture* texture,
+                            const std::vector<std::uint8_t>& px, const TextureFormats& formats) {
+    const SDL_Rect dst = kLargeDst;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_RenderFlush(renderer);
+    const auto whole = resizeRgba(px, kLargeW, kLargeH, dst.w, dst.h);
+    std::vector<Uint32> expected(static_cast<std::size_t>(dst.w));
+    int wrong = 0;
+    for (int y = dst.y; y < dst.y + dst.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const std::uint8_t*>(target.pixels) + y * target.pitch);
+        packPixels(whole.data() + static_cast<std::size_t>(y - dst.y) * dst.w * 4, expected.size(),
+                   formats.opaque, 0xFFFFFF, expected.data());
+        for (int x = dst.x; x < dst.x + dst.w; ++x) {
+            if ((row[x] & 0xFFFFFFU) !=
+                (expected[static_cast<std::size_t>(x - dst.x)] & 0xFFFFFFU)) {
+                ++wrong;
+            }
+        }
+    }
+    return wrong;
+}
+
 // Made ahead in bands of rows, the texture is the one get() then draws (no other is made), with
 // the same pixels as made at once; a picture get() draws direct gets none ahead.
 TEST(PictureTexturesDirect, ATextureMadeAheadInBandsIsTheOneDrawnWithTheSamePixels) {
@@ -313,28 +343,56 @@ TEST(PictureTexturesDirect, ATextureMadeAheadInBandsIsTheOneDrawnWithTheSamePixe
     EXPECT_FALSE(untinted.direct);
 
     // It shows the picture resized as a whole.
-    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer.get());
-    SDL_SetTextureBlendMode(untinted.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(untinted.texture, 255, 255, 255);
-    SDL_RenderCopy(renderer.get(), untinted.texture, nullptr, &dst);
-    SDL_RenderFlush(renderer.get());
-    const auto whole = resizeRgba(px, kLargeW, kLargeH, dst.w, dst.h);
-    std::vector<Uint32> expected(static_cast<std::size_t>(dst.w));
-    int wrong = 0;
-    for (int y = dst.y; y < dst.y + dst.h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const std::uint8_t*>(target->pixels) + y * target->pitch);
-        packPixels(whole.data() + static_cast<std::size_t>(y - dst.y) * dst.w * 4, expected.size(),
-                   formats.opaque, 0xFFFFFF, expected.data());
-        for (int x = dst.x; x < dst.x + dst.w; ++x) {
-            if ((row[x] & 0xFFFFFFU) !=
-                (expected[static_cast<std::size_t>(x - dst.x)] & 0xFFFFFFU)) {
-                ++wrong;
-            }
+    EXPECT_EQ(wrongPixelsOfLargeDrawn(renderer.get(), *target, untinted.texture, px, formats), 0);
+}
+
+// Pixels kept from a prepare() (as a later start reads them back) give a new set of textures
+// the texture it would make, without making it; pixels that are not there make none.
+TEST(PictureTexturesDirect, PreparedPixelsKeptAndAdoptedDrawAsTheTextureMadeAhead) {
+    const SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
+    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer);
+    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+    const std::vector<std::uint8_t> px = largePixels();
+    const Picture picture(kLargeW, kLargeH, px, "large");
+    const SDL_Rect dst = kLargeDst;
+    std::vector<Uint32> kept;
+    {
+        PictureTextures textures(renderer.get(), formats);
+        textures.setKeepLargePictures(true);
+        textures.setKeepPrepared(true);
+        EXPECT_EQ(textures.preparedFormat(picture), formats.opaque);
+        while (!textures.prepare(picture, dst.w, dst.h, 64)) {
         }
+        kept = textures.takePrepared();
+        EXPECT_TRUE(textures.takePrepared().empty()) << "handed over once";
     }
-    EXPECT_EQ(wrong, 0);
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
+    for (const bool inPlace : {true, false}) {
+        PictureTextures textures(renderer.get(), formats);
+        textures.setKeepLargePictures(true);
+        const bool adopted =
+            inPlace ? textures.adoptPrepared(picture, dst.w, dst.h,
+                                             [&kept](std::span<Uint32> out) {
+                                                 std::copy(kept.begin(), kept.end(), out.begin());
+                                                 return true;
+                                             })
+                    : textures.adoptPrepared(picture, dst.w, dst.h, kept);
+        ASSERT_TRUE(adopted) << inPlace;
+        EXPECT_TRUE(textures.prepare(picture, dst.w, dst.h, 64)) << "nothing left to make";
+        const auto untinted = textures.get(picture, dst.w, dst.h, 0xFFFFFF);
+        EXPECT_EQ(textures.textureCount(), 1U);
+        ASSERT_NE(untinted.texture, nullptr);
+        EXPECT_EQ(wrongPixelsOfLargeDrawn(renderer.get(), *target, untinted.texture, px, formats),
+                  0)
+            << inPlace;
+    }
+    PictureTextures textures(renderer.get(), formats);
+    EXPECT_FALSE(
+        textures.adoptPrepared(picture, dst.w, dst.h, [](std::span<Uint32>) { return false; }));
+    EXPECT_FALSE(textures.adoptPrepared(picture, dst.w, dst.h + 1, kept)) << "another size";
+    EXPECT_EQ(textures.textureCount(), 0U);
 }
 
 TEST(PictureTexturesDirect, OnlyLargeOpaquePicturesOnTheSoftwareRendererGoWithoutATexture) {
