@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,27 @@ namespace {
 // Larger than any screen: beyond this a picture is drawn by scaling a smaller texture.
 constexpr int kMaxTextureSide = 4096;
 constexpr std::uint32_t kWhite = 0xFFFFFFU;
+
+// Rows of a picture at its own size: its stored rows, or, when `stretch` is set, each row of a
+// stretched picture stretched out into a buffer of its own.
+class SourceRows {
+  public:
+    SourceRows(const Picture& picture, bool stretch)
+        : picture_(picture), row_(stretch ? static_cast<std::size_t>(picture.width()) * 4U : 0U) {}
+
+    const std::uint8_t* operator()(int y) {
+        if (!row_.empty()) {
+            picture_.fullRow(y, row_.data());
+            return row_.data();
+        }
+        return picture_.pixels().data() +
+               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.storedWidth()) * 4U;
+    }
+
+  private:
+    const Picture& picture_;
+    std::vector<std::uint8_t> row_;
+};
 
 }  // namespace
 
@@ -59,23 +81,14 @@ TexturePtr PictureTextures::makeTexture(const Picture& picture, bool opaque, int
                    reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(target) +
                                              static_cast<std::ptrdiff_t>(y) * pitch));
     };
-    // Rows of the picture at its own size; a stretched one is stretched out a row at a time.
-    std::vector<std::uint8_t> fullRow(
-        picture.stretched() && !stored ? static_cast<std::size_t>(picture.width()) * 4U : 0U);
-    auto sourceRow = [&picture, &fullRow](int y) -> const std::uint8_t* {
-        if (!fullRow.empty()) {
-            picture.fullRow(y, fullRow.data());
-            return fullRow.data();
-        }
-        return picture.pixels().data() +
-               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.storedWidth()) * 4U;
-    };
+    SourceRows sourceRow(picture, picture.stretched() && !stored);
     if (stored || (width == picture.width() && height == picture.height())) {
         for (int y = 0; y < height; ++y) {
             packRow(y, sourceRow(y));
         }
     } else {
-        resizeRgbaRows(picture.width(), picture.height(), width, height, sourceRow, packRow);
+        resizeRgbaRows(picture.width(), picture.height(), width, height, std::ref(sourceRow),
+                       packRow);
     }
     if (buffer) {
         SDL_UpdateTexture(texture.get(), nullptr, buffer.get(), width * 4);
@@ -231,16 +244,7 @@ bool PictureTextures::prepare(const Picture& picture, int width, int height, int
     }
     // The rows of this call exactly as the whole resize makes them (see resizeRgbaArea).
     const int count = std::clamp(rows, 1, height - p.nextRow);
-    std::vector<std::uint8_t> fullRow(
-        picture.stretched() ? static_cast<std::size_t>(picture.width()) * 4U : 0U);
-    auto sourceRow = [&picture, &fullRow](int y) -> const std::uint8_t* {
-        if (!fullRow.empty()) {
-            picture.fullRow(y, fullRow.data());
-            return fullRow.data();
-        }
-        return picture.pixels().data() +
-               static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.storedWidth()) * 4U;
-    };
+    SourceRows sourceRow(picture, picture.stretched());
     auto packRow = [&](int y, const std::uint8_t* rgba) {
         packPixels(rgba, static_cast<std::size_t>(width), format, kWhite,
                    p.packed.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
@@ -251,7 +255,7 @@ bool PictureTextures::prepare(const Picture& picture, int width, int height, int
         }
     } else {
         resizeRgbaArea(picture.width(), picture.height(), width, height,
-                       {0, p.nextRow, width, count}, sourceRow, packRow);
+                       {0, p.nextRow, width, count}, std::ref(sourceRow), packRow);
     }
     p.nextRow += count;
     if (p.nextRow < height) {
