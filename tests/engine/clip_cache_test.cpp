@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace engine {
@@ -20,15 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::bytesOf;
+using test_support::writeBytes;
 
 std::vector<std::int16_t> samplesOf(const AudioClip& clip) {
     return {clip.samples().begin(), clip.samples().end()};

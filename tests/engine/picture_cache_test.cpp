@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace engine {
@@ -20,15 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<char> bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::bytesOf;
+using test_support::writeBytes;
 
 // Pixels no two of which are alike, so a shifted or swapped part shows.
 std::vector<std::uint32_t> pixelsFor(const PictureKey& key) {
