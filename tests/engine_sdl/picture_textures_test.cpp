@@ -205,19 +205,26 @@ void expectResizedLargePicture(const SDL_Surface& target, const std::vector<std:
     EXPECT_EQ(wrong, 0);
 }
 
+// A large picture drawn on a software renderer's surface, as the page draws its background.
+class LargePictureOnTheSoftwareRenderer : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(renderer); }
+
+    const SurfacePtr target{
+        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888)};
+    const RendererPtr renderer{SDL_CreateSoftwareRenderer(target.get())};
+    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+    const std::vector<std::uint8_t> px = largePixels();
+    const Picture picture{kLargeW, kLargeH, px, "large"};
+    const SDL_Rect dst = kLargeDst;
+};
+
 // A large opaque picture on the software renderer keeps no texture: its parts are packed from its
 // pixels as they are redrawn, and show exactly what a texture of the whole would.
-TEST(PictureTexturesDirect, ALargeOpaquePictureShowsWhatItsTextureWouldWhereverItIsCut) {
-    const SurfacePtr target(
-        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
-    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
-    ASSERT_TRUE(renderer);
-    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+TEST_F(LargePictureOnTheSoftwareRenderer,
+       ALargeOpaquePictureShowsWhatItsTextureWouldWhereverItIsCut) {
     PictureTextures textures(renderer.get(), formats);
 
-    const std::vector<std::uint8_t> px = largePixels();
-    const Picture picture(kLargeW, kLargeH, px, "large");
-    const SDL_Rect dst = kLargeDst;
     const auto drawable = textures.get(picture, dst.w, dst.h, kLargeTint);
     EXPECT_TRUE(drawable.direct);
     EXPECT_EQ(drawable.texture, nullptr);
@@ -242,18 +249,10 @@ TEST(PictureTexturesDirect, ALargeOpaquePictureShowsWhatItsTextureWouldWhereverI
 
 // Kept as a texture at its drawn size instead (the page's choice), the same picture is made once
 // and shows the same pixels, copied whole or in the same pieces.
-TEST(PictureTexturesDirect, ALargePictureKeptAsATextureShowsTheSamePixels) {
-    const SurfacePtr target(
-        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
-    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
-    ASSERT_TRUE(renderer);
-    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
+TEST_F(LargePictureOnTheSoftwareRenderer, ALargePictureKeptAsATextureShowsTheSamePixels) {
     PictureTextures textures(renderer.get(), formats);
     textures.setKeepLargePictures(true);
 
-    const std::vector<std::uint8_t> px = largePixels();
-    const Picture picture(kLargeW, kLargeH, px, "large");
-    const SDL_Rect dst = kLargeDst;
     const auto drawable = textures.get(picture, dst.w, dst.h, kLargeTint);
     ASSERT_FALSE(drawable.direct);
     ASSERT_NE(drawable.texture, nullptr);
@@ -313,15 +312,7 @@ int wrongPixelsOfLargeDrawn(SDL_Renderer* renderer, const SDL_Surface& target, S
 
 // Made ahead in bands of rows, the texture is the one get() then draws (no other is made), with
 // the same pixels as made at once; a picture get() draws direct gets none ahead.
-TEST(PictureTexturesDirect, ATextureMadeAheadInBandsIsTheOneDrawnWithTheSamePixels) {
-    const SurfacePtr target(
-        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
-    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
-    ASSERT_TRUE(renderer);
-    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
-    const std::vector<std::uint8_t> px = largePixels();
-    const Picture picture(kLargeW, kLargeH, px, "large");
-    const SDL_Rect dst = kLargeDst;
+TEST_F(LargePictureOnTheSoftwareRenderer, ATextureMadeAheadInBandsIsTheOneDrawnWithTheSamePixels) {
     {
         PictureTextures direct(renderer.get(), formats);
         EXPECT_TRUE(direct.prepare(picture, dst.w, dst.h, 7));
@@ -348,15 +339,7 @@ TEST(PictureTexturesDirect, ATextureMadeAheadInBandsIsTheOneDrawnWithTheSamePixe
 
 // Pixels kept from a prepare() (as a later start reads them back) give a new set of textures
 // the texture it would make, without making it; pixels that are not there make none.
-TEST(PictureTexturesDirect, PreparedPixelsKeptAndAdoptedDrawAsTheTextureMadeAhead) {
-    const SurfacePtr target(
-        SDL_CreateRGBSurfaceWithFormat(0, kLargeOut, kLargeOut, 32, SDL_PIXELFORMAT_RGB888));
-    const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
-    ASSERT_TRUE(renderer);
-    const TextureFormats formats = textureFormatsFor(SDL_PIXELFORMAT_RGB888);
-    const std::vector<std::uint8_t> px = largePixels();
-    const Picture picture(kLargeW, kLargeH, px, "large");
-    const SDL_Rect dst = kLargeDst;
+TEST_F(LargePictureOnTheSoftwareRenderer, PreparedPixelsKeptAndAdoptedDrawAsTheTextureMadeAhead) {
     std::vector<Uint32> kept;
     {
         PictureTextures textures(renderer.get(), formats);
