@@ -244,16 +244,7 @@ class Replay {
         }
         // Drawn from a copy of the source: a tap the game did not take draws nothing.
         engine::RandomStream draws = draws_;
-        core::Outcome out = core::play(board_, m, colours_, {});
-        if (out.push.incoming > 0) {
-            // The new columns' colours come from the board's source, as many as they take.
-            std::array<core::Colour, static_cast<std::size_t>(core::kCells)> incoming{};
-            const auto wanted = static_cast<std::size_t>(out.push.incoming * core::kRows);
-            for (std::size_t i = 0; i < wanted && i < incoming.size(); ++i) {
-                incoming[i] = draws.range(0, colours_);
-            }
-            out = core::play(board_, m, colours_, std::span(incoming).first(wanted));
-        }
+        const core::Outcome out = playDrawing(board_, m, colours_, draws);
         // Under a stand-still the tap counts only when it ended the game itself, in the frame
         // the pause closed (the countdown then stops before it could look again).
         if (heldAtTap && (out.removed.empty() || out.movesLeft)) {
@@ -424,6 +415,21 @@ Verification verify(std::span<const std::uint8_t> bytes, LaterSeeds later) {
     v.verdict = Verdict::ok;
     v.message = "the record replays to its score " + std::to_string(replay.score());
     return v;
+}
+
+core::Outcome playDrawing(const core::Board& board, const core::Move& move, std::int32_t colours,
+                          engine::RandomStream& draws) {
+    core::Outcome out = core::play(board, move, colours, {});
+    if (out.push.incoming > 0) {
+        std::array<core::Colour, static_cast<std::size_t>(core::kCells)> incoming{};
+        const auto wanted =
+            std::min(static_cast<std::size_t>(out.push.incoming * core::kRows), incoming.size());
+        for (std::size_t i = 0; i < wanted; ++i) {
+            incoming[i] = draws.range(0, colours);
+        }
+        out = core::play(board, move, colours, std::span(incoming).first(wanted));
+    }
+    return out;
 }
 
 int exitStatus(Verdict verdict) {

@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+#include "core/play.hpp"
+#include "engine/random.hpp"
+
 // Checks a game record (records/FORMAT.md): the game is played again from its seeds with the
 // board's rules alone (no scene, no window, no sound, no store) and the score it reaches is
 // compared with the one the record ends with. Safe to call from any thread: it keeps no state
@@ -59,6 +62,11 @@ inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
 // Replays the record in `bytes`, its later boards drawn from the seeds `later` allows.
 Verification verify(std::span<const std::uint8_t> bytes, LaterSeeds later = LaterSeeds::any);
+
+// A move played as the game plays it: the new columns it brings in take their colours from
+// `draws`, as many as they need (nothing is drawn when none come in).
+core::Outcome playDrawing(const core::Board& board, const core::Move& move, std::int32_t colours,
+                          engine::RandomStream& draws);
 
 // The exit status of `colorballs --verify` for a verdict: 0 ok, 4 mismatch, 2 damaged.
 int exitStatus(Verdict verdict);

@@ -81,12 +81,7 @@ std::vector<std::uint8_t> recordedGame(std::int32_t mode) {
         move.cell = records::cellByte(cell);
         r.events.push_back(move);
         const core::Move m{core::Move::Kind::Group, cell};
-        core::Outcome out = core::play(board, m, colours, {});
-        std::vector<core::Colour> incoming;
-        for (int i = 0; i < out.push.incoming * core::kRows; ++i) {
-            incoming.push_back(draws.range(0, colours));
-        }
-        out = core::play(board, m, colours, incoming);
+        const core::Outcome out = records::playDrawing(board, m, colours, draws);
         board = out.board;
         r.finalScore = saturatingAdd(r.finalScore, out.points);
         if (timed) {

@@ -87,14 +87,7 @@ struct HandGame {
         if (over) {
             return;  // the game is over: later taps reach no board
         }
-        core::Outcome out = core::play(board, m, colours, {});
-        if (out.push.incoming > 0) {
-            std::vector<core::Colour> incoming;
-            for (int i = 0; i < out.push.incoming * core::kRows; ++i) {
-                incoming.push_back(draws.range(0, colours));
-            }
-            out = core::play(board, m, colours, incoming);
-        }
+        const core::Outcome out = records::playDrawing(board, m, colours, draws);
         board = out.board;
         record.finalScore = saturatingAdd(record.finalScore, out.points);
         over = !out.movesLeft;

@@ -57,15 +57,7 @@ struct Game {
     void tap(int byte) {
         const core::Move m{core::Move::Kind::Group,
                            records::cellOf(static_cast<std::uint8_t>(byte))};
-        core::Outcome out = core::play(board, m, colours, {});
-        if (out.push.incoming > 0) {
-            std::array<core::Colour, static_cast<std::size_t>(core::kCells)> incoming{};
-            const auto wanted = static_cast<std::size_t>(out.push.incoming * core::kRows);
-            for (std::size_t i = 0; i < wanted && i < incoming.size(); ++i) {
-                incoming[i] = draws.range(0, colours);
-            }
-            out = core::play(board, m, colours, std::span(incoming).first(wanted));
-        }
+        const core::Outcome out = records::playDrawing(board, m, colours, draws);
         score = saturatingAdd(score, out.points);
         remaining = core::refilledTime(remaining, out.timeBonus);
         board = out.board;
